@@ -1,0 +1,128 @@
+#include "db/Conexion.h"
+
+#include "db/Consulta.h"
+#include "db/Fb.h"
+#include "db/Transaccion.h"
+#include "platform/CodigoAnsi.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zelvanto {
+
+using namespace Firebird;
+
+namespace {
+
+struct EtiquetaDpb {
+    const char* nombre;
+    unsigned char etiqueta;
+    bool texto;  // text in the ANSI code page; otherwise a literal
+};
+
+constexpr EtiquetaDpb kEtiquetas[] = {
+    {"user_name", isc_dpb_user_name, true},
+    {"password", isc_dpb_password, true},
+    {"sql_role_name", isc_dpb_sql_role_name, true},
+    {"lc_ctype", isc_dpb_lc_ctype, false},
+};
+
+void agregaLineas(IXpbBuilder* dpb, ThrowStatusWrapper* st, const QStringList& lineas)
+{
+    for (const QString& linea : lineas) {
+        const qsizetype igual = linea.indexOf(u'=');
+        const QString nombre = (igual < 0 ? linea : linea.left(igual)).trimmed().toLower();
+        const QString valor = igual < 0 ? QString() : linea.mid(igual + 1);
+        const auto* e = std::find_if(std::begin(kEtiquetas), std::end(kEtiquetas),
+                                     [&](const EtiquetaDpb& x) { return nombre == QLatin1String(x.nombre); });
+        if (e == std::end(kEtiquetas)) {
+            throw std::runtime_error("Parámetro de conexión desconocido: " + nombre.toStdString());
+        }
+        const QByteArray bytes = e->texto ? CodigoAnsi::delSistema().codifica(valor) : valor.toLatin1();
+        dpb->insertBytes(st, e->etiqueta, bytes.constData(), static_cast<unsigned>(bytes.size()));
+    }
+}
+
+}  // namespace
+
+Conexion::Conexion(QString nombre) : nombre_(std::move(nombre)) {}
+
+Conexion::~Conexion()
+{
+    cierra();
+}
+
+std::vector<unsigned char> Conexion::dpb() const
+{
+    return fb::llama([&](ThrowStatusWrapper* st) {
+        const fb::Desechable<IXpbBuilder> b(fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
+        agregaLineas(b.get(), st, parametros);
+        const unsigned char* p = b->getBuffer(st);
+        return std::vector<unsigned char>(p, p + b->getBufferLength(st));
+    });
+}
+
+void Conexion::abre()
+{
+    cierra();
+    const std::vector<unsigned char> bytes = dpb();
+    const QByteArray ruta = baseDatos.toLocal8Bit();
+    attachment_ = fb::llama([&](ThrowStatusWrapper* st) {
+        const fb::Contado<IProvider> proveedor(fb::master()->getDispatcher());
+        return proveedor->attachDatabase(st, ruta.constData(), static_cast<unsigned>(bytes.size()), bytes.data());
+    });
+}
+
+void Conexion::creaBaseDatos(int tamanoPagina)
+{
+    cierra();
+    const QByteArray ruta = baseDatos.toLocal8Bit();
+    attachment_ = fb::llama([&](ThrowStatusWrapper* st) {
+        const fb::Desechable<IXpbBuilder> b(fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
+        agregaLineas(b.get(), st, parametros);
+        b->insertInt(st, isc_dpb_sql_dialect, dialecto);
+        b->insertInt(st, isc_dpb_page_size, tamanoPagina);
+        const fb::Contado<IProvider> proveedor(fb::master()->getDispatcher());
+        return proveedor->createDatabase(st, ruta.constData(), b->getBufferLength(st), b->getBuffer(st));
+    });
+}
+
+void Conexion::cierra() noexcept
+{
+    if (attachment_ == nullptr) {
+        return;
+    }
+    for (Consulta* c : consultas_) {
+        c->liberaSentencia();
+    }
+    for (Transaccion* t : transacciones_) {
+        t->descarta();
+    }
+    IAttachment* a = std::exchange(attachment_, nullptr);
+    try {
+        fb::llama([&](ThrowStatusWrapper* st) { a->detach(st); });
+    } catch (const FbError&) {
+        a->release();  // the link is gone already; just drop the handle
+    }
+}
+
+void Conexion::olvida(Transaccion* t)
+{
+    std::erase(transacciones_, t);
+}
+
+void Conexion::olvida(Consulta* c)
+{
+    std::erase(consultas_, c);
+}
+
+void Conexion::transaccionTerminada(Transaccion& t) noexcept
+{
+    for (Consulta* c : consultas_) {
+        if (&c->transaccion() == &t) {
+            c->abandonaCursor();
+        }
+    }
+}
+
+}  // namespace zelvanto

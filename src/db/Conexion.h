@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace zelvanto {
+
+class Transaccion;
+class Consulta;
+
+// One Firebird connection: a database name, DPB lines in the "name=value" form
+// ("user_name=...", "password=...", "sql_role_name=...", "lc_ctype=None"), the SQL dialect and
+// its default transactions. Closing rolls back its open transactions.
+class Conexion {
+public:
+    explicit Conexion(QString nombre = {});
+    ~Conexion();
+    Conexion(const Conexion&) = delete;
+    Conexion& operator=(const Conexion&) = delete;
+
+    const QString& nombre() const { return nombre_; }
+
+    QString baseDatos;
+    QStringList parametros;
+    int dialecto = 3;
+    Transaccion* transaccionPorOmision = nullptr;
+    Transaccion* transaccionActualizacion = nullptr;
+
+    // Opens the database; throws FbError on failure (or std::runtime_error for a bad DPB line).
+    void abre();
+    // Creates the database file and leaves the connection open on it.
+    void creaBaseDatos(int tamanoPagina = 8192);
+    // Ends every statement, rolls back open transactions, detaches. Never throws.
+    void cierra() noexcept;
+    bool abierta() const { return attachment_ != nullptr; }
+
+    // The DPB the lines stand for, as the client receives it.
+    std::vector<unsigned char> dpb() const;
+
+    Firebird::IAttachment* attachment() const { return attachment_; }
+
+private:
+    friend class Transaccion;
+    friend class Consulta;
+
+    void registra(Transaccion* t) { transacciones_.push_back(t); }
+    void registra(Consulta* c) { consultas_.push_back(c); }
+    void olvida(Transaccion* t);
+    void olvida(Consulta* c);
+    // The transaction ended: statements drop the cursors they had open in it.
+    void transaccionTerminada(Transaccion& t) noexcept;
+
+    QString nombre_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    std::vector<Transaccion*> transacciones_;
+    std::vector<Consulta*> consultas_;
+};
+
+}  // namespace zelvanto

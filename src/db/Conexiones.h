@@ -1,0 +1,76 @@
+#pragma once
+
+#include "db/Conexion.h"
+#include "db/Consulta.h"
+#include "db/Transaccion.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace zelvanto {
+
+class Mensajes;
+
+// The login of every connection: the user and password fields of the configuration page.
+struct Credenciales {
+    QString usuario;   // vUsuario
+    QString password;  // vPass
+};
+
+// The connections, transactions and statements the main window owns for the whole run.
+class Conexiones {
+public:
+    explicit Conexiones(Mensajes& mensajes);
+    Conexiones(const Conexiones&) = delete;
+    Conexiones& operator=(const Conexiones&) = delete;
+
+    // Company connection.
+    Conexion LocalDB{QStringLiteral("LocalDB")};
+    Transaccion TranView{LocalDB, QStringLiteral("TranView")};
+    Transaccion TranUPD{LocalDB, QStringLiteral("TranUPD")};
+    Consulta Query{LocalDB, TranView, QStringLiteral("Query")};
+    Consulta Query2{LocalDB, TranUPD, QStringLiteral("Query2")};
+    // Company catalogue "CONFIG.FDB".
+    Conexion fbConfig{QStringLiteral("fbConfig")};
+    Transaccion fbConfigTrans{fbConfig, QStringLiteral("fbConfigTrans")};
+    Consulta qConfig{fbConfig, fbConfigTrans, QStringLiteral("qConfig")};
+    // Microsip metadata "Metadatos.fdb".
+    Conexion fbMetadatos{QStringLiteral("fbMetadatos")};
+    Transaccion fbMetaTrans{fbMetadatos, QStringLiteral("fbMetaTrans")};
+    Consulta QueryM{fbMetadatos, fbMetaTrans, QStringLiteral("QueryM"),
+                    {.iniciaTransaccion = true, .confirmaTrasEjecutar = false, .recortaChar = true}};
+
+    // Path of the company database the company connection was last opened with.
+    QString DBB;
+    Credenciales credenciales;
+
+    // (Re)opens DB; on failure shows the message and returns false.
+    bool Conectar(Conexion& DB, bool MismaDB, bool usuario);
+    // A statement owned by the caller; nullptr Conn means the company connection.
+    std::unique_ptr<Consulta> creaQuery(bool view, const QString& Nom, Conexion* Conn = nullptr);
+
+    void IniciaTransacciones();
+    void ConfirmaTransaccion();
+    void CancelaTransaccion();
+    void TStart_Config();
+
+    Mensajes& mensajes() const { return mensajes_; }
+
+private:
+    Mensajes& mensajes_;
+};
+
+// The connect button is enabled exactly when there is a user, a password and a connection.
+bool DoVerificaConexion(const QString& usuario, const QString& password, int indiceConexion);
+
+class FbError;
+// The text shown when opening a database fails with a Firebird status code.
+QString TextoFalloConexion(const FbError& e, const QString& baseDatos);
+
+// The four DPB lines of a tool login.
+QStringList ParametrosConexion(const Credenciales& credenciales);
+// The four TPB lines every transaction of the tool uses.
+QStringList ParametrosTransaccion();
+
+}  // namespace zelvanto

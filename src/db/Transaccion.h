@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace zelvanto {
+
+class Conexion;
+
+// A transaction of one connection with its TPB lines ("write", "nowait", "rec_version",
+// "read_committed", ...).
+class Transaccion {
+public:
+    explicit Transaccion(Conexion& conexion, QString nombre = {});
+    ~Transaccion();
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+
+    const QString& nombre() const { return nombre_; }
+    Conexion& conexion() const { return conexion_; }
+
+    QStringList parametros;
+
+    void inicia();
+    void confirma();
+    void cancela();
+    bool activa() const { return transaccion_ != nullptr; }
+
+    // The TPB the lines stand for.
+    std::vector<unsigned char> tpb() const;
+
+    Firebird::ITransaction* handle() const { return transaccion_; }
+
+private:
+    friend class Conexion;
+    // Rollback on close of the connection; never throws.
+    void descarta() noexcept;
+
+    Conexion& conexion_;
+    QString nombre_;
+    Firebird::ITransaction* transaccion_ = nullptr;
+};
+
+}  // namespace zelvanto

@@ -1,0 +1,94 @@
+#include "notify/Bitacora.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zelvanto {
+
+namespace {
+
+const QString kNombreLog = QStringLiteral("ZelvantoLog.txt");
+const QString kNombreLogInicio = QStringLiteral("LogZelvanto.text");
+
+// Appends bytes to a file, creating it when missing. Returns 0 or the errno of the failing step.
+int agregaAArchivo(const QString& ruta, const QByteArray& bytes)
+{
+    const QByteArray rutaC = ruta.toLocal8Bit();
+    const int fd = ::open(rutaC.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = 0;
+    qsizetype escrito = 0;
+    while (escrito < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + escrito, static_cast<size_t>(bytes.size() - escrito));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        escrito += n;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
+}  // namespace
+
+ErrorEntradaSalida::ErrorEntradaSalida(int codigo, const QString& ruta)
+    : std::runtime_error(QStringLiteral("Error de E/S %1 (%2): %3")
+                             .arg(codigo)
+                             .arg(QString::fromLocal8Bit(std::strerror(codigo)), ruta)
+                             .toStdString()),
+      codigo_(codigo)
+{
+}
+
+Bitacora::Bitacora(RutasDravonquil rutas, FormatosRegionales formatos, const CodigoAnsi& codigo, Reloj reloj)
+    : rutas_(std::move(rutas)), formatos_(std::move(formatos)), codigo_(codigo), reloj_(std::move(reloj))
+{
+}
+
+QString Bitacora::archivoLog() const
+{
+    return rutas_.logs() + u'/' + kNombreLog;
+}
+
+void Bitacora::GuardaLog(const QString& mensaje) const
+{
+    // Only the last level is created: a missing root is an error, not something to invent.
+    const QByteArray carpeta = rutas_.logs().toLocal8Bit();
+    if (::mkdir(carpeta.constData(), 0755) != 0 && errno != EEXIST) {
+        throw ErrorEntradaSalida(errno, rutas_.logs());
+    }
+    const QString linea = formatos_.fechaHoraLog(reloj_()) + QStringLiteral("  ") + mensaje + QStringLiteral("\r\n");
+    if (const int error = agregaAArchivo(archivoLog(), codigo_.codifica(linea)); error != 0) {
+        throw ErrorEntradaSalida(error, archivoLog());
+    }
+}
+
+void Bitacora::Log(const QString& S)
+{
+    try {
+        if (repinta) {
+            repinta();
+        }
+    } catch (...) {
+        // the start-up log never fails its caller
+    }
+    nLog_ = kNombreLogInicio;
+    const QString linea =
+        S.isEmpty() ? QStringLiteral("\r\n")
+                    : formatos_.horaCorta(reloj_().time()) + QStringLiteral(": ") + S + QStringLiteral("\r\n");
+    agregaAArchivo(nLog_, codigo_.codifica(linea));  // failures are deliberately ignored
+}
+
+}  // namespace zelvanto

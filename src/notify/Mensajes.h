@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace zelvanto {
+
+enum class Icono { Informacion, Advertencia, Error };
+
+inline const QString kAvisoDelSistema = QStringLiteral("Aviso del sistema");
+inline const QString kErrorDeDatos = QStringLiteral("Error de datos");
+inline const QString kError = QStringLiteral("Error");
+
+// The only way anything is shown in a message box. The desktop shows a system-modal box with an
+// OK button; headless modes print; tests record.
+class Mensajes {
+public:
+    static constexpr int kAceptar = 1;
+
+    virtual ~Mensajes() = default;
+    // Returns the button pressed.
+    virtual int Mensaje(const QString& texto, const QString& titulo, Icono icono) = 0;
+};
+
+}  // namespace zelvanto

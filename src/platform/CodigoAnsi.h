@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <array>
+
+namespace zelvanto {
+
+// The single-byte ANSI code page of the exchange files and of database text.
+class CodigoAnsi {
+public:
+    // The code page named by ZELVANTO_CODEPAGE (an iconv name), Windows-1252 by default.
+    // Built once; it never changes during the run.
+    static const CodigoAnsi& delSistema();
+
+    // Throws std::runtime_error when iconv does not know the name or it is not single-byte.
+    explicit CodigoAnsi(const QString& nombre);
+
+    const QString& nombre() const { return nombre_; }
+    // A character the code page lacks becomes "?", as Windows does.
+    QByteArray codifica(const QString& texto) const;
+    // A byte the code page leaves undefined keeps its own value as code point.
+    QString decodifica(const QByteArray& bytes) const;
+    QString decodifica(const char* datos, qsizetype largo) const;
+
+private:
+    QString nombre_;
+    std::array<char16_t, 256> aUnicode_{};
+    QHash<char16_t, char> aAnsi_;
+};
+
+}  // namespace zelvanto

@@ -1,0 +1,84 @@
+#include "platform/FormatosRegionales.h"
+
+namespace zelvanto {
+
+namespace {
+
+QString dosCifras(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The first character of a format that is neither a field letter nor a quote.
+QString separadorDe(const QString& formato, const QString& porOmision)
+{
+    for (const QChar c : formato) {
+        if (!c.isLetter() && c != u'\'' && !c.isSpace()) {
+            return QString(c);
+        }
+    }
+    return porOmision;
+}
+
+// Qt's long format carries the time zone ("t"), which a Windows long time format never has.
+QString sinZonaHoraria(QString formato)
+{
+    QString resultado;
+    bool entreComillas = false;
+    for (const QChar c : formato) {
+        if (c == u'\'') {
+            entreComillas = !entreComillas;
+        }
+        if (!entreComillas && c == u't') {
+            continue;
+        }
+        resultado.append(c);
+    }
+    return resultado.trimmed();
+}
+
+}  // namespace
+
+FormatosRegionales FormatosRegionales::delSistema()
+{
+    FormatosRegionales f;
+    f.locale = QLocale::system();
+    f.separadorFecha = separadorDe(f.locale.dateFormat(QLocale::ShortFormat), f.separadorFecha);
+    f.separadorHora = separadorDe(f.locale.timeFormat(QLocale::ShortFormat), f.separadorHora);
+    const QString larga = sinZonaHoraria(f.locale.timeFormat(QLocale::LongFormat));
+    if (!larga.isEmpty()) {
+        f.horaLarga = larga;
+    }
+    if (qEnvironmentVariableIsSet("ZELVANTO_SEP_FECHA")) {
+        f.separadorFecha = qEnvironmentVariable("ZELVANTO_SEP_FECHA");
+    }
+    if (qEnvironmentVariableIsSet("ZELVANTO_SEP_HORA")) {
+        f.separadorHora = qEnvironmentVariable("ZELVANTO_SEP_HORA");
+    }
+    if (qEnvironmentVariableIsSet("ZELVANTO_HORA_LARGA")) {
+        f.horaLarga = qEnvironmentVariable("ZELVANTO_HORA_LARGA");
+    }
+    return f;
+}
+
+QString FormatosRegionales::fechaHoraLog(const QDateTime& momento) const
+{
+    const QDate d = momento.date();
+    const QTime t = momento.time();
+    return dosCifras(d.day()) + separadorFecha + dosCifras(d.month()) + separadorFecha +
+           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + u' ' + dosCifras(t.hour()) +
+           separadorHora + dosCifras(t.minute()) + u' ' + horaLargaDe(t);
+}
+
+QString FormatosRegionales::horaCorta(const QTime& hora) const
+{
+    return dosCifras(hora.hour()) + separadorHora + dosCifras(hora.minute()) + separadorHora +
+           dosCifras(hora.second());
+}
+
+QString FormatosRegionales::horaLargaDe(const QTime& hora) const
+{
+    return locale.toString(hora, horaLarga);
+}
+
+}  // namespace zelvanto

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace zelvanto {
+
+// The user's regional date and time formats that the log files use.
+struct FormatosRegionales {
+    QString separadorFecha = QStringLiteral("/");
+    QString separadorHora = QStringLiteral(":");
+    // Long time format in Qt's notation (HH, hh, mm, ss, AP, ap).
+    QString horaLarga = QStringLiteral("HH:mm:ss");
+    // Supplies the AM/PM designators of the long time format.
+    QLocale locale = QLocale::c();
+
+    // From the system locale; ZELVANTO_SEP_FECHA, ZELVANTO_SEP_HORA and ZELVANTO_HORA_LARGA override
+    // each part.
+    static FormatosRegionales delSistema();
+
+    // "dd/MM/yyyy hh:mm " followed by the long time, with the regional separators.
+    QString fechaHoraLog(const QDateTime& momento) const;
+    // "HH:MM:SS" with the regional time separator.
+    QString horaCorta(const QTime& hora) const;
+    // The time in the long time format.
+    QString horaLargaDe(const QTime& hora) const;
+};
+
+}  // namespace zelvanto

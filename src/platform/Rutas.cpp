@@ -1,0 +1,44 @@
+#include "platform/Rutas.h"
+
+#include <QDir>
+
+namespace zelvanto {
+
+namespace {
+const QString kRaizWindows = QStringLiteral("C:\\Dravonquil");
+const QString kRaizPorOmision = QStringLiteral("/opt/Dravonquil");
+}  // namespace
+
+RutasDravonquil RutasDravonquil::delEntorno()
+{
+    const QString valor = qEnvironmentVariable("DRAVONQUIL_ROOT");
+    return RutasDravonquil(valor.isEmpty() ? kRaizPorOmision : valor);
+}
+
+RutasDravonquil::RutasDravonquil(QString raiz) : raiz_(QDir::cleanPath(std::move(raiz))) {}
+
+QString RutasDravonquil::logs() const
+{
+    return raiz_ + QStringLiteral("/logs");
+}
+
+QString RutasDravonquil::zelvanto(const QString& nombre) const
+{
+    const QString carpeta = raiz_ + QStringLiteral("/Zelvanto");
+    return nombre.isEmpty() ? carpeta : carpeta + u'/' + nombre;
+}
+
+QString RutasDravonquil::mapea(const QString& rutaWindows) const
+{
+    if (!rutaWindows.startsWith(kRaizWindows, Qt::CaseInsensitive)) {
+        return rutaWindows;
+    }
+    QString resto = rutaWindows.mid(kRaizWindows.size());
+    if (!resto.isEmpty() && resto.front() != u'\\') {
+        return rutaWindows;  // "C:\DravonquilX" is another folder
+    }
+    resto.replace(u'\\', u'/');
+    return raiz_ + resto;
+}
+
+}  // namespace zelvanto

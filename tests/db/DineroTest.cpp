@@ -1,0 +1,37 @@
+#include "db/Dinero.h"
+#include "db/FbError.h"
+
+#include <gtest/gtest.h>
+
+using namespace zelvanto;
+
+TEST(Dinero, EscalaYFormaCorta)
+{
+    struct Caso {
+        qint64 valor;
+        int escala;
+        qint64 diezmilesimos;
+        const char* corto;
+    };
+    const Caso casos[] = {
+        {125000, -4, 125000, "12.5"},    {100000, -4, 100000, "10"},  {10, 0, 100000, "10"},
+        {89990000, -6, 899900, "89.99"}, {-125, -2, -12500, "-1.25"}, {123456789, -6, 1234568, "123.4568"},
+        {-50, -6, -1, "-0.0001"},        {0, -4, 0, "0"},             {-49, -6, 0, "0"},
+    };
+    for (const Caso& c : casos) {
+        const Dinero d = Dinero::deEscalado(c.valor, c.escala);
+        EXPECT_EQ(d.diezmilesimos(), c.diezmilesimos) << c.valor << " e" << c.escala;
+        EXPECT_EQ(d.textoCorto(), QString::fromUtf8(c.corto)) << c.valor << " e" << c.escala;
+    }
+}
+
+TEST(Dinero, DesdeTexto)
+{
+    EXPECT_EQ(Dinero::deTexto(QStringLiteral("12.5")).diezmilesimos(), 125000);
+    EXPECT_EQ(Dinero::deTexto(QStringLiteral(" -0.00005 ")).diezmilesimos(), -1);
+    EXPECT_EQ(Dinero::deTexto(QStringLiteral("7")).diezmilesimos(), 70000);
+    EXPECT_EQ(Dinero::deTexto(QStringLiteral(".5")).diezmilesimos(), 5000);
+    for (const char* malo : {"", "abc", "1.2.3", "1,5", "-"}) {
+        EXPECT_THROW(Dinero::deTexto(QString::fromUtf8(malo)), ErrorConversion) << malo;
+    }
+}

@@ -1,0 +1,81 @@
+#include "db/Conexion.h"
+#include "db/Conexiones.h"
+#include "db/FbError.h"
+#include "db/ScriptSql.h"
+#include "db/Transaccion.h"
+#include "fixtures/BaseMicrosip.h"
+#include "support/CarpetaPrueba.h"
+
+#include <gtest/gtest.h>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+TEST(DivideScript, TerminadoresComentariosYTextos)
+{
+    const QString script = QStringLiteral(
+        "-- a comment; not a statement\n"
+        "\n"
+        "CREATE TABLE T (A VARCHAR(10));\n"
+        "insert into t values ('a;b'); insert into t values ('--x');\n"
+        " SET TERM ^ ;\n"
+        "CREATE TRIGGER X FOR T AS\n"
+        "begin\n"
+        "  new.a = 'y';\n"
+        "end\n"
+        "^\n"
+        "SET TERM ; ^\n"
+        "COMMIT WORK;\n"
+        "select 1 from rdb$database");
+    const QStringList esperado = {
+        QStringLiteral("CREATE TABLE T (A VARCHAR(10))"),
+        QStringLiteral("insert into t values ('a;b')"),
+        QStringLiteral("insert into t values ('--x')"),
+        QStringLiteral("CREATE TRIGGER X FOR T AS\nbegin\n  new.a = 'y';\nend"),
+        QStringLiteral("COMMIT WORK"),
+        QStringLiteral("select 1 from rdb$database"),
+    };
+    EXPECT_EQ(DivideScript(script), esperado);
+    EXPECT_THROW(DivideScript(QStringLiteral("insert into t values ('sin cerrar);")), std::runtime_error);
+}
+
+TEST(EjecutorScript, ConfirmaDDLYCommitWorkYSaltaLoQueFalla)
+{
+    CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("s.fdb"));
+    {
+        Conexion c;
+        c.baseDatos = ruta;
+        c.parametros = {QStringLiteral("user_name=SYSDBA")};
+        c.creaBaseDatos();
+    }
+    Conexion c;
+    c.baseDatos = ruta;
+    c.parametros = {QStringLiteral("user_name=SYSDBA")};
+    Transaccion t(c);
+    t.parametros = ParametrosTransaccion();
+    c.abre();
+    EjecutorScript ejecutor(c, t);
+    QStringList fallidas;
+    ejecutor.ejecuta(QStringLiteral("CREATE TABLE T (A INTEGER NOT NULL);\n"
+                                    "INSERT INTO T VALUES (1);\n"
+                                    "INSERT INTO T VALUES (NULL);\n"  // fails, skipped
+                                    "CREATE TABLE T (B INTEGER);\n"   // fails, skipped
+                                    "COMMIT WORK;\n"
+                                    "INSERT INTO T VALUES (2);\n"),
+                     [&](const FbError&, const QString& s) {
+                         fallidas.append(s);
+                         return true;
+                     });
+    EXPECT_EQ(fallidas, (QStringList{QStringLiteral("INSERT INTO T VALUES (NULL)"), QStringLiteral("CREATE TABLE T (B INTEGER)")}));
+    // The last insert is still pending: closing rolls it back, the committed row stays.
+    EXPECT_TRUE(t.activa());
+    c.cierra();
+    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) || ':' || MAX(A) FROM T")), QStringLiteral("1:1"));
+
+    c.abre();
+    EXPECT_THROW(ejecutor.ejecuta(QStringLiteral("INSERT INTO T VALUES (NULL);"),
+                                  [](const FbError&, const QString&) { return false; }),
+                 FbError);
+    EXPECT_THROW(ejecutor.ejecuta(QStringLiteral("INSERT INTO T VALUES ('x);")), std::runtime_error);
+}

@@ -1,0 +1,108 @@
+#include "notify/Bitacora.h"
+#include "support/CarpetaPrueba.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+QByteArray contenido(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+FormatosRegionales formatosFijos()
+{
+    FormatosRegionales f;
+    f.separadorFecha = QStringLiteral("/");
+    f.separadorHora = QStringLiteral(":");
+    f.horaLarga = QStringLiteral("hh:mm:ss AP");
+    f.locale = QLocale::c();
+    return f;
+}
+
+// The process works in a folder of its own while a test writes the start-up log.
+class EnCarpeta {
+public:
+    explicit EnCarpeta(const QString& carpeta) : anterior_(QDir::currentPath()) { QDir::setCurrent(carpeta); }
+    ~EnCarpeta() { QDir::setCurrent(anterior_); }
+    EnCarpeta(const EnCarpeta&) = delete;
+    EnCarpeta& operator=(const EnCarpeta&) = delete;
+
+private:
+    QString anterior_;
+};
+
+class BitacoraTest : public ::testing::Test {
+protected:
+    CarpetaPrueba raiz_;
+    QDateTime ahora_{QDate(2026, 12, 15), QTime(15, 4, 5)};
+    Bitacora bitacora_{RutasDravonquil(raiz_.ruta()), formatosFijos(), CodigoAnsi::delSistema(), [this] { return ahora_; }};
+};
+
+}  // namespace
+
+TEST_F(BitacoraTest, GuardaLogCreaLaCarpetaYAgregaLineasEnAnsi)
+{
+    const QString archivo = raiz_.ruta(QStringLiteral("logs/ZelvantoLog.txt"));
+    EXPECT_EQ(bitacora_.archivoLog(), archivo);
+    bitacora_.GuardaLog(QStringLiteral("Error por rol duplicado en el artículo Jamón"));
+    EXPECT_EQ(contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED""culo Jam\xF3""n\r\n"));
+
+    ahora_ = QDateTime(QDate(2026, 12, 16), QTime(9, 0, 0));
+    bitacora_.GuardaLog(QString());
+    bitacora_.GuardaLog(QStringLiteral("uno\r\ndos"));
+    EXPECT_EQ(contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED""culo Jam\xF3""n\r\n"
+                                             "16/12/2026 09:00 09:00:00 AM  \r\n"
+                                             "16/12/2026 09:00 09:00:00 AM  uno\r\ndos\r\n"));
+}
+
+TEST_F(BitacoraTest, GuardaLogSinRaizFallaConElCodigoDelSistema)
+{
+    Bitacora sinRaiz(RutasDravonquil(raiz_.ruta(QStringLiteral("no/existe"))), formatosFijos(), CodigoAnsi::delSistema());
+    try {
+        sinRaiz.GuardaLog(QStringLiteral("x"));
+        FAIL() << "expected an I/O error";
+    } catch (const ErrorEntradaSalida& e) {
+        EXPECT_EQ(e.codigo(), ENOENT);
+    }
+    EXPECT_FALSE(QDir(raiz_.ruta(QStringLiteral("no"))).exists());  // only the last level is ever created
+
+    // A folder where the file should be: the open fails.
+    QDir(raiz_.ruta()).mkpath(QStringLiteral("logs/ZelvantoLog.txt"));
+    EXPECT_THROW(bitacora_.GuardaLog(QStringLiteral("x")), ErrorEntradaSalida);
+}
+
+TEST_F(BitacoraTest, LogDeInicioEnLaCarpetaDeTrabajo)
+{
+    CarpetaPrueba trabajo;
+    const EnCarpeta en(trabajo.ruta());
+    int repintadas = 0;
+    bitacora_.repinta = [&] { ++repintadas; };
+    bitacora_.Log(QStringLiteral("\r\nCrear archivo log."));
+    bitacora_.Log(QString());
+    EXPECT_EQ(repintadas, 2);
+    EXPECT_EQ(bitacora_.nLog(), QStringLiteral("LogZelvanto.text"));
+    EXPECT_EQ(contenido(trabajo.ruta(QStringLiteral("LogZelvanto.text"))), QByteArray("15:04:05: \r\nCrear archivo log.\r\n\r\n"));
+}
+
+TEST_F(BitacoraTest, LogDeInicioQueNoPuedeEscribirNoFallaYGuardaLogSigue)
+{
+    CarpetaPrueba base;
+    const QString perdida = base.ruta(QStringLiteral("perdida"));
+    QDir().mkdir(perdida);
+    const EnCarpeta en(perdida);
+    QDir().rmdir(perdida);  // the working folder is gone: nothing can be created in it
+    EXPECT_NO_THROW(bitacora_.Log(QStringLiteral("x")));
+    EXPECT_FALSE(QFile::exists(perdida + QStringLiteral("/LogZelvanto.text")));
+    bitacora_.GuardaLog(QStringLiteral("sigue"));
+    EXPECT_TRUE(contenido(bitacora_.archivoLog()).endsWith("  sigue\r\n"));
+}
