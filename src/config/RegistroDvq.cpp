@@ -13,9 +13,11 @@ const QString kTipoValor = QStringLiteral("V");
 
 const QStringList kBusca = {QStringLiteral("SELECT registro_id,valor"), QStringLiteral("FROM dvq_registro"),
                             QStringLiteral("WHERE nombre = :nombre and padre_id = :padre")};
-const QStringList kActualiza = {QStringLiteral("UPDATE dvq_registro"), QStringLiteral("SET tipo = :tipo, valor = :valor"),
+const QStringList kActualiza = {QStringLiteral("UPDATE dvq_registro"),
+                                QStringLiteral("SET tipo = :tipo, valor = :valor"),
                                 QStringLiteral("WHERE nombre = :nombre and padre_id = :padre_id")};
-const QStringList kInserta = {QStringLiteral("INSERT INTO dvq_registro"), QStringLiteral("(nombre, tipo, padre_id, valor)"),
+const QStringList kInserta = {QStringLiteral("INSERT INTO dvq_registro"),
+                              QStringLiteral("(nombre, tipo, padre_id, valor)"),
                               QStringLiteral("VALUES (:nombre, :tipo, :padre_id, :valor)")};
 
 qint64 enteroDeTexto(const QString& texto)
@@ -67,8 +69,8 @@ void RegistroDvq::LeeRegistro(const QString& Carpeta1, const QString& Carpeta2, 
     BuscaNodo(Nombre, kTipoValor, Valor, carpeta, Leer);
 }
 
-int RegistroDvq::RutaRegistro(const QString& Carpeta1, const QString& Carpeta2, const QString& Carpeta3,
-                              QString& Valor, bool Leer)
+int RegistroDvq::RutaRegistro(const QString& Carpeta1, const QString& Carpeta2, const QString& Carpeta3, QString& Valor,
+                              bool Leer)
 {
     vaciaCacheSiCambioLaBase();
     if (qReg_->sql().isEmpty()) {
@@ -169,9 +171,9 @@ int RegistroDvq::NodoRegistro(const QString& nombre, const QString& tipo, int pa
     const int id = existe ? static_cast<int>(q.entero(0)) : 0;
     q.cierra();
     if (!existe) {
-        q.ponSQL(QStringList{QStringLiteral("INSERT INTO dvq_registro"), QStringLiteral("(nombre, tipo, padre_id, valor)"),
-                             QStringLiteral("VALUES (:nombre, :tipo, :padre_id, :valor)"),
-                             QStringLiteral("returning registro_id")});
+        q.ponSQL(QStringList{
+            QStringLiteral("INSERT INTO dvq_registro"), QStringLiteral("(nombre, tipo, padre_id, valor)"),
+            QStringLiteral("VALUES (:nombre, :tipo, :padre_id, :valor)"), QStringLiteral("returning registro_id")});
         q.ponTexto(QStringLiteral("nombre"), nombre);
         q.ponTexto(QStringLiteral("tipo"), tipo);
         q.ponEntero(QStringLiteral("padre_id"), padre);

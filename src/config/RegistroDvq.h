@@ -22,8 +22,8 @@ public:
 
     // Reads (Leer true) or stores one value, creating missing folders and values on the way.
     // Database errors reach the caller.
-    void LeeRegistro(const QString& Carpeta1, const QString& Carpeta2, const QString& Carpeta3,
-                     const QString& Nombre, QString& Valor, bool Leer);
+    void LeeRegistro(const QString& Carpeta1, const QString& Carpeta2, const QString& Carpeta3, const QString& Nombre,
+                     QString& Valor, bool Leer);
     // Both report every error in a box and roll back the update transaction.
     void GuardaValorDvqRegistro(const QString& valor, const QString& dato, const QString& ventana,
                                 const QString& sistema);

@@ -39,20 +39,20 @@ QString TextoFalloConexion(const FbError& e, const QString& baseDatos)
 {
     QString rama;
     switch (e.codigo()) {
-    case kIscIoError:
-        rama = QStringLiteral("No fue posible encontrar la base de datos: \r\r") + baseDatos;
-        break;
-    case kIscUnavailable:
-    case kIscHostUnknown:
-    case kIscNetworkError:
-        rama = e.mensaje();
-        break;
-    case kIscLogin:
-        rama = QStringLiteral("El nombre de usuario o la contraseña no son válidos");
-        break;
-    default:
-        rama = QStringLiteral("Error ") + QString::number(e.codigo()) + u'\r' + e.mensaje();
-        break;
+        case kIscIoError:
+            rama = QStringLiteral("No fue posible encontrar la base de datos: \r\r") + baseDatos;
+            break;
+        case kIscUnavailable:
+        case kIscHostUnknown:
+        case kIscNetworkError:
+            rama = e.mensaje();
+            break;
+        case kIscLogin:
+            rama = QStringLiteral("El nombre de usuario o la contraseña no son válidos");
+            break;
+        default:
+            rama = QStringLiteral("Error ") + QString::number(e.codigo()) + u'\r' + e.mensaje();
+            break;
     }
     return rama + u' ' + e.mensaje();
 }

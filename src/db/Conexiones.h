@@ -22,6 +22,7 @@ struct Credenciales {
 class Conexiones {
 public:
     explicit Conexiones(Mensajes& mensajes);
+    ~Conexiones() = default;
     Conexiones(const Conexiones&) = delete;
     Conexiones& operator=(const Conexiones&) = delete;
 
@@ -38,7 +39,9 @@ public:
     // Microsip metadata "Metadatos.fdb".
     Conexion fbMetadatos{QStringLiteral("fbMetadatos")};
     Transaccion fbMetaTrans{fbMetadatos, QStringLiteral("fbMetaTrans")};
-    Consulta QueryM{fbMetadatos, fbMetaTrans, QStringLiteral("QueryM"),
+    Consulta QueryM{fbMetadatos,
+                    fbMetaTrans,
+                    QStringLiteral("QueryM"),
                     {.iniciaTransaccion = true, .confirmaTrasEjecutar = false, .recortaChar = true}};
 
     // Path of the company database the company connection was last opened with.

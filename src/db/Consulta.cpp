@@ -108,33 +108,33 @@ void Consulta::prepara()
             const unsigned tipo = meta->getType(st, i) & ~1U;
             const unsigned charset = meta->getCharSet(st, i);
             switch (tipo) {
-            case SQL_TEXT:
-            case SQL_VARYING:
-                c.clase = Clase::Texto;
-                c.esChar = tipo == SQL_TEXT;
-                c.utf8 = charset == kCharsetUnicodeFss || charset == kCharsetUtf8;
-                break;
-            case SQL_SHORT:
-            case SQL_LONG:
-            case SQL_INT64:
-                c.clase = Clase::Entero;
-                c.escala = meta->getScale(st, i);
-                break;
-            case SQL_FLOAT:
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT:
-                c.clase = Clase::Real;
-                break;
-            case SQL_BOOLEAN:
-                c.clase = Clase::Booleano;
-                break;
-            default:
-                // Dates, times and the rest arrive as text formatted by the server.
-                b->setType(st, i, SQL_VARYING);
-                b->setLength(st, i, kLargoTextoConvertido);
-                b->setCharSet(st, i, kCharsetNone);
-                c.clase = Clase::Texto;
-                break;
+                case SQL_TEXT:
+                case SQL_VARYING:
+                    c.clase = Clase::Texto;
+                    c.esChar = tipo == SQL_TEXT;
+                    c.utf8 = charset == kCharsetUnicodeFss || charset == kCharsetUtf8;
+                    break;
+                case SQL_SHORT:
+                case SQL_LONG:
+                case SQL_INT64:
+                    c.clase = Clase::Entero;
+                    c.escala = meta->getScale(st, i);
+                    break;
+                case SQL_FLOAT:
+                case SQL_DOUBLE:
+                case SQL_D_FLOAT:
+                    c.clase = Clase::Real;
+                    break;
+                case SQL_BOOLEAN:
+                    c.clase = Clase::Booleano;
+                    break;
+                default:
+                    // Dates, times and the rest arrive as text formatted by the server.
+                    b->setType(st, i, SQL_VARYING);
+                    b->setLength(st, i, kLargoTextoConvertido);
+                    b->setCharSet(st, i, kCharsetNone);
+                    c.clase = Clase::Texto;
+                    break;
             }
         }
         metaSalida_ = b->getMetadata(st);
@@ -149,13 +149,13 @@ void Consulta::prepara()
     });
 }
 
-void Consulta::ponValor(const QString& nombre, Valor valor)
+void Consulta::ponValor(const QString& nombre, const Valor& valor)
 {
     const QString clave = nombre.toUpper();
     if (!nombresParametros_.contains(clave)) {
         throw std::runtime_error("Parámetro no encontrado: " + nombre.toStdString());
     }
-    valores_.insert(clave, std::move(valor));
+    valores_.insert(clave, valor);
 }
 
 void Consulta::ponTexto(const QString& nombre, const QString& valor)
@@ -242,8 +242,8 @@ void Consulta::ejecuta()
             }
         } else {
             const bool conFila = !columnas_.empty();
-            sentencia_->execute(st, transaccion_.handle(), meta.get(), entrada.data(),
-                                conFila ? metaSalida_ : nullptr, conFila ? bufferSalida_.data() : nullptr);
+            sentencia_->execute(st, transaccion_.handle(), meta.get(), entrada.data(), conFila ? metaSalida_ : nullptr,
+                                conFila ? bufferSalida_.data() : nullptr);
             filasAfectadas_ = sentencia_->getAffectedRecords(st);
             eof_ = !conFila;
             if (conFila) {
@@ -262,9 +262,8 @@ void Consulta::siguiente()
         eof_ = true;
         return;
     }
-    fb::llama([&](ThrowStatusWrapper* st) {
-        eof_ = cursor_->fetchNext(st, bufferSalida_.data()) != IStatus::RESULT_OK;
-    });
+    fb::llama(
+        [&](ThrowStatusWrapper* st) { eof_ = cursor_->fetchNext(st, bufferSalida_.data()) != IStatus::RESULT_OK; });
     if (!eof_) {
         leeFila(bufferSalida_.data());
     }
@@ -326,38 +325,38 @@ void Consulta::leeFila(const unsigned char* buffer)
         }
         const unsigned char* p = buffer + c.desplazamiento;
         switch (c.tipo) {
-        case SQL_TEXT:
-            celda.bytes = QByteArray(reinterpret_cast<const char*>(p), c.largo);
-            if (opciones_.recortaChar) {
-                while (celda.bytes.endsWith(' ')) {
-                    celda.bytes.chop(1);
+            case SQL_TEXT:
+                celda.bytes = QByteArray(reinterpret_cast<const char*>(p), c.largo);
+                if (opciones_.recortaChar) {
+                    while (celda.bytes.endsWith(' ')) {
+                        celda.bytes.chop(1);
+                    }
                 }
-            }
-            break;
-        case SQL_VARYING:
-            celda.bytes = QByteArray(reinterpret_cast<const char*>(p + sizeof(ISC_USHORT)), lee<ISC_USHORT>(p));
-            break;
-        case SQL_SHORT:
-            celda.entero = lee<ISC_SHORT>(p);
-            break;
-        case SQL_LONG:
-            celda.entero = lee<ISC_LONG>(p);
-            break;
-        case SQL_INT64:
-            celda.entero = lee<ISC_INT64>(p);
-            break;
-        case SQL_FLOAT:
-            celda.real = lee<float>(p);
-            break;
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            celda.real = lee<double>(p);
-            break;
-        case SQL_BOOLEAN:
-            celda.entero = *p != 0 ? 1 : 0;
-            break;
-        default:
-            break;
+                break;
+            case SQL_VARYING:
+                celda.bytes = QByteArray(reinterpret_cast<const char*>(p + sizeof(ISC_USHORT)), lee<ISC_USHORT>(p));
+                break;
+            case SQL_SHORT:
+                celda.entero = lee<ISC_SHORT>(p);
+                break;
+            case SQL_LONG:
+                celda.entero = lee<ISC_LONG>(p);
+                break;
+            case SQL_INT64:
+                celda.entero = lee<ISC_INT64>(p);
+                break;
+            case SQL_FLOAT:
+                celda.real = lee<float>(p);
+                break;
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                celda.real = lee<double>(p);
+                break;
+            case SQL_BOOLEAN:
+                celda.entero = *p != 0 ? 1 : 0;
+                break;
+            default:
+                break;
         }
     }
 }
@@ -401,14 +400,14 @@ QString Consulta::texto(int i) const
     }
     const Columna& c = columnas_[static_cast<size_t>(i)];
     switch (c.clase) {
-    case Clase::Texto:
-        return c.utf8 ? QString::fromUtf8(v.bytes) : CodigoAnsi::delSistema().decodifica(v.bytes);
-    case Clase::Entero:
-        return DecimalCorto(v.entero, c.escala);
-    case Clase::Real:
-        return QString::number(v.real, 'g', 15);
-    case Clase::Booleano:
-        return v.entero != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        case Clase::Texto:
+            return c.utf8 ? QString::fromUtf8(v.bytes) : CodigoAnsi::delSistema().decodifica(v.bytes);
+        case Clase::Entero:
+            return DecimalCorto(v.entero, c.escala);
+        case Clase::Real:
+            return QString::number(v.real, 'g', 15);
+        case Clase::Booleano:
+            return v.entero != 0 ? QStringLiteral("True") : QStringLiteral("False");
     }
     return {};
 }
@@ -421,17 +420,17 @@ qint64 Consulta::entero(int i) const
     }
     const Columna& c = columnas_[static_cast<size_t>(i)];
     switch (c.clase) {
-    case Clase::Texto:
-        return enteroEstricto(texto(i));
-    case Clase::Entero:
-        if (c.escala >= 0) {
+        case Clase::Texto:
+            return enteroEstricto(texto(i));
+        case Clase::Entero:
+            if (c.escala >= 0) {
+                return v.entero;
+            }
+            return std::llround(static_cast<double>(Dinero::deEscalado(v.entero, c.escala).diezmilesimos()) / 10000.0);
+        case Clase::Real:
+            return std::llround(v.real);
+        case Clase::Booleano:
             return v.entero;
-        }
-        return std::llround(static_cast<double>(Dinero::deEscalado(v.entero, c.escala).diezmilesimos()) / 10000.0);
-    case Clase::Real:
-        return std::llround(v.real);
-    case Clase::Booleano:
-        return v.entero;
     }
     return 0;
 }
@@ -444,14 +443,14 @@ Dinero Consulta::dinero(int i) const
     }
     const Columna& c = columnas_[static_cast<size_t>(i)];
     switch (c.clase) {
-    case Clase::Texto:
-        return Dinero::deTexto(texto(i));
-    case Clase::Entero:
-        return Dinero::deEscalado(v.entero, c.escala);
-    case Clase::Real:
-        return Dinero::deReal(v.real);
-    case Clase::Booleano:
-        return Dinero::deEscalado(v.entero, 0);
+        case Clase::Texto:
+            return Dinero::deTexto(texto(i));
+        case Clase::Entero:
+            return Dinero::deEscalado(v.entero, c.escala);
+        case Clase::Real:
+            return Dinero::deReal(v.real);
+        case Clase::Booleano:
+            return Dinero::deEscalado(v.entero, 0);
     }
     return {};
 }

@@ -109,7 +109,7 @@ private:
         double real = 0;
     };
 
-    void ponValor(const QString& nombre, Valor valor);
+    void ponValor(const QString& nombre, const Valor& valor);
     void leeFila(const unsigned char* buffer);
     const Celda& celda(int i) const;
     // Drops the prepared statement (connection closing or new text); never throws.

@@ -48,7 +48,7 @@ Dinero Dinero::deTexto(const QString& texto)
 {
     const QString limpio = texto.trimmed();
     bool ok = false;
-    const int punto = limpio.indexOf(u'.');
+    const qsizetype punto = limpio.indexOf(u'.');
     const QString entera = punto < 0 ? limpio : limpio.left(punto);
     QString fraccion = punto < 0 ? QString() : limpio.mid(punto + 1);
     const bool negativo = entera.startsWith(u'-');
@@ -81,7 +81,8 @@ QString DecimalCorto(qint64 valor, int escala)
     const bool negativo = valor < 0;
     const quint64 absoluto = negativo ? 0 - static_cast<quint64>(valor) : static_cast<quint64>(valor);
     QString texto = QString::number(absoluto / static_cast<quint64>(divisor));
-    QString fraccion = QStringLiteral("%1").arg(absoluto % static_cast<quint64>(divisor), -escala, 10, QLatin1Char('0'));
+    QString fraccion =
+        QStringLiteral("%1").arg(absoluto % static_cast<quint64>(divisor), -escala, 10, QLatin1Char('0'));
     while (fraccion.endsWith(u'0')) {
         fraccion.chop(1);
     }

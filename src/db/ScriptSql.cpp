@@ -22,7 +22,8 @@ const QRegularExpression& setTerm()
 
 bool esCommitWork(const QString& sentencia)
 {
-    static const QRegularExpression re(QStringLiteral("^COMMIT(\\s+WORK)?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("^COMMIT(\\s+WORK)?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re.match(sentencia).hasMatch();
 }
 
@@ -99,9 +100,9 @@ EjecutorScript::EjecutorScript(Conexion& conexion, Transaccion& transaccion)
 void EjecutorScript::ejecuta(const QString& script, const AlFallar& alFallar)
 {
     const QStringList sentencias = DivideScript(script);
-    Consulta consulta(conexion_, transaccion_, QStringLiteral("Script"),
-                      {.iniciaTransaccion = true, .confirmaTrasEjecutar = false, .recortaChar = true,
-                       .parametrosNombrados = false});
+    Consulta consulta(
+        conexion_, transaccion_, QStringLiteral("Script"),
+        {.iniciaTransaccion = true, .confirmaTrasEjecutar = false, .recortaChar = true, .parametrosNombrados = false});
     for (const QString& sentencia : sentencias) {
         if (esCommitWork(sentencia)) {
             transaccion_.confirma();

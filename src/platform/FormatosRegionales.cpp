@@ -21,7 +21,7 @@ QString separadorDe(const QString& formato, const QString& porOmision)
 }
 
 // Qt's long format carries the time zone ("t"), which a Windows long time format never has.
-QString sinZonaHoraria(QString formato)
+QString sinZonaHoraria(const QString& formato)
 {
     QString resultado;
     bool entreComillas = false;
@@ -66,14 +66,13 @@ QString FormatosRegionales::fechaHoraLog(const QDateTime& momento) const
     const QDate d = momento.date();
     const QTime t = momento.time();
     return dosCifras(d.day()) + separadorFecha + dosCifras(d.month()) + separadorFecha +
-           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + u' ' + dosCifras(t.hour()) +
-           separadorHora + dosCifras(t.minute()) + u' ' + horaLargaDe(t);
+           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + u' ' + dosCifras(t.hour()) + separadorHora +
+           dosCifras(t.minute()) + u' ' + horaLargaDe(t);
 }
 
 QString FormatosRegionales::horaCorta(const QTime& hora) const
 {
-    return dosCifras(hora.hour()) + separadorHora + dosCifras(hora.minute()) + separadorHora +
-           dosCifras(hora.second());
+    return dosCifras(hora.hour()) + separadorHora + dosCifras(hora.minute()) + separadorHora + dosCifras(hora.second());
 }
 
 QString FormatosRegionales::horaLargaDe(const QTime& hora) const

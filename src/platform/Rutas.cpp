@@ -15,7 +15,7 @@ RutasDravonquil RutasDravonquil::delEntorno()
     return RutasDravonquil(valor.isEmpty() ? kRaizPorOmision : valor);
 }
 
-RutasDravonquil::RutasDravonquil(QString raiz) : raiz_(QDir::cleanPath(std::move(raiz))) {}
+RutasDravonquil::RutasDravonquil(const QString& raiz) : raiz_(QDir::cleanPath(raiz)) {}
 
 QString RutasDravonquil::logs() const
 {

@@ -9,7 +9,7 @@ class RutasDravonquil {
 public:
     // Root from DRAVONQUIL_ROOT, or /opt/Dravonquil.
     static RutasDravonquil delEntorno();
-    explicit RutasDravonquil(QString raiz);
+    explicit RutasDravonquil(const QString& raiz);
 
     const QString& raiz() const { return raiz_; }
     // "C:\Dravonquil\logs"

@@ -41,12 +41,13 @@ TEST_F(RegistroDvqTest, LeerUnValorQueFaltaCreaCarpetaYValorYCacheaLaRuta)
     QString v = QStringLiteral("basura");
     registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("CorreoRem"), v, true);
     EXPECT_EQ(v, QString());
-    const QString idCarpeta =
-        valor(QStringLiteral("SELECT REGISTRO_ID FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto' AND TIPO = 'F' AND PADRE_ID = 0 "
-                             "AND VALOR IS NULL"));
+    const QString idCarpeta = valor(
+        QStringLiteral("SELECT REGISTRO_ID FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto' AND TIPO = 'F' AND PADRE_ID = 0 "
+                       "AND VALOR IS NULL"));
     ASSERT_FALSE(idCarpeta.isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT TIPO || '[' || VALOR || ']' FROM DVQ_REGISTRO WHERE NOMBRE = 'CorreoRem' "
-                                   "AND PADRE_ID = ") + idCarpeta),
+                                   "AND PADRE_ID = ") +
+                    idCarpeta),
               QStringLiteral("V[]"));
     EXPECT_EQ(registro_.idEnCache(QStringLiteral("*Zelvanto*")), idCarpeta.toInt());
     EXPECT_EQ(registro_.idEnCache(QStringLiteral("*ZELVANTO*")), idCarpeta.toInt());  // keys ignore case
@@ -57,7 +58,8 @@ TEST_F(RegistroDvqTest, LaRaizNoSeCachea)
     QString v;
     registro_.LeeRegistro({}, {}, {}, QStringLiteral("Zelvanto_DB"), v, true);
     EXPECT_EQ(v, QString());
-    EXPECT_EQ(valor(QStringLiteral("SELECT PADRE_ID FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto_DB'")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT PADRE_ID FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto_DB'")),
+              QStringLiteral("0"));
     EXPECT_FALSE(registro_.idEnCache(QStringLiteral("**")).has_value());
 
     QString version = QStringLiteral("000004");
@@ -74,19 +76,23 @@ TEST_F(RegistroDvqTest, GuardarDosVecesDejaUnaFilaYNuncaCambiaUnaCarpeta)
     v = QStringLiteral("smtp.otro.mx");
     registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("Host"), v, false);
     EXPECT_EQ(filas(), QStringLiteral("2"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'Host'")), QStringLiteral("smtp.otro.mx"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO || COALESCE(VALOR, '<null>') FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto'")),
-              QStringLiteral("F<null>"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'Host'")),
+              QStringLiteral("smtp.otro.mx"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT TIPO || COALESCE(VALOR, '<null>') FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto'")),
+        QStringLiteral("F<null>"));
 
     // By name alone: storing a value where a folder of that name is turns the row into a value.
     QString s = QStringLiteral("S");
     registro_.LeeRegistro({}, {}, {}, QStringLiteral("Zelvanto"), s, false);
-    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO || VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto'")), QStringLiteral("VS"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO || VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto'")),
+              QStringLiteral("VS"));
 }
 
 TEST_F(RegistroDvqTest, AccesoPorNombreCreaLaRutaQueLeeElTrigger)
 {
-    EXPECT_EQ(registro_.CargaValorDvqRegistro(QStringLiteral("Lista Precio"), QStringLiteral("Config"), QStringLiteral("Zelvanto")),
+    EXPECT_EQ(registro_.CargaValorDvqRegistro(QStringLiteral("Lista Precio"), QStringLiteral("Config"),
+                                              QStringLiteral("Zelvanto")),
               QString());
     EXPECT_EQ(filas(), QStringLiteral("0"));  // reading creates nothing
 
@@ -95,32 +101,36 @@ TEST_F(RegistroDvqTest, AccesoPorNombreCreaLaRutaQueLeeElTrigger)
     registro_.GuardaValorDvqRegistro(QStringLiteral("43"), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
                                      QStringLiteral("Zelvanto"));
     EXPECT_EQ(filas(), QStringLiteral("3"));
-    EXPECT_EQ(registro_.CargaValorDvqRegistro(QStringLiteral("Lista Precio"), QStringLiteral("Config"), QStringLiteral("Zelvanto")),
+    EXPECT_EQ(registro_.CargaValorDvqRegistro(QStringLiteral("Lista Precio"), QStringLiteral("Config"),
+                                              QStringLiteral("Zelvanto")),
               QStringLiteral("43"));
     // The price trigger's own lookup finds it.
-    EXPECT_EQ(valor(QStringLiteral(
-                  "SELECT valor FROM DVQ_REGISTRO WHERE nombre = 'Lista Precio' and padre_id = (select registro_id from "
-                  "DVQ_REGISTRO where nombre = 'Config' and padre_id = (select registro_id from DVQ_REGISTRO where NOMBRE "
-                  "= 'Zelvanto' and padre_id = 0))")),
-              QStringLiteral("43"));
+    EXPECT_EQ(
+        valor(QStringLiteral(
+            "SELECT valor FROM DVQ_REGISTRO WHERE nombre = 'Lista Precio' and padre_id = (select registro_id from "
+            "DVQ_REGISTRO where nombre = 'Config' and padre_id = (select registro_id from DVQ_REGISTRO where NOMBRE "
+            "= 'Zelvanto' and padre_id = 0))")),
+        QStringLiteral("43"));
     // Path and named access share the "Zelvanto" folder.
     QString v = QStringLiteral("N");
     registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("Aplicar"), v, false);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto'")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto'")),
+              QStringLiteral("1"));
     EXPECT_TRUE(mensajes_.mostrados.empty());
 }
 
 TEST_F(RegistroDvqTest, ElAccesoPorNombreInformaYCancelaCuandoElNombreTieneOtroTipo)
 {
     // "Config" exists as a value: the folder lookup misses it and the insert breaks the unique index.
-    EjecutaScript(ruta_, QStringLiteral("INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID) VALUES ('Zelvanto', 'F', 0);\n"
-                                        "INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID, VALOR) SELECT 'Config', 'V', "
-                                        "REGISTRO_ID, 'x' FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto';"));
+    EjecutaScript(ruta_,
+                  QStringLiteral("INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID) VALUES ('Zelvanto', 'F', 0);\n"
+                                 "INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID, VALOR) SELECT 'Config', 'V', "
+                                 "REGISTRO_ID, 'x' FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto';"));
     registro_.GuardaValorDvqRegistro(QStringLiteral("3"), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
                                      QStringLiteral("Zelvanto"));
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
-    const QString prefijo = QStringLiteral("No fue posible guardar la configuración de la empresa: ") + ruta_ +
-                            QStringLiteral("\r\r");
+    const QString prefijo =
+        QStringLiteral("No fue posible guardar la configuración de la empresa: ") + ruta_ + QStringLiteral("\r\r");
     EXPECT_TRUE(mensajes_.mostrados[0].texto.startsWith(prefijo)) << mensajes_.mostrados[0].texto.toStdString();
     EXPECT_TRUE(mensajes_.mostrados[0].texto.contains(QStringLiteral("DVQ_REGISTRO_K1")));
     EXPECT_EQ(mensajes_.mostrados[0].titulo, QStringLiteral("Aviso del sistema"));
@@ -133,10 +143,12 @@ TEST_F(RegistroDvqTest, SinConexionLeeRegistroFallaYElAccesoPorNombreInforma)
     conexiones_.LocalDB.cierra();
     QString v;
     EXPECT_ANY_THROW(registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("Host"), v, true));
-    EXPECT_EQ(registro_.CargaValorDvqRegistro(QStringLiteral("Rol_clave"), QStringLiteral("Config"), QStringLiteral("Zelvanto")),
+    EXPECT_EQ(registro_.CargaValorDvqRegistro(QStringLiteral("Rol_clave"), QStringLiteral("Config"),
+                                              QStringLiteral("Zelvanto")),
               QString());
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
-    EXPECT_TRUE(mensajes_.mostrados[0].texto.startsWith(QStringLiteral("No fue posible guardar la configuración de la empresa: ")));
+    EXPECT_TRUE(mensajes_.mostrados[0].texto.startsWith(
+        QStringLiteral("No fue posible guardar la configuración de la empresa: ")));
 }
 
 TEST_F(RegistroDvqTest, LaCacheSeVaciaAlReabrirEnOtraBase)
@@ -155,7 +167,10 @@ TEST_F(RegistroDvqTest, LaCacheSeVaciaAlReabrirEnOtraBase)
     registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("CorreoRem"), v, false);
     const int idOtra = *registro_.idEnCache(QStringLiteral("*Zelvanto*"));
     EXPECT_NE(idOtra, idUno);
-    EXPECT_EQ(ValorDe(otra, QStringLiteral("SELECT COUNT(*) FROM DVQ_REGISTRO WHERE NOMBRE = 'CorreoRem' AND PADRE_ID = %1").arg(idOtra)),
-              QStringLiteral("1"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'CorreoRem'")), QStringLiteral("a@uno.mx"));
+    EXPECT_EQ(
+        ValorDe(otra, QStringLiteral("SELECT COUNT(*) FROM DVQ_REGISTRO WHERE NOMBRE = 'CorreoRem' AND PADRE_ID = %1")
+                          .arg(idOtra)),
+        QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'CorreoRem'")),
+              QStringLiteral("a@uno.mx"));
 }

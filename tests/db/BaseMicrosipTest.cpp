@@ -36,8 +36,8 @@ TEST(BaseMicrosip, EmpresaInstaladaConSusObjetosYCatalogos)
     CreaEmpresa(ruta, Empresa::Instalada);
     const auto existe = [&](const char* tabla, const char* columna, const char* nombre) {
         return ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = '%3'")
-                                 .arg(QString::fromUtf8(tabla), QString::fromUtf8(columna), QString::fromUtf8(nombre))) ==
-               QStringLiteral("1");
+                                 .arg(QString::fromUtf8(tabla), QString::fromUtf8(columna),
+                                      QString::fromUtf8(nombre))) == QStringLiteral("1");
     };
     EXPECT_TRUE(existe("RDB$RELATIONS", "RDB$RELATION_NAME", "DVQ_REGISTRO"));
     EXPECT_TRUE(existe("RDB$RELATIONS", "RDB$RELATION_NAME", "DVQ_BASCULAS"));
@@ -52,10 +52,12 @@ TEST(BaseMicrosip, EmpresaInstaladaConSusObjetosYCatalogos)
                                            "'DIAS_DE_CADUCIDAD', 'TECLA_RAPIDA')")),
               QStringLiteral("4"));
     EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM ATRIBUTOS")), QStringLiteral("4"));
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto_DB' AND PADRE_ID = 0")),
-              QStringLiteral("000004"));
+    EXPECT_EQ(
+        ValorDe(ruta, QStringLiteral("SELECT VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto_DB' AND PADRE_ID = 0")),
+        QStringLiteral("000004"));
     // Catalogue rows inserted with -1 got ids of the ERP's sequence.
-    EXPECT_GE(ValorDe(ruta, QStringLiteral("SELECT ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = 'Clave bascula'"))
+    EXPECT_GE(ValorDe(ruta, QStringLiteral(
+                                "SELECT ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = 'Clave bascula'"))
                   .toInt(),
               1000);
     for (const auto& [valor, posicion] : {std::pair{"Pesado", "1"}, std::pair{"Pieza", "2"}}) {
@@ -72,19 +74,30 @@ TEST(BaseMicrosip, ArticulosHechosAManoYPrecios)
     CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("EMPRESA.FDB"));
     CreaEmpresa(ruta, Empresa::InstaladaConArticulos);
-    const QString rol = QStringLiteral("(SELECT ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = 'Clave bascula')");
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM CLAVES_ARTICULOS WHERE ARTICULO_ID = 109 AND ROL_CLAVE_ART_ID = ") + rol),
-              QStringLiteral("2"));
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM CLAVES_ARTICULOS WHERE ARTICULO_ID = 108 AND ROL_CLAVE_ART_ID = ") + rol),
+    const QString rol =
+        QStringLiteral("(SELECT ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = 'Clave bascula')");
+    EXPECT_EQ(
+        ValorDe(ruta, QStringLiteral(
+                          "SELECT COUNT(*) FROM CLAVES_ARTICULOS WHERE ARTICULO_ID = 109 AND ROL_CLAVE_ART_ID = ") +
+                          rol),
+        QStringLiteral("2"));
+    EXPECT_EQ(
+        ValorDe(ruta, QStringLiteral(
+                          "SELECT COUNT(*) FROM CLAVES_ARTICULOS WHERE ARTICULO_ID = 108 AND ROL_CLAVE_ART_ID = ") +
+                          rol),
+        QStringLiteral("0"));
+    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM LIBRES_ARTICULOS WHERE TECLA_RAPIDA = 5")),
+              QStringLiteral("3"));
+    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT PRECIO1 FROM PRECIOS_ART(102, 'S', 42, 0, 0, 0, 0)")),
+              QStringLiteral("120.5"));
+    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM PRECIOS_ART(112, 'S', 42, 0, 0, 0, 0)")),
               QStringLiteral("0"));
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM LIBRES_ARTICULOS WHERE TECLA_RAPIDA = 5")), QStringLiteral("3"));
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT PRECIO1 FROM PRECIOS_ART(102, 'S', 42, 0, 0, 0, 0)")), QStringLiteral("120.5"));
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM PRECIOS_ART(112, 'S', 42, 0, 0, 0, 0)")), QStringLiteral("0"));
     EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ARTICULO_ID = 103")),
               QStringLiteral("Salchicha Añeja, ahumada"));
 
     GeneraArticulos(ruta, 250);
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE ARTICULO_ID > 100000")), QStringLiteral("250"));
+    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE ARTICULO_ID > 100000")),
+              QStringLiteral("250"));
     EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT CLAVE_ARTICULO FROM CLAVES_ARTICULOS WHERE ARTICULO_ID = 100250")),
               QStringLiteral("250"));
 }

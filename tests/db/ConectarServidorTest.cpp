@@ -48,7 +48,8 @@ TEST_F(ConectarServidor, PasswordEquivocado)
     const MensajeMostrado& m = unicoMensaje();
     const QString prefijo = QStringLiteral("El nombre de usuario o la contraseña no son válidos ");
     EXPECT_TRUE(m.texto.startsWith(prefijo)) << m.texto.toStdString();
-    EXPECT_TRUE(m.texto.mid(prefijo.size()).contains(QStringLiteral("user name and password"))) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.mid(prefijo.size()).contains(QStringLiteral("user name and password")))
+        << m.texto.toStdString();
     EXPECT_EQ(m.titulo, QStringLiteral("Error de datos"));
     EXPECT_EQ(m.icono, Icono::Error);
     EXPECT_FALSE(c_.LocalDB.abierta());
@@ -86,8 +87,8 @@ TEST_F(ConectarServidor, UsuarioConBlancosYSaltosSeConectaSinEllos)
 {
     c_.DBB = servidor_.ruta(archivo_);
     c_.credenciales = {QStringLiteral("  sys\r\ndba \n"), servidor_.password};
-    ASSERT_TRUE(c_.Conectar(c_.LocalDB, true, true)) << (mensajes_.mostrados.empty() ? std::string()
-                                                                                         : mensajes_.mostrados[0].texto.toStdString());
+    ASSERT_TRUE(c_.Conectar(c_.LocalDB, true, true))
+        << (mensajes_.mostrados.empty() ? std::string() : mensajes_.mostrados[0].texto.toStdString());
     c_.IniciaTransacciones();
     c_.Query.ponSQL(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"));
     c_.Query.ejecuta();

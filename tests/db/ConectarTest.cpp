@@ -1,4 +1,5 @@
 #include "db/Conexiones.h"
+#include "db/FbError.h"
 #include "fixtures/BaseMicrosip.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
@@ -55,8 +56,8 @@ TEST(Conectar, BaseInexistenteEnModoIncrustado)
     EXPECT_FALSE(c.Conectar(c.LocalDB, true, true));
     EXPECT_FALSE(c.LocalDB.abierta());
     ASSERT_EQ(mensajes.mostrados.size(), 1U);
-    EXPECT_TRUE(mensajes.mostrados[0].texto.startsWith(QStringLiteral("No fue posible encontrar la base de datos: \r\r") +
-                                                       c.DBB + u' '))
+    EXPECT_TRUE(mensajes.mostrados[0].texto.startsWith(
+        QStringLiteral("No fue posible encontrar la base de datos: \r\r") + c.DBB + u' '))
         << mensajes.mostrados[0].texto.toStdString();
     EXPECT_EQ(mensajes.mostrados[0].titulo, QStringLiteral("Error de datos"));
     EXPECT_EQ(mensajes.mostrados[0].icono, Icono::Error);
@@ -92,7 +93,8 @@ TEST(Conectar, UnParametroDesconocidoNoEsErrorDeFirebird)
     EXPECT_FALSE(c.Conectar(c.LocalDB, false, false));
     ASSERT_EQ(mensajes.mostrados.size(), 1U);
     EXPECT_EQ(mensajes.mostrados[0].texto,
-              QStringLiteral("Ocurrió un error al conectar a la base de datos:\rParámetro de conexión desconocido: no_existe"));
+              QStringLiteral(
+                  "Ocurrió un error al conectar a la base de datos:\rParámetro de conexión desconocido: no_existe"));
     EXPECT_EQ(mensajes.mostrados[0].titulo, QStringLiteral("Aviso del sistema"));
     EXPECT_EQ(mensajes.mostrados[0].icono, Icono::Informacion);
 }
@@ -141,11 +143,33 @@ TEST(DoVerificaConexion, UsuarioPasswordYConexion)
         bool habilitado;
     };
     const Caso casos[] = {
-        {"DVQ_SYNC_USER", "x", 0, true}, {" \r\n ", "x", 0, false}, {"U", "", 0, false},
-        {"U", " ", 2, true},             {"U", "x", -1, false},
+        {"DVQ_SYNC_USER", "x", 0, true}, {" \r\n ", "x", 0, false}, {"U", "", 0, false}, {"U", " ", 2, true},
+        {"U", "x", -1, false},
     };
     for (const Caso& k : casos) {
-        EXPECT_EQ(DoVerificaConexion(QString::fromUtf8(k.usuario), QString::fromUtf8(k.password), k.indice), k.habilitado)
+        EXPECT_EQ(DoVerificaConexion(QString::fromUtf8(k.usuario), QString::fromUtf8(k.password), k.indice),
+                  k.habilitado)
             << k.usuario << "/" << k.password << "/" << k.indice;
+    }
+}
+
+TEST(Conectar, TextoSegunElCodigoDeEstado)
+{
+    const QString ruta = QStringLiteral("srv:/datos/EMPRESA.FDB");
+    const QString m = QStringLiteral("mensaje del servidor");
+    struct Caso {
+        long codigo;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {335544344, QStringLiteral("No fue posible encontrar la base de datos: \r\rsrv:/datos/EMPRESA.FDB ") + m},
+        {335544375, m + u' ' + m},
+        {335544706, m + u' ' + m},
+        {335544721, m + u' ' + m},
+        {335544472, QStringLiteral("El nombre de usuario o la contraseña no son válidos ") + m},
+        {335544569, QStringLiteral("Error 335544569\r") + m + u' ' + m},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(TextoFalloConexion(FbError(c.codigo, m), ruta), c.esperado) << c.codigo;
     }
 }

@@ -23,10 +23,11 @@ protected:
         conexion_.parametros = {QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=SYSDBA")};
         conexion_.creaBaseDatos();
         conexion_.cierra();
-        EjecutaScript(ruta_, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(50),"
-                                            " CLAVE CHAR(8), PRECIO NUMERIC(18,6), CANT SMALLINT, REAL_ DOUBLE PRECISION,"
-                                            " FECHA DATE);\n"
-                                            "CREATE SEQUENCE G;\n"));
+        EjecutaScript(ruta_,
+                      QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(50),"
+                                     " CLAVE CHAR(8), PRECIO NUMERIC(18,6), CANT SMALLINT, REAL_ DOUBLE PRECISION,"
+                                     " FECHA DATE);\n"
+                                     "CREATE SEQUENCE G;\n"));
         lectura_.parametros = ParametrosTransaccion();
         escritura_.parametros = ParametrosTransaccion();
         conexion_.abre();
@@ -43,7 +44,8 @@ protected:
 
 TEST_F(ConsultaTest, TiposParametrosYOpciones)
 {
-    Consulta ins(conexion_, escritura_, QStringLiteral("ins"), {.iniciaTransaccion = true, .confirmaTrasEjecutar = true});
+    Consulta ins(conexion_, escritura_, QStringLiteral("ins"),
+                 {.iniciaTransaccion = true, .confirmaTrasEjecutar = true});
     ins.ponSQL(QStringList{QStringLiteral("INSERT INTO T (ID, NOMBRE, CLAVE, PRECIO, CANT, REAL_, FECHA)"),
                            QStringLiteral("VALUES (:id, :nombre, :clave, :precio, :cant, :real, '2026-12-15')")});
     ins.ponEntero(QStringLiteral("id"), 1);
@@ -58,8 +60,9 @@ TEST_F(ConsultaTest, TiposParametrosYOpciones)
     EXPECT_THROW(ins.ponEntero(QStringLiteral("otro"), 1), std::runtime_error);
 
     Consulta sel(conexion_, lectura_, QStringLiteral("sel"), {.iniciaTransaccion = true});
-    sel.ponSQL(QStringLiteral("SELECT ID, NOMBRE, CLAVE, PRECIO, CANT, REAL_, FECHA, OCTET_LENGTH(NOMBRE) BYTES,"
-                              " ASCII_VAL(SUBSTRING(NOMBRE FROM 2 FOR 1)) SEGUNDO FROM T WHERE ID = :id OR ID = :ID"));
+    sel.ponSQL(
+        QStringLiteral("SELECT ID, NOMBRE, CLAVE, PRECIO, CANT, REAL_, FECHA, OCTET_LENGTH(NOMBRE) BYTES,"
+                       " ASCII_VAL(SUBSTRING(NOMBRE FROM 2 FOR 1)) SEGUNDO FROM T WHERE ID = :id OR ID = :ID"));
     sel.ponEntero(QStringLiteral("id"), 1);
     sel.ejecuta();
     ASSERT_FALSE(sel.eof());
@@ -88,7 +91,8 @@ TEST_F(ConsultaTest, TiposParametrosYOpciones)
 
 TEST_F(ConsultaTest, ReturningConfirmaYConservaLaFila)
 {
-    Consulta ins(conexion_, escritura_, QStringLiteral("ins"), {.iniciaTransaccion = true, .confirmaTrasEjecutar = true});
+    Consulta ins(conexion_, escritura_, QStringLiteral("ins"),
+                 {.iniciaTransaccion = true, .confirmaTrasEjecutar = true});
     ins.ponSQL(QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (NEXT VALUE FOR G, :n) RETURNING ID, NOMBRE"));
     ins.ponTexto(QStringLiteral("n"), QStringLiteral("uno"));
     ins.ejecuta();

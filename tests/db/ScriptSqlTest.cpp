@@ -67,7 +67,8 @@ TEST(EjecutorScript, ConfirmaDDLYCommitWorkYSaltaLoQueFalla)
                          fallidas.append(s);
                          return true;
                      });
-    EXPECT_EQ(fallidas, (QStringList{QStringLiteral("INSERT INTO T VALUES (NULL)"), QStringLiteral("CREATE TABLE T (B INTEGER)")}));
+    EXPECT_EQ(fallidas, (QStringList{QStringLiteral("INSERT INTO T VALUES (NULL)"),
+                                     QStringLiteral("CREATE TABLE T (B INTEGER)")}));
     // The last insert is still pending: closing rolls it back, the committed row stays.
     EXPECT_TRUE(t.activa());
     c.cierra();

@@ -45,7 +45,8 @@ class BitacoraTest : public ::testing::Test {
 protected:
     CarpetaPrueba raiz_;
     QDateTime ahora_{QDate(2026, 12, 15), QTime(15, 4, 5)};
-    Bitacora bitacora_{RutasDravonquil(raiz_.ruta()), formatosFijos(), CodigoAnsi::delSistema(), [this] { return ahora_; }};
+    Bitacora bitacora_{RutasDravonquil(raiz_.ruta()), formatosFijos(), CodigoAnsi::delSistema(),
+                       [this] { return ahora_; }};
 };
 
 }  // namespace
@@ -55,19 +56,24 @@ TEST_F(BitacoraTest, GuardaLogCreaLaCarpetaYAgregaLineasEnAnsi)
     const QString archivo = raiz_.ruta(QStringLiteral("logs/ZelvantoLog.txt"));
     EXPECT_EQ(bitacora_.archivoLog(), archivo);
     bitacora_.GuardaLog(QStringLiteral("Error por rol duplicado en el artículo Jamón"));
-    EXPECT_EQ(contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED""culo Jam\xF3""n\r\n"));
+    EXPECT_EQ(contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED"
+                                             "culo Jam\xF3"
+                                             "n\r\n"));
 
     ahora_ = QDateTime(QDate(2026, 12, 16), QTime(9, 0, 0));
     bitacora_.GuardaLog(QString());
     bitacora_.GuardaLog(QStringLiteral("uno\r\ndos"));
-    EXPECT_EQ(contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED""culo Jam\xF3""n\r\n"
+    EXPECT_EQ(contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED"
+                                             "culo Jam\xF3"
+                                             "n\r\n"
                                              "16/12/2026 09:00 09:00:00 AM  \r\n"
                                              "16/12/2026 09:00 09:00:00 AM  uno\r\ndos\r\n"));
 }
 
 TEST_F(BitacoraTest, GuardaLogSinRaizFallaConElCodigoDelSistema)
 {
-    Bitacora sinRaiz(RutasDravonquil(raiz_.ruta(QStringLiteral("no/existe"))), formatosFijos(), CodigoAnsi::delSistema());
+    Bitacora sinRaiz(RutasDravonquil(raiz_.ruta(QStringLiteral("no/existe"))), formatosFijos(),
+                     CodigoAnsi::delSistema());
     try {
         sinRaiz.GuardaLog(QStringLiteral("x"));
         FAIL() << "expected an I/O error";
@@ -91,7 +97,8 @@ TEST_F(BitacoraTest, LogDeInicioEnLaCarpetaDeTrabajo)
     bitacora_.Log(QString());
     EXPECT_EQ(repintadas, 2);
     EXPECT_EQ(bitacora_.nLog(), QStringLiteral("LogZelvanto.text"));
-    EXPECT_EQ(contenido(trabajo.ruta(QStringLiteral("LogZelvanto.text"))), QByteArray("15:04:05: \r\nCrear archivo log.\r\n\r\n"));
+    EXPECT_EQ(contenido(trabajo.ruta(QStringLiteral("LogZelvanto.text"))),
+              QByteArray("15:04:05: \r\nCrear archivo log.\r\n\r\n"));
 }
 
 TEST_F(BitacoraTest, LogDeInicioQueNoPuedeEscribirNoFallaYGuardaLogSigue)

@@ -7,11 +7,14 @@ using namespace zelvanto;
 TEST(CodigoAnsi, Windows1252ConAcentosEuroYSustitucion)
 {
     const CodigoAnsi cp(QStringLiteral("WINDOWS-1252"));
-    EXPECT_EQ(cp.codifica(QStringLiteral("Báscula Añeja")), QByteArray("B\xE1scula A\xF1""eja"));
+    EXPECT_EQ(cp.codifica(QStringLiteral("Báscula Añeja")), QByteArray("B\xE1scula A\xF1"
+                                                                       "eja"));
     EXPECT_EQ(cp.codifica(QStringLiteral("€ñ")), QByteArray("\x80\xF1"));
     // Characters outside the page become "?", one per character, also outside the BMP.
     EXPECT_EQ(cp.codifica(QStringLiteral("a€Ωb😀c")), QByteArray("a\x80?b?c"));
-    EXPECT_EQ(cp.decodifica(QByteArray("B\xE1scula A\xF1""eja")), QStringLiteral("Báscula Añeja"));
+    EXPECT_EQ(cp.decodifica(QByteArray("B\xE1scula A\xF1"
+                                       "eja")),
+              QStringLiteral("Báscula Añeja"));
 }
 
 TEST(CodigoAnsi, CadaByteIdaYVuelta)

@@ -16,9 +16,12 @@ TEST(FormatosRegionales, FechaHoraDelLogConSeparadoresYHoraLarga)
         QString sepFecha, sepHora, horaLarga, esperado;
     };
     const Caso casos[] = {
-        {QStringLiteral("/"), QStringLiteral(":"), QStringLiteral("HH:mm:ss"), QStringLiteral("05/03/2026 14:07 14:07:09")},
-        {QStringLiteral("-"), QStringLiteral("."), QStringLiteral("h:mm:ss AP"), QStringLiteral("05-03-2026 14.07 2:07:09 PM")},
-        {QStringLiteral("."), QStringLiteral(":"), QStringLiteral("hh:mm:ss ap"), QStringLiteral("05.03.2026 14:07 02:07:09 pm")},
+        {QStringLiteral("/"), QStringLiteral(":"), QStringLiteral("HH:mm:ss"),
+         QStringLiteral("05/03/2026 14:07 14:07:09")},
+        {QStringLiteral("-"), QStringLiteral("."), QStringLiteral("h:mm:ss AP"),
+         QStringLiteral("05-03-2026 14.07 2:07:09 PM")},
+        {QStringLiteral("."), QStringLiteral(":"), QStringLiteral("hh:mm:ss ap"),
+         QStringLiteral("05.03.2026 14:07 02:07:09 pm")},
     };
     for (const Caso& c : casos) {
         FormatosRegionales f;
@@ -41,7 +44,8 @@ TEST(FormatosRegionales, ElEntornoSobrescribeAlSistema)
     ::unsetenv("ZELVANTO_SEP_FECHA");
     ::unsetenv("ZELVANTO_SEP_HORA");
     ::unsetenv("ZELVANTO_HORA_LARGA");
-    EXPECT_EQ(f.fechaHoraLog(QDateTime(QDate(2026, 12, 1), QTime(8, 0, 1))), QStringLiteral("01-12-2026 08.00 08.00.01"));
+    EXPECT_EQ(f.fechaHoraLog(QDateTime(QDate(2026, 12, 1), QTime(8, 0, 1))),
+              QStringLiteral("01-12-2026 08.00 08.00.01"));
     // Without overrides the system's long time format carries no time zone.
     EXPECT_FALSE(FormatosRegionales::delSistema().horaLarga.contains(u't'));
 }
