@@ -1,5 +1,6 @@
 #include "notify/Bitacora.h"
 #include "support/CarpetaPrueba.h"
+#include "support/EnCarpeta.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,18 +29,6 @@ FormatosRegionales formatosFijos()
     f.locale = QLocale::c();
     return f;
 }
-
-// The process works in a folder of its own while a test writes the start-up log.
-class EnCarpeta {
-public:
-    explicit EnCarpeta(const QString& carpeta) : anterior_(QDir::currentPath()) { QDir::setCurrent(carpeta); }
-    ~EnCarpeta() { QDir::setCurrent(anterior_); }
-    EnCarpeta(const EnCarpeta&) = delete;
-    EnCarpeta& operator=(const EnCarpeta&) = delete;
-
-private:
-    QString anterior_;
-};
 
 class BitacoraTest : public ::testing::Test {
 protected:

@@ -2,6 +2,9 @@
 
 // Recorders for the ports: what would have been shown in a box or on the on-screen log.
 
+#include "config/Configuracion.h"
+#include "maintenance/CreaUsuario.h"
+#include "maintenance/InstaladorEsquema.h"
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
 
@@ -32,6 +35,49 @@ class LogPantallaGrabado : public LogPantalla {
 public:
     void agrega(const QString& linea) override { lineas.append(linea); }
     void limpia() override { lineas.clear(); }
+    QStringList lineas;
+};
+
+class VentanaConfiguracionGrabada : public VentanaConfiguracion {
+public:
+    void abreInstalador() override { ++instaladores; }
+    void activaEventos() override { ++activaciones; }
+    void cursorEspera(bool espera) override { esperando = espera; }
+    void terminaPrograma() override { ++finales; }
+    int instaladores = 0;
+    int activaciones = 0;
+    int finales = 0;
+    bool esperando = false;
+};
+
+class VentanaInstaladorGrabada : public VentanaInstalador {
+public:
+    QString password() const override { return pass; }
+    void enfocaPassword() override { ++enfoques; }
+    void agregaLinea(const QString& linea) override { lineas.append(linea); }
+    void habilitaInicio(bool habilitado) override { inicioHabilitado = habilitado; }
+    void cursorEspera(bool espera) override { esperando = espera; }
+    // The log without the time of day in front of each line.
+    QStringList sinHora() const
+    {
+        QStringList r;
+        for (const QString& l : lineas) {
+            const qsizetype i = l.indexOf(QStringLiteral(": "));
+            r.append(i < 0 ? l : l.mid(i + 2));
+        }
+        return r;
+    }
+    QString pass;
+    QStringList lineas;
+    int enfoques = 0;
+    bool inicioHabilitado = true;
+    bool esperando = false;
+};
+
+class LogUsuarioGrabado : public LogUsuario {
+public:
+    void limpia() override { lineas.clear(); }
+    void agrega(const QString& linea) override { lineas.append(linea); }
     QStringList lineas;
 };
 

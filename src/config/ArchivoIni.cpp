@@ -1,0 +1,111 @@
+#include "config/ArchivoIni.h"
+
+#include "platform/CodigoAnsi.h"
+
+// Debian ships the template bodies behind SI_IMPLEMENTATION; this is the one unit that uses them.
+#define SI_IMPLEMENTATION
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace zelvanto {
+
+struct ArchivoIni::Datos {
+    CSimpleIniA ini{false, false, false};
+};
+
+namespace {
+
+QByteArray ansi(const QString& texto)
+{
+    return CodigoAnsi::delSistema().codifica(texto);
+}
+
+QString deAnsi(const char* texto)
+{
+    return texto == nullptr ? QString() : CodigoAnsi::delSistema().decodifica(QByteArray(texto));
+}
+
+// SimpleIni keeps the order it read or added things in.
+QStringList enOrden(CSimpleIniA::TNamesDepend nombres)
+{
+    nombres.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList r;
+    for (const auto& n : nombres) {
+        r.append(deAnsi(n.pItem));
+    }
+    return r;
+}
+
+}  // namespace
+
+ArchivoIni::ArchivoIni(QString ruta) : ruta_(std::move(ruta)), datos_(std::make_unique<Datos>())
+{
+    datos_->ini.SetSpaces(false);
+    if (!existe()) {
+        return;
+    }
+    QFile f(ruta_);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(
+            QStringLiteral("No fue posible leer %1: %2").arg(ruta_, f.errorString()).toStdString());
+    }
+    const QByteArray bytes = f.readAll();
+    if (datos_->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) < 0) {
+        throw std::runtime_error(QStringLiteral("No fue posible leer %1").arg(ruta_).toStdString());
+    }
+}
+
+ArchivoIni::~ArchivoIni() = default;
+
+bool ArchivoIni::existe() const
+{
+    return QFileInfo(ruta_).isFile();
+}
+
+QString ArchivoIni::lee(const QString& seccion, const QString& clave, const QString& porOmision) const
+{
+    const char* v = datos_->ini.GetValue(ansi(seccion).constData(), ansi(clave).constData(), nullptr);
+    return v == nullptr ? porOmision : deAnsi(v);
+}
+
+void ArchivoIni::escribe(const QString& seccion, const QString& clave, const QString& valor)
+{
+    datos_->ini.SetValue(ansi(seccion).constData(), ansi(clave).constData(), ansi(valor).constData());
+    std::string texto;
+    datos_->ini.Save(texto, false);
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(texto.size() + texto.size() / 8));
+    for (const char c : texto) {
+        if (c == '\n') {
+            bytes.append('\r');
+        }
+        bytes.append(c);
+    }
+    QSaveFile f(ruta_);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        throw std::runtime_error(
+            QStringLiteral("No fue posible guardar %1: %2").arg(ruta_, f.errorString()).toStdString());
+    }
+}
+
+QStringList ArchivoIni::secciones() const
+{
+    CSimpleIniA::TNamesDepend nombres;
+    datos_->ini.GetAllSections(nombres);
+    return enOrden(nombres);
+}
+
+QStringList ArchivoIni::claves(const QString& seccion) const
+{
+    CSimpleIniA::TNamesDepend nombres;
+    datos_->ini.GetAllKeys(ansi(seccion).constData(), nombres);
+    return enOrden(nombres);
+}
+
+}  // namespace zelvanto

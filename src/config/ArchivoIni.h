@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace zelvanto {
+
+// A Windows INI file: sections and keys compared without regard to case, keys kept in the order
+// they were written, text in the ANSI code page with CR LF. Each write saves the file at once
+// (beside, then renamed), as the Windows profile functions do.
+class ArchivoIni {
+public:
+    // Reads the file when it exists; a file that cannot be read throws.
+    explicit ArchivoIni(QString ruta);
+    ~ArchivoIni();
+    ArchivoIni(const ArchivoIni&) = delete;
+    ArchivoIni& operator=(const ArchivoIni&) = delete;
+
+    const QString& ruta() const { return ruta_; }
+    bool existe() const;
+
+    QString lee(const QString& seccion, const QString& clave, const QString& porOmision = {}) const;
+    void escribe(const QString& seccion, const QString& clave, const QString& valor);
+    QStringList secciones() const;
+    QStringList claves(const QString& seccion) const;
+
+private:
+    struct Datos;
+    QString ruta_;
+    std::unique_ptr<Datos> datos_;
+};
+
+}  // namespace zelvanto

@@ -1,0 +1,103 @@
+#include "config/ConexionesMicrosip.h"
+
+#include "config/ArchivoIni.h"
+
+#include <QDomDocument>
+#include <QFile>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zelvanto {
+
+namespace {
+
+std::vector<EntradaConexion> desdeProgramData(const QString& ruta)
+{
+    std::vector<EntradaConexion> lista;
+    QFile archivo(ruta);
+    if (!archivo.exists()) {
+        return lista;
+    }
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(
+            QStringLiteral("No fue posible leer %1: %2").arg(ruta, archivo.errorString()).toStdString());
+    }
+    QDomDocument documento;
+    QString error;
+    int linea = 0;
+    int columna = 0;
+    if (!documento.setContent(&archivo, &error, &linea, &columna)) {
+        throw std::runtime_error(QStringLiteral("El archivo %1 no es XML válido: %2 (línea %3, columna %4)")
+                                     .arg(ruta, error)
+                                     .arg(linea)
+                                     .arg(columna)
+                                     .toStdString());
+    }
+    QDomElement e = documento.documentElement();
+    if (e.tagName() != QStringLiteral("ProgramData")) {
+        return lista;
+    }
+    for (const char* nombre : {"LocalMachine", "Software", "Microsip", "Conexiones"}) {
+        e = e.firstChildElement(QString::fromLatin1(nombre));
+        if (e.isNull()) {
+            return lista;
+        }
+    }
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        TConn conn;
+        const QDomElement servidor = c.firstChildElement(QStringLiteral("Nombre_del_servidor"));
+        if (!servidor.isNull()) {
+            conn.Server = servidor.text();
+        }
+        const QDomElement directorio = c.firstChildElement(QStringLiteral("Directorio_de_datos"));
+        if (directorio.isNull()) {
+            continue;
+        }
+        conn.DB = conn.Server.isEmpty() ? directorio.text() : conn.Server + u':' + directorio.text();
+        lista.push_back({c.tagName(), conn});
+    }
+    return lista;
+}
+
+std::vector<EntradaConexion> desdeRegistro(const QString& ruta)
+{
+    std::vector<EntradaConexion> lista;
+    const ArchivoIni registro(ruta);
+    if (!registro.existe()) {
+        return lista;
+    }
+    for (const QString& subclave : registro.secciones()) {
+        TConn conn;
+        conn.Server = registro.lee(subclave, QStringLiteral("Nombre del servidor"));
+        if (conn.Server.isEmpty()) {
+            conn.Server = QStringLiteral("localhost");
+        }
+        conn.DB = conn.Server + u':' + registro.lee(subclave, QStringLiteral("Directorio de datos"));
+        lista.push_back({subclave, conn});
+    }
+    return lista;
+}
+
+}  // namespace
+
+QString CarpetaDatosComunes()
+{
+    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    const QString primera = dirs.section(u':', 0, 0);
+    return primera.isEmpty() ? QStringLiteral("/etc/xdg") : primera;
+}
+
+std::vector<EntradaConexion> LeeConexionesMicrosip(const QString& carpetaComun)
+{
+    std::vector<EntradaConexion> lista = desdeProgramData(carpetaComun + QStringLiteral("/Microsip/ProgramData.xml"));
+    if (lista.empty()) {
+        lista = desdeRegistro(carpetaComun + QStringLiteral("/Microsip/Conexiones.ini"));
+    }
+    std::stable_sort(lista.begin(), lista.end(), [](const EntradaConexion& a, const EntradaConexion& b) {
+        return QString::compare(a.nombre, b.nombre, Qt::CaseInsensitive) < 0;
+    });
+    return lista;
+}
+
+}  // namespace zelvanto

@@ -1,0 +1,54 @@
+#include "config/Despliegue.h"
+
+#include "config/ArchivoIni.h"
+#include "platform/Rutas.h"
+
+#include <stdexcept>
+
+namespace zelvanto {
+
+namespace {
+const QString kSeccion = QStringLiteral("despliegue");
+const QString kPassword = QStringLiteral("password");
+const QString kPassUsuario = QStringLiteral("passusuario");
+constexpr int kLargoPassUsuario = 6;
+}  // namespace
+
+Despliegue Despliegue::delEntorno()
+{
+    const QString ruta = qEnvironmentVariable("ZELVANTO_DESPLIEGUE");
+    return {ruta.isEmpty() ? RutasDravonquil::delEntorno().zelvanto(QStringLiteral("ZelvantoDespliegue.ini")) : ruta,
+            ClaveInstalacion::delEntorno()};
+}
+
+Despliegue::Despliegue(QString ruta, ClaveInstalacion clave) : ruta_(std::move(ruta)), clave_(std::move(clave)) {}
+
+QString Despliegue::passwordPorOmision() const
+{
+    return ArchivoIni(ruta_).lee(kSeccion, kPassword);
+}
+
+QString Despliegue::passwordUsuario() const
+{
+    const QString guardado = ArchivoIni(ruta_).lee(kSeccion, kPassUsuario);
+    if (guardado.isEmpty()) {
+        throw std::runtime_error(
+            QStringLiteral("Falta la contraseña del usuario de la base de datos en %1").arg(ruta_).toStdString());
+    }
+    return clave_.recupera(guardado);
+}
+
+void Despliegue::guardaPasswordPorOmision(const QString& plano) const
+{
+    ArchivoIni(ruta_).escribe(kSeccion, kPassword, clave_.protege(plano));
+}
+
+void Despliegue::guardaPasswordUsuario(const QString& plano) const
+{
+    if (plano.size() != kLargoPassUsuario) {
+        throw std::runtime_error("La contraseña del usuario de la base de datos debe tener seis caracteres");
+    }
+    ArchivoIni(ruta_).escribe(kSeccion, kPassUsuario, clave_.protege(plano));
+}
+
+}  // namespace zelvanto

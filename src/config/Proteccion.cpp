@@ -1,0 +1,201 @@
+#include "config/Proteccion.h"
+
+#include "platform/Rutas.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace zelvanto {
+
+namespace {
+
+const QString kPrefijo = QStringLiteral("dvq1:");
+constexpr int kLargoClave = 32;
+constexpr int kLargoNonce = 12;
+constexpr int kLargoEtiqueta = 16;
+
+struct LiberaContexto {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+using Contexto = std::unique_ptr<EVP_CIPHER_CTX, LiberaContexto>;
+
+// RAII for a file descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void falla(const QString& texto)
+{
+    throw std::runtime_error(texto.toStdString());
+}
+
+QString errorDeSistema()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+}  // namespace
+
+ClaveInstalacion ClaveInstalacion::delEntorno()
+{
+    const QString ruta = qEnvironmentVariable("ZELVANTO_CLAVE");
+    return ClaveInstalacion(ruta.isEmpty() ? RutasDravonquil::delEntorno().zelvanto(QStringLiteral("Zelvanto.key"))
+                                           : ruta);
+}
+
+ClaveInstalacion::ClaveInstalacion(QString ruta) : ruta_(std::move(ruta)) {}
+
+bool ClaveInstalacion::estaProtegido(const QString& texto)
+{
+    return texto.startsWith(kPrefijo);
+}
+
+QByteArray ClaveInstalacion::lee() const
+{
+    const QByteArray rutaC = ruta_.toLocal8Bit();
+    const Descriptor fd(::open(rutaC.constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        falla(QStringLiteral("No fue posible leer la clave de la instalación %1: %2").arg(ruta_, errorDeSistema()));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0 || info.st_uid != ::geteuid()) {
+        falla(QStringLiteral("La clave de la instalación %1 debe pertenecer a este usuario y ser legible sólo por él")
+                  .arg(ruta_));
+    }
+    QByteArray clave(kLargoClave + 1, '\0');
+    const ssize_t n = ::read(fd.get(), clave.data(), static_cast<size_t>(clave.size()));
+    if (n != kLargoClave) {
+        falla(QStringLiteral("La clave de la instalación %1 no es válida").arg(ruta_));
+    }
+    clave.resize(kLargoClave);
+    return clave;
+}
+
+QByteArray ClaveInstalacion::leeOCrea() const
+{
+    if (QFileInfo::exists(ruta_)) {
+        return lee();
+    }
+    QDir().mkpath(QFileInfo(ruta_).absolutePath());
+    QByteArray clave(kLargoClave, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(clave.data()), kLargoClave) != 1) {
+        falla(QStringLiteral("No fue posible generar la clave de la instalación"));
+    }
+    const QByteArray rutaC = ruta_.toLocal8Bit();
+    // O_EXCL: when another workstation made it meanwhile, theirs is the key.
+    const Descriptor fd(::open(rutaC.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        if (errno == EEXIST) {
+            return lee();
+        }
+        falla(QStringLiteral("No fue posible crear la clave de la instalación %1: %2").arg(ruta_, errorDeSistema()));
+    }
+    if (::write(fd.get(), clave.constData(), kLargoClave) != kLargoClave || ::fsync(fd.get()) != 0) {
+        falla(QStringLiteral("No fue posible escribir la clave de la instalación %1: %2").arg(ruta_, errorDeSistema()));
+    }
+    return clave;
+}
+
+QString ClaveInstalacion::protege(const QString& plano) const
+{
+    const QByteArray clave = leeOCrea();
+    const QByteArray datos = plano.toUtf8();
+    QByteArray salida(kLargoNonce + datos.size() + kLargoEtiqueta, '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(salida.data());
+    if (RAND_bytes(nonce, kLargoNonce) != 1) {
+        falla(QStringLiteral("No fue posible proteger la contraseña"));
+    }
+    const Contexto ctx(EVP_CIPHER_CTX_new());
+    int largo = 0;
+    int final = 0;
+    auto* cifrado = nonce + kLargoNonce;
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(clave.constData()),
+                           nonce) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), cifrado, &largo, reinterpret_cast<const unsigned char*>(datos.constData()),
+                          static_cast<int>(datos.size())) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), cifrado + largo, &final) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kLargoEtiqueta, cifrado + datos.size()) != 1) {
+        falla(QStringLiteral("No fue posible proteger la contraseña"));
+    }
+    return kPrefijo + QString::fromLatin1(salida.toBase64());
+}
+
+QString ClaveInstalacion::protegeCabiendo(const QString& plano, int maximo) const
+{
+    const QString protegido = protege(plano);
+    if (protegido.size() > maximo) {
+        falla(QStringLiteral("La contraseña es demasiado larga: protegida ocupa %1 caracteres y caben %2.")
+                  .arg(protegido.size())
+                  .arg(maximo));
+    }
+    return protegido;
+}
+
+QString ClaveInstalacion::recupera(const QString& guardado) const
+{
+    if (!estaProtegido(guardado)) {
+        return guardado;
+    }
+    const auto base64 = QByteArray::fromBase64Encoding(guardado.mid(kPrefijo.size()).toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray& datos = base64.decoded;
+    if (!base64 || datos.size() < kLargoNonce + kLargoEtiqueta) {
+        falla(QStringLiteral("La contraseña protegida está dañada"));
+    }
+    const QByteArray clave = lee();
+    const auto* nonce = reinterpret_cast<const unsigned char*>(datos.constData());
+    const auto* cifrado = nonce + kLargoNonce;
+    const int largoCifrado = static_cast<int>(datos.size()) - kLargoNonce - kLargoEtiqueta;
+    QByteArray plano(largoCifrado, '\0');
+    QByteArray etiqueta = datos.right(kLargoEtiqueta);
+    const Contexto ctx(EVP_CIPHER_CTX_new());
+    int largo = 0;
+    int final = 0;
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(clave.constData()),
+                           nonce) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plano.data()), &largo, cifrado, largoCifrado) !=
+            1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kLargoEtiqueta, etiqueta.data()) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plano.data()) + largo, &final) != 1) {
+        falla(QStringLiteral("La contraseña protegida no corresponde a la clave de la instalación %1").arg(ruta_));
+    }
+    return QString::fromUtf8(plano);
+}
+
+QString ClaveInstalacion::recuperaDeBase64(const QString& guardado) const
+{
+    if (estaProtegido(guardado)) {
+        return recupera(guardado);
+    }
+    return QString::fromUtf8(QByteArray::fromBase64(guardado.toLatin1()));
+}
+
+}  // namespace zelvanto

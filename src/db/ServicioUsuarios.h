@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zelvanto {
+
+// A client of the Firebird user-management service ("<server>:service_mgr", or "service_mgr" for
+// the embedded engine), signed in with administrator parameter lines ("user_name=...",
+// "password=..."). Every action attaches, runs and detaches; failures throw FbError.
+class ServicioUsuarios {
+public:
+    QString servidor;
+    QStringList parametros;
+    // The user an action is about.
+    QString usuario;
+    QString password;
+
+    void agrega() const;
+    void modifica() const;
+    void elimina() const;
+
+private:
+    void ejecuta(unsigned char accion, bool conPassword) const;
+};
+
+}  // namespace zelvanto

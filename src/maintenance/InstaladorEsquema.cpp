@@ -1,0 +1,134 @@
+#include "maintenance/InstaladorEsquema.h"
+
+#include "config/RegistroDvq.h"
+#include "db/Conexiones.h"
+#include "db/FbError.h"
+#include "db/ScriptSql.h"
+#include "maintenance/ScriptsEsquema.h"
+#include "maintenance/VerificaVersion.h"
+#include "notify/Mensajes.h"
+
+#include <QTime>
+
+namespace zelvanto {
+
+namespace {
+
+QString deUtf8(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+InstaladorEsquema::InstaladorEsquema(Conexiones& conexiones, RegistroDvq& registro, VerificadorVersion& verificador,
+                                     VentanaInstalador& ventana, FormatosRegionales formatos)
+    : conexiones_(conexiones),
+      registro_(registro),
+      verificador_(verificador),
+      ventana_(ventana),
+      formatos_(std::move(formatos))
+{
+    ActDB.transaccionPorOmision = &Trans;
+    ActDB.transaccionActualizacion = &Trans;
+}
+
+void InstaladorEsquema::bIniciaClick()
+{
+    if (!ConectaSysdba()) {
+        return;
+    }
+    const QString version = deUtf8(kVersionEsquema);
+    if (verificador_.ExisteTabla(QStringLiteral("DVQ_REGISTRO"))) {
+        try {
+            QString guardada;
+            registro_.LeeRegistro({}, {}, {}, QStringLiteral("Zelvanto_DB"), guardada, true);
+            if (ComparaVersionEsquema(guardada, version) > 0) {
+                conexiones_.mensajes().Mensaje(
+                    QStringLiteral("La base de datos no es compatible, es necesario actualizar el sistema de Zelvanto"),
+                    kAvisoDelSistema, Icono::Informacion);
+                return;
+            }
+        } catch (const std::exception&) {
+            // an unreadable version does not stop the installation
+        }
+    }
+    ventana_.cursorEspera(true);
+    ventana_.habilitaInicio(false);
+    const auto restaura = [&] {
+        ventana_.habilitaInicio(true);
+        ventana_.cursorEspera(false);
+    };
+    try {
+        EjecutaScripts();
+        QString valor = version;
+        registro_.LeeRegistro({}, {}, {}, QStringLiteral("Zelvanto_DB"), valor, false);
+    } catch (...) {
+        restaura();
+        throw;
+    }
+    restaura();
+}
+
+bool InstaladorEsquema::ConectaSysdba()
+{
+    Mensajes& m = conexiones_.mensajes();
+    const QString password = ventana_.password();
+    if (password.isEmpty()) {
+        m.Mensaje(QStringLiteral("Favor de teclear su contraseña."), kAvisoDelSistema, Icono::Informacion);
+        ventana_.enfocaPassword();
+        return false;
+    }
+    try {
+        ActDB.cierra();
+        ActDB.dialecto = 3;
+        ActDB.baseDatos = conexiones_.LocalDB.baseDatos;
+        ActDB.parametros = {QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=SYSDBA"),
+                            QStringLiteral("password=") + password};
+        Trans.parametros = ParametrosTransaccion();
+        ActDB.abre();
+        return true;
+    } catch (const FbError& e) {
+        m.Mensaje(TextoFalloConexion(e, ActDB.baseDatos), kErrorDeDatos, Icono::Error);
+    } catch (const std::exception& e) {
+        m.Mensaje(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r") + TextoDeError(e),
+                  kAvisoDelSistema, Icono::Informacion);
+    }
+    return false;
+}
+
+void InstaladorEsquema::EjecutaScripts()
+{
+    AgregaLinea(QStringLiteral("Inicia"));
+    EjecutorScript ejecutor(ActDB, Trans);
+    for (const ScriptEsquema& script : kScriptsEsquema) {
+        try {
+            if (!Trans.activa()) {
+                Trans.inicia();
+            }
+            // A statement the database refuses is skipped without a word, as the scripts expect.
+            ejecutor.ejecuta(deUtf8(*script.texto), [](const FbError&, const QString&) { return true; });
+            if (Trans.activa()) {
+                Trans.confirma();
+            }
+        } catch (const std::exception& e) {
+            try {
+                Trans.cancela();
+            } catch (const std::exception&) {
+                // the error below is the one worth reading
+            }
+            AgregaLinea(TextoDeError(e));
+        }
+        AgregaLinea(deUtf8(script.lineaProgreso));
+    }
+    AgregaLinea({});
+    AgregaLinea(QStringLiteral("* Terminado *"));
+}
+
+void InstaladorEsquema::AgregaLinea(const QString& texto)
+{
+    ventana_.agregaLinea(texto.isEmpty() ? QString()
+                                         : formatos_.horaLargaDe(QTime::currentTime()) + QStringLiteral(": ") + texto);
+}
+
+}  // namespace zelvanto

@@ -1,0 +1,36 @@
+#include "config/ArchivoIni.h"
+#include "support/CarpetaPrueba.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+TEST(ArchivoIni, FormatoDeWindowsEnOrdenDeEscritura)
+{
+    CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("Zelvanto.ini"));
+    {
+        ArchivoIni ini(ruta);
+        EXPECT_FALSE(ini.existe());
+        EXPECT_EQ(ini.lee(QStringLiteral("servidor"), QStringLiteral("usuario"), QStringLiteral("DVQ_SYNC_USER")),
+                  QStringLiteral("DVQ_SYNC_USER"));
+        ini.escribe(QStringLiteral("servidor"), QStringLiteral("usuario"), QStringLiteral("DVQ_PRE_USER"));
+        ini.escribe(QStringLiteral("servidor"), QStringLiteral("conexion"), QStringLiteral("Matriz Añil"));
+        ini.escribe(QStringLiteral("servidor"), QStringLiteral("passdb"), QStringLiteral("dvq1:abc="));
+        ini.escribe(QStringLiteral("servidor"), QStringLiteral("db_empresa"), QStringLiteral("EMPRESA"));
+        ini.escribe(QStringLiteral("servidor"), QStringLiteral("usuario"), QStringLiteral("DVQ_SYNC_USER"));
+    }
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("[servidor]\r\nusuario=DVQ_SYNC_USER\r\nconexion=Matriz A\xF1il\r\npassdb=dvq1:abc=\r\n"
+                         "db_empresa=EMPRESA\r\n"));
+    const ArchivoIni leido(ruta);
+    EXPECT_EQ(leido.lee(QStringLiteral("SERVIDOR"), QStringLiteral("Conexion")), QStringLiteral("Matriz Añil"));
+    EXPECT_EQ(leido.claves(QStringLiteral("servidor")),
+              (QStringList{QStringLiteral("usuario"), QStringLiteral("conexion"), QStringLiteral("passdb"),
+                           QStringLiteral("db_empresa")}));
+}

@@ -1,0 +1,272 @@
+#include "config/ArchivoIni.h"
+#include "config/Configuracion.h"
+#include "fixtures/InstalacionMicrosip.h"
+#include "notify/Bitacora.h"
+#include "support/CarpetaPrueba.h"
+#include "support/EnCarpeta.h"
+#include "support/Grabadores.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+// The settings of a configured company, as the save of the configuration leaves them.
+const QString kArbol = QStringLiteral(
+    "INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID) VALUES ('Zelvanto', 'F', 0);\n"
+    "INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID) SELECT 'Config', 'F', REGISTRO_ID FROM DVQ_REGISTRO WHERE "
+    "NOMBRE = "
+    "'Zelvanto';\n"
+    "INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID, VALOR) SELECT 'Lista Precio', 'V', REGISTRO_ID, '%1' FROM "
+    "DVQ_REGISTRO WHERE NOMBRE = 'Config';\n"
+    "INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID, VALOR) SELECT 'Rol_clave', 'V', REGISTRO_ID, '17' FROM "
+    "DVQ_REGISTRO WHERE NOMBRE = 'Config';\n"
+    "INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID, VALOR) SELECT v.N, 'V', r.REGISTRO_ID, v.V FROM DVQ_REGISTRO r "
+    "CROSS JOIN (SELECT 'MostrarVentanaEnvios' N, '%2' V FROM RDB$DATABASE UNION ALL SELECT 'UsarClasificadores', 'S' "
+    "FROM RDB$DATABASE UNION ALL SELECT 'FechaCadGlobal', '15' FROM RDB$DATABASE UNION ALL SELECT 'Aplicar', 'N' FROM "
+    "RDB$DATABASE UNION ALL SELECT 'CorreoRem', 'bascula@tienda.mx' FROM RDB$DATABASE UNION ALL SELECT 'Password', "
+    "'%3' FROM RDB$DATABASE UNION ALL SELECT 'Host', 'smtp.tienda.mx' FROM RDB$DATABASE UNION ALL SELECT 'Puerto', "
+    "'587' FROM RDB$DATABASE UNION ALL SELECT 'CorreoDes', 'gerente@tienda.mx' FROM RDB$DATABASE) v WHERE "
+    "r.NOMBRE = 'Zelvanto' AND r.PADRE_ID = 0;\n"
+    // A UNION of literals pads them to one CHAR length.
+    "UPDATE DVQ_REGISTRO SET NOMBRE = TRIM(NOMBRE), VALOR = TRIM(VALOR);\n");
+
+class ConfiguracionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        microsip_ = std::make_unique<InstalacionMicrosip>(
+            carpeta_.ruta(), QList<EmpresaPrueba>{{QStringLiteral("ZETA")}, {QStringLiteral("EMPRESA")}});
+        microsip_->escribeProgramDataLocal();
+        QDir().mkpath(trabajo());
+        guardaArbol(QStringLiteral("42"), QStringLiteral("S"));
+    }
+
+    QString trabajo() const { return carpeta_.ruta(QStringLiteral("trabajo")); }
+
+    void guardaArbol(const QString& lista, const QString& ventana) const
+    {
+        EjecutaScript(microsip_->empresa(QStringLiteral("EMPRESA")),
+                      QStringLiteral("DELETE FROM DVQ_REGISTRO WHERE NOMBRE <> 'Zelvanto_DB';\n") +
+                          kArbol.arg(lista, ventana, clave_.protege(QStringLiteral("correo secreto"))));
+    }
+
+    void escribeIni(const QList<std::pair<QString, QString>>& claves) const
+    {
+        ArchivoIni ini(trabajo() + QStringLiteral("/Zelvanto.ini"));
+        for (const auto& [k, v] : claves) {
+            ini.escribe(QStringLiteral("servidor"), k, v);
+        }
+    }
+
+    void escribeIniCompleto() const
+    {
+        escribeIni({{QStringLiteral("usuario"), QStringLiteral("DVQ_SYNC_USER")},
+                    {QStringLiteral("conexion"), QStringLiteral("LOCAL")},
+                    {QStringLiteral("passdb"), clave_.protege(QStringLiteral("sincro"))},
+                    {QStringLiteral("db_empresa"), QStringLiteral("empresa")}});
+    }
+
+    Configuracion& configuracion()
+    {
+        if (!configuracion_) {
+            configuracion_ = std::make_unique<Configuracion>(mensajes_, bitacora_, ventana_, clave_,
+                                                             QStringLiteral("cG9yb21pc2lvbg=="));
+            configuracion_->CargaConexiones(microsip_->comun());
+        }
+        return *configuracion_;
+    }
+
+    QStringList textosMostrados() const
+    {
+        QStringList r;
+        for (const auto& m : mensajes_.mostrados) {
+            r.append(m.texto);
+        }
+        return r;
+    }
+
+    CarpetaPrueba carpeta_;
+    std::unique_ptr<InstalacionMicrosip> microsip_;
+    ClaveInstalacion clave_{carpeta_.ruta(QStringLiteral("Zelvanto.key"))};
+    MensajesGrabados mensajes_;
+    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta()), FormatosRegionales(), CodigoAnsi::delSistema()};
+    VentanaConfiguracionGrabada ventana_;
+    std::unique_ptr<Configuracion> configuracion_;
+};
+
+}  // namespace
+
+TEST_F(ConfiguracionTest, CargaCompletaDesdeElArchivoYElArbol)
+{
+    escribeIniCompleto();
+    const EnCarpeta en(trabajo());
+    Configuracion& c = configuracion();
+    ASSERT_TRUE(c.CargaConfiguracion()) << textosMostrados().join(u'|').toStdString();
+    EXPECT_TRUE(mensajes_.mostrados.empty()) << textosMostrados().join(u'|').toStdString();
+    EXPECT_EQ(ventana_.instaladores, 0);
+
+    EXPECT_EQ(c.conexiones.credenciales.usuario, QStringLiteral("DVQ_SYNC_USER"));
+    EXPECT_EQ(c.conexiones.credenciales.password, QStringLiteral("sincro"));
+    EXPECT_EQ(c.vConexiones.at(static_cast<size_t>(c.vConexionesIndice)).nombre, QStringLiteral("Local"));
+    EXPECT_TRUE(c.bConectaHabilitado);
+    EXPECT_EQ(c.vEmpresas, (QStringList{QStringLiteral("EMPRESA"), QStringLiteral("ZETA")}));
+    EXPECT_EQ(c.vEmpresasIndice, 0);
+    EXPECT_TRUE(c.conexiones.LocalDB.abierta());
+    EXPECT_EQ(c.conexiones.DBB, microsip_->empresa(QStringLiteral("EMPRESA")));
+    EXPECT_EQ(c.Diag, QStringLiteral("/"));
+    EXPECT_EQ(c.conexiones.fbMetadatos.baseDatos, microsip_->datos() + QStringLiteral("System/Metadatos.fdb"));
+    EXPECT_FALSE(c.conexiones.fbConfig.abierta());  // open only while listing the companies
+    EXPECT_EQ(c.verificador.VersionMicrosip(), QStringLiteral("7.21.5"));
+
+    EXPECT_EQ(c.vLista, (QStringList{QStringLiteral("Mayoreo"), QStringLiteral("Precio de lista")}));
+    EXPECT_EQ(c.ClaveCaja, (QStringList{QStringLiteral("43"), QStringLiteral("42")}));
+    EXPECT_EQ(c.L, QStringLiteral("42"));
+    EXPECT_EQ(c.vListaIndice, 1);
+    EXPECT_TRUE(c.vListaHabilitada);
+    ASSERT_EQ(c.mRoles.size(), 3U);
+    EXPECT_EQ(c.mRoles[0].Nombre, QStringLiteral("Clave bascula"));
+    EXPECT_EQ(c.mRoles[1].Nombre, QStringLiteral("Clave principal"));
+    EXPECT_EQ(c.mRoles[2].Nombre, QStringLiteral("Código de barras"));
+    EXPECT_EQ(c.vRol, QStringLiteral("17"));
+    EXPECT_FALSE(c.bUpdateHabilitado);
+
+    EXPECT_TRUE(c.chkVentana);
+    EXPECT_TRUE(c.chkclass);
+    EXPECT_TRUE(c.Clasificadores);
+    EXPECT_EQ(c.EdtFechaCad, QStringLiteral("15"));
+    EXPECT_FALSE(c.chkModificar);
+    EXPECT_FALSE(c.Aplicar);
+    EXPECT_EQ(c.vCorreoRem, QStringLiteral("bascula@tienda.mx"));
+    EXPECT_EQ(c.edPass, QStringLiteral("correo secreto"));
+    EXPECT_EQ(c.vHost, QStringLiteral("smtp.tienda.mx"));
+    EXPECT_EQ(c.vPuerto, QStringLiteral("587"));
+    EXPECT_EQ(c.vDestino, QStringLiteral("gerente@tienda.mx"));
+    EXPECT_FALSE(QFile::exists(trabajo() + QStringLiteral("/LogZelvanto.text")));
+}
+
+TEST_F(ConfiguracionTest, SinArchivoDeConfiguracionSoloLaLineaDeInicio)
+{
+    const EnCarpeta en(trabajo());
+    Configuracion& c = configuracion();
+    EXPECT_FALSE(c.CargaConfiguracion());
+    EXPECT_TRUE(mensajes_.mostrados.empty());
+    EXPECT_FALSE(c.conexiones.LocalDB.abierta());
+    EXPECT_TRUE(c.chkVentana);
+    EXPECT_EQ(c.vCorreoRem, QString());
+    QFile f(trabajo() + QStringLiteral("/LogZelvanto.text"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().endsWith(": \r\nCrear archivo log.\r\n"));
+}
+
+TEST_F(ConfiguracionTest, ConexionQueYaNoExisteTerminaConElErrorDeLaPrimeraLectura)
+{
+    escribeIni({{QStringLiteral("conexion"), QStringLiteral("Borrada")},
+                {QStringLiteral("db_empresa"), QStringLiteral("EMPRESA")}});
+    const EnCarpeta en(trabajo());
+    Configuracion& c = configuracion();
+    EXPECT_ANY_THROW(c.CargaConfiguracion());
+    EXPECT_TRUE(c.vEmpresas.isEmpty());
+    ASSERT_EQ(mensajes_.mostrados.size(), 2U);
+    for (const auto& m : mensajes_.mostrados) {
+        EXPECT_TRUE(m.texto.startsWith(QStringLiteral("No fue posible guardar la configuración de la empresa: ")));
+    }
+}
+
+TEST_F(ConfiguracionTest, EmpresaQueElCatalogoNoListaDeshabilitaLasListas)
+{
+    escribeIni({{QStringLiteral("conexion"), QStringLiteral("Local")},
+                {QStringLiteral("passdb"), QStringLiteral("eA==")},
+                {QStringLiteral("db_empresa"), QStringLiteral("OTRA")}});
+    const EnCarpeta en(trabajo());
+    Configuracion& c = configuracion();
+    EXPECT_ANY_THROW(c.CargaConfiguracion());
+    EXPECT_FALSE(c.vListaHabilitada);
+    EXPECT_EQ(c.vEmpresas.size(), 2);
+    EXPECT_FALSE(c.conexiones.LocalDB.abierta());
+}
+
+TEST_F(ConfiguracionTest, ValoresQueNoCasanYContrasenasDeRespaldo)
+{
+    guardaArbol(QStringLiteral("99"), QStringLiteral("s"));
+    // No "usuario"; "passdb" empty, so "password" (Base64) gives the password.
+    escribeIni({{QStringLiteral("conexion"), QStringLiteral("Local")},
+                {QStringLiteral("passdb"), QString()},
+                {QStringLiteral("db_empresa"), QStringLiteral("EMPRESA")},
+                {QStringLiteral("password"), QStringLiteral("cmVzcGFsZG8=")}});
+    const EnCarpeta en(trabajo());
+    Configuracion& c = configuracion();
+    ASSERT_TRUE(c.CargaConfiguracion());
+    EXPECT_EQ(c.conexiones.credenciales.usuario, QStringLiteral("DVQ_SYNC_USER"));
+    EXPECT_EQ(c.conexiones.credenciales.password, QStringLiteral("respaldo"));
+    EXPECT_EQ(c.L, QStringLiteral("99"));
+    EXPECT_EQ(c.vListaIndice, -1);
+    EXPECT_FALSE(c.chkVentana);  // "s" is not "S"
+}
+
+TEST_F(ConfiguracionTest, SinContrasenaEnElArchivoSeUsaLaDelDespliegue)
+{
+    escribeIni({{QStringLiteral("conexion"), QStringLiteral("Local")},
+                {QStringLiteral("db_empresa"), QStringLiteral("EMPRESA")}});
+    const EnCarpeta en(trabajo());
+    Configuracion& c = configuracion();
+    ASSERT_TRUE(c.CargaConfiguracion());
+    EXPECT_EQ(c.conexiones.credenciales.password, QStringLiteral("poromision"));
+}
+
+TEST_F(ConfiguracionTest, CambioDeEmpresaYRutasDerivadas)
+{
+    escribeIniCompleto();
+    const EnCarpeta en(trabajo());
+    Configuracion& c = configuracion();
+    ASSERT_TRUE(c.CargaConfiguracion());
+
+    c.ponTextoEmpresa(QStringLiteral("zeta"));
+    EXPECT_EQ(c.conexiones.DBB, microsip_->empresa(QStringLiteral("ZETA")));
+    EXPECT_TRUE(c.vListaHabilitada);
+    EXPECT_EQ(c.vListaIndice, -1);  // the tree is not reloaded on a change of company
+    EXPECT_EQ(ventana_.activaciones, 1);
+
+    // Typed text that selects no company tries "<data folder>.FDB".
+    c.ponTextoEmpresa(QStringLiteral("NINGUNA"));
+    EXPECT_FALSE(c.vListaHabilitada);
+    EXPECT_EQ(c.conexiones.DBB, microsip_->datos() + QStringLiteral(".FDB"));
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+    EXPECT_TRUE(
+        mensajes_.mostrados[0].texto.startsWith(QStringLiteral("No fue posible encontrar la base de datos: \r\r") +
+                                                microsip_->datos() + QStringLiteral(".FDB ")));
+    EXPECT_EQ(ventana_.activaciones, 2);
+
+    // Backslashes in the data folder give backslashes before the file names.
+    c.vConexiones = {{QStringLiteral("W"), TConn{QStringLiteral("srv"), QStringLiteral("srv:C:\\Microsip datos")}}};
+    c.vConexionesIndice = 0;
+    c.bConectaClick();
+    EXPECT_EQ(c.Diag, QStringLiteral("\\"));
+    EXPECT_EQ(c.conexiones.fbConfig.baseDatos, QStringLiteral("srv:C:\\Microsip datosSystem\\CONFIG.FDB"));
+    EXPECT_EQ(c.conexiones.fbMetadatos.baseDatos, QStringLiteral("srv:C:\\Microsip datosSystem\\Metadatos.fdb"));
+    EXPECT_TRUE(c.vEmpresas.isEmpty());
+    EXPECT_FALSE(ventana_.esperando);
+}
+
+TEST_F(ConfiguracionTest, UnaEmpresaSinElEsquemaAbreElInstalador)
+{
+    const InstalacionMicrosip otra(carpeta_.ruta(QStringLiteral("otra")), {{QStringLiteral("NUEVA"), Empresa::Erp}});
+    otra.escribeProgramDataLocal();
+    escribeIni({{QStringLiteral("conexion"), QStringLiteral("Local")},
+                {QStringLiteral("passdb"), QStringLiteral("eA==")},
+                {QStringLiteral("db_empresa"), QStringLiteral("NUEVA")}});
+    const EnCarpeta en(trabajo());
+    Configuracion c(mensajes_, bitacora_, ventana_, clave_);
+    c.CargaConexiones(otra.comun());
+    EXPECT_ANY_THROW(c.CargaConfiguracion());  // the tree does not exist yet
+    EXPECT_EQ(ventana_.instaladores, 1);
+    ASSERT_FALSE(mensajes_.mostrados.empty());
+    EXPECT_EQ(mensajes_.mostrados[0].texto, QStringLiteral("Es necesario actualizar la base de datos para continuar"));
+    EXPECT_EQ(c.vLista.size(), 2);  // the lists load whatever the check said
+}
