@@ -49,6 +49,13 @@ FormatosRegionales FormatosRegionales::delSistema()
     if (!larga.isEmpty()) {
         f.horaLarga = larga;
     }
+    // The C locale's "d/M/yy" is no shop's format: keep the day/month/year default there.
+    if (f.locale.language() != QLocale::C) {
+        f.fechaCorta = f.locale.dateFormat(QLocale::ShortFormat);
+    }
+    if (qEnvironmentVariableIsSet("ZELVANTO_FECHA_CORTA")) {
+        f.fechaCorta = qEnvironmentVariable("ZELVANTO_FECHA_CORTA");
+    }
     if (qEnvironmentVariableIsSet("ZELVANTO_SEP_FECHA")) {
         f.separadorFecha = qEnvironmentVariable("ZELVANTO_SEP_FECHA");
     }
@@ -73,6 +80,11 @@ QString FormatosRegionales::fechaHoraLog(const QDateTime& momento) const
 QString FormatosRegionales::horaCorta(const QTime& hora) const
 {
     return dosCifras(hora.hour()) + separadorHora + dosCifras(hora.minute()) + separadorHora + dosCifras(hora.second());
+}
+
+QString FormatosRegionales::fechaCortaDe(const QDate& fecha) const
+{
+    return locale.toString(fecha, fechaCorta);
 }
 
 QString FormatosRegionales::horaLargaDe(const QTime& hora) const

@@ -12,11 +12,13 @@ struct FormatosRegionales {
     QString separadorHora = QStringLiteral(":");
     // Long time format in Qt's notation (HH, hh, mm, ss, AP, ap).
     QString horaLarga = QStringLiteral("HH:mm:ss");
+    // Short date format in Qt's notation (dd, MM, yyyy).
+    QString fechaCorta = QStringLiteral("dd/MM/yyyy");
     // Supplies the AM/PM designators of the long time format.
     QLocale locale = QLocale::c();
 
-    // From the system locale; ZELVANTO_SEP_FECHA, ZELVANTO_SEP_HORA and ZELVANTO_HORA_LARGA override
-    // each part.
+    // From the system locale; ZELVANTO_SEP_FECHA, ZELVANTO_SEP_HORA, ZELVANTO_HORA_LARGA and
+    // ZELVANTO_FECHA_CORTA override each part.
     static FormatosRegionales delSistema();
 
     // "dd/MM/yyyy hh:mm " followed by the long time, with the regional separators.
@@ -25,6 +27,8 @@ struct FormatosRegionales {
     QString horaCorta(const QTime& hora) const;
     // The time in the long time format.
     QString horaLargaDe(const QTime& hora) const;
+    // The date in the short date format.
+    QString fechaCortaDe(const QDate& fecha) const;
 };
 
 }  // namespace zelvanto

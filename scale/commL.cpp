@@ -1,0 +1,128 @@
+// The communication module: sends one conversation to one scale with bounded waits.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+class Socket {
+public:
+    Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
+    ~Socket()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+int restante(Reloj::time_point limite)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Reloj::now()).count();
+    return ms > 0 ? static_cast<int>(ms) : 0;
+}
+
+bool espera(int fd, short evento, Reloj::time_point limite)
+{
+    for (;;) {
+        pollfd p{fd, evento, 0};
+        const int r = ::poll(&p, 1, restante(limite));
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        return r > 0;
+    }
+}
+
+int falla(char* error, size_t largo, const std::string& texto)
+{
+    if (error != nullptr && largo > 0) {
+        std::snprintf(error, largo, "%s", texto.c_str());
+    }
+    return -1;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip, int puerto, const char* datos,
+                                                                  size_t largoDatos, int msConexion, int msRespuesta,
+                                                                  char* error, size_t largoError)
+{
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_port = htons(static_cast<uint16_t>(puerto));
+    if (::inet_pton(AF_INET, ip, &dir.sin_addr) != 1) {
+        return falla(error, largoError, "dirección no válida");
+    }
+    const Socket s;
+    if (s.get() < 0) {
+        return falla(error, largoError, std::strerror(errno));
+    }
+    const auto limiteConexion = Reloj::now() + std::chrono::milliseconds(msConexion);
+    if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&dir), sizeof dir) != 0) {
+        if (errno != EINPROGRESS) {
+            return falla(error, largoError, std::strerror(errno));
+        }
+        if (!espera(s.get(), POLLOUT, limiteConexion)) {
+            return falla(error, largoError, "tiempo de conexión agotado");
+        }
+        int estado = 0;
+        socklen_t largo = sizeof estado;
+        ::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &estado, &largo);
+        if (estado != 0) {
+            return falla(error, largoError, std::strerror(estado));
+        }
+    }
+    const auto limite = Reloj::now() + std::chrono::milliseconds(msRespuesta);
+    size_t enviado = 0;
+    while (enviado < largoDatos) {
+        if (!espera(s.get(), POLLOUT, limite)) {
+            return falla(error, largoError, "tiempo de envío agotado");
+        }
+        const ssize_t n = ::send(s.get(), datos + enviado, largoDatos - enviado, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) {
+                continue;
+            }
+            return falla(error, largoError, std::strerror(errno));
+        }
+        enviado += static_cast<size_t>(n);
+    }
+    std::string respuesta;
+    while (respuesta.find('\n') == std::string::npos) {
+        if (!espera(s.get(), POLLIN, limite)) {
+            return falla(error, largoError, "la báscula no respondió a tiempo");
+        }
+        char buffer[256];
+        const ssize_t n = ::recv(s.get(), buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            continue;
+        }
+        if (n <= 0) {
+            return falla(error, largoError, "la báscula cerró la conexión");
+        }
+        respuesta.append(buffer, static_cast<size_t>(n));
+    }
+    if (respuesta.rfind("OK", 0) != 0) {
+        return falla(error, largoError, respuesta.substr(0, respuesta.find('\n')));
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dispatch/LineaArticulo.h"
+#include "platform/FormatosRegionales.h"
+#include "platform/Rutas.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zelvanto {
+
+class Bitacora;
+class BibliotecaBascula;
+class Configuracion;
+class EnviadorCorreo;
+class LogPantalla;
+class Mensajes;
+
+enum class FinCiclo {
+    SinLista,      // no stored price list: nothing done
+    SinArticulos,  // the selection was empty
+    Terminado,     // the library answered "OK"
+    ErrorBascula,  // the library's outcome was anything else
+    Fallo,         // the failure path
+};
+
+// One dispatch cycle per arming of the timer tVenta, never one inside another.
+class CicloEnvio {
+public:
+    using Hoy = std::function<QDate()>;
+
+    CicloEnvio(Configuracion& configuracion, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes,
+               EnviadorCorreo& correo, BibliotecaBascula& bascula, RutasDravonquil rutas, FormatosRegionales formatos,
+               Hoy hoy = &QDate::currentDate);
+
+    // Arms tVenta; arming an armed timer changes nothing.
+    void bEnviarPreciosClick() { tVentaHabilitado_ = true; }
+    bool tVentaHabilitado() const { return tVentaHabilitado_; }
+    bool enCiclo() const { return enCiclo_; }
+    // The timer's tick: runs a cycle when armed and no cycle is running.
+    void tick();
+    // The cycle itself.
+    FinCiclo tVentaTimer();
+
+private:
+    struct EstadoCiclo;
+    FinCiclo ejecuta(EstadoCiclo& e);
+    void revisaDuplicados();
+    bool validaClave(EstadoCiclo& e, const QString& clave, const QString& nombre, const QString& dias,
+                     const QString& pesado, Dinero precio, Dinero tecla);
+    FinCiclo reportaResultado();
+    QString nombreRol() const;
+    void pantalla(const QString& linea);
+
+    Configuracion& configuracion_;
+    Bitacora& bitacora_;
+    LogPantalla& log_;
+    Mensajes& mensajes_;
+    EnviadorCorreo& correo_;
+    BibliotecaBascula& bascula_;
+    RutasDravonquil rutas_;
+    FormatosRegionales formatos_;
+    Hoy hoy_;
+    bool tVentaHabilitado_ = false;
+    bool enCiclo_ = false;
+};
+
+}  // namespace zelvanto

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "db/Dinero.h"
+
+#include <QString>
+
+namespace zelvanto {
+
+enum class ResultadoClave { Aceptada, SinClave, MayorACinco, Alfanumerica };
+
+// One to five ASCII digits and nothing else; the cases are tested in this order.
+ResultadoClave ClasificaClave(const QString& clave);
+
+// 0 (weighed) for "S", "Pesado" or "PESADO"; 1 (by piece) for anything else.
+int BanderaPeso(const QString& pesado);
+// "1" when the weighing text is exactly "S", "2" otherwise.
+QString CodigoPesoError(const QString& pesado);
+
+// One line of the key-error list: key, name without commas, weight code, price, shelf life as
+// read, quick key, weight code.
+QString LineaErrorClave(const QString& clave, const QString& nombre, const QString& pesado, Dinero precio,
+                        const QString& dias, Dinero tecla);
+
+}  // namespace zelvanto

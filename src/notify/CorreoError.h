@@ -1,0 +1,48 @@
+#pragma once
+
+#include "notify/EnviadorCorreo.h"
+#include "platform/Rutas.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zelvanto {
+
+class ClaveInstalacion;
+class LogPantalla;
+class Mensajes;
+class RegistroDvq;
+
+// Entries of a recipient list: separated by ";" and by blanks; a quoted entry runs to its closing
+// quote; ";;" or a final ";" gives an empty entry.
+QStringList DivideDestinatarios(const QString& lista);
+// The leading whole number of a text, 0 when it does not start with a digit.
+int PuertoDe(const QString& texto);
+
+// The error e-mail: the key-error list mailed over SMTP with STARTTLS (certificate checked against
+// the system's trusted certificates, or a CA file named by ZELVANTO_CORREO_CA, and the host name),
+// AUTH LOGIN with the sender address.
+class CorreoError : public EnviadorCorreo {
+public:
+    // `remitenteEnPantalla` gives the sender field of the "Correo" tab.
+    CorreoError(RegistroDvq& registro, const ClaveInstalacion& clave, LogPantalla& log, Mensajes& mensajes,
+                RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla);
+
+    bool EnviaEmail() override;
+
+    // Bounds of every network wait, in seconds.
+    long segundosConexion = 20;
+    long segundosTotal = 120;
+
+private:
+    RegistroDvq& registro_;
+    const ClaveInstalacion& clave_;
+    LogPantalla& log_;
+    Mensajes& mensajes_;
+    RutasDravonquil rutas_;
+    std::function<QString()> remitenteEnPantalla_;
+};
+
+}  // namespace zelvanto

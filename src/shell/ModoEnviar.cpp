@@ -1,0 +1,52 @@
+#include "shell/ModoEnviar.h"
+
+#include "config/Configuracion.h"
+#include "config/Despliegue.h"
+#include "db/FbError.h"
+#include "dispatch/BibliotecaBascula.h"
+#include "dispatch/CicloEnvio.h"
+#include "notify/Bitacora.h"
+#include "notify/CorreoError.h"
+#include "shell/PuertosConsola.h"
+
+namespace zelvanto {
+
+int EjecutaEnviar()
+{
+    MensajesConsola mensajes;
+    LogPantallaConsola log;
+    VentanaConsola ventana(mensajes);
+    const RutasDravonquil rutas = RutasDravonquil::delEntorno();
+    const FormatosRegionales formatos = FormatosRegionales::delSistema();
+    Bitacora bitacora(rutas, formatos, CodigoAnsi::delSistema());
+    const ClaveInstalacion clave = ClaveInstalacion::delEntorno();
+    try {
+        Configuracion configuracion(mensajes, bitacora, ventana, clave, Despliegue::delEntorno().passwordPorOmision());
+        configuracion.CargaConexiones();
+        if (!configuracion.CargaConfiguracion() || ventana.finSolicitado) {
+            return kSalidaCargaFallida;
+        }
+        CorreoError correo(configuracion.registro, clave, log, mensajes, rutas,
+                           [&configuracion] { return configuracion.vCorreoRem; });
+        Dibalscop bascula;
+        CicloEnvio ciclo(configuracion, bitacora, log, mensajes, correo, bascula, rutas, formatos);
+        ciclo.bEnviarPreciosClick();
+        switch (ciclo.tVentaTimer()) {
+            case FinCiclo::Terminado:
+                return kSalidaTerminado;
+            case FinCiclo::SinLista:
+                return kSalidaSinLista;
+            case FinCiclo::SinArticulos:
+                return kSalidaSinArticulos;
+            case FinCiclo::ErrorBascula:
+                return kSalidaErrorBascula;
+            case FinCiclo::Fallo:
+                return kSalidaFallo;
+        }
+    } catch (const std::exception& e) {
+        mensajes.Mensaje(QStringLiteral("Error: \r") + TextoDeError(e), kError, Icono::Error);
+    }
+    return kSalidaCargaFallida;
+}
+
+}  // namespace zelvanto

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace zelvanto {
+
+// Exit codes of "zelvanto --enviar".
+enum CodigoSalida : int {
+    kSalidaTerminado = 0,
+    kSalidaFallo = 1,
+    kSalidaSinLista = 2,
+    kSalidaSinArticulos = 3,
+    kSalidaErrorBascula = 4,
+    kSalidaCargaFallida = 5,
+};
+
+// The start-up load, then one dispatch cycle, without a window.
+int EjecutaEnviar();
+
+}  // namespace zelvanto
