@@ -1,0 +1,360 @@
+#include "config/Configuracion.h"
+#include "dispatch/BibliotecaBascula.h"
+#include "dispatch/CicloEnvio.h"
+#include "fixtures/Demo.h"
+#include "notify/Bitacora.h"
+#include "notify/EnviadorCorreo.h"
+#include "support/CarpetaPrueba.h"
+#include "support/EnCarpeta.h"
+#include "support/Grabadores.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+// Stands for the scale library: leaves a chosen results file.
+class BasculaFalsa : public BibliotecaBascula {
+public:
+    QString DataSend2() override
+    {
+        ++llamadas;
+        articulosVistos = QFile::exists(articulos) ? QFile(articulos).size() : -1;
+        if (resultado) {
+            QFile f(QStringLiteral("dibalscopResults.Txt"));
+            f.open(QIODevice::WriteOnly);
+            f.write(*resultado);
+        }
+        return {};
+    }
+    std::optional<QByteArray> resultado = QByteArray("OK\r\n");
+    QString articulos;
+    qint64 articulosVistos = -1;
+    int llamadas = 0;
+};
+
+class CorreoFalso : public EnviadorCorreo {
+public:
+    bool EnviaEmail() override
+    {
+        ++llamadas;
+        return conectado;
+    }
+    bool conectado = true;
+    int llamadas = 0;
+};
+
+QByteArray contenido(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class CicloEnvioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OpcionesDemo o;
+        o.raiz = carpeta_.ruta(QStringLiteral("raiz"));
+        o.trabajo = carpeta_.ruta(QStringLiteral("trabajo"));
+        o.comun = carpeta_.ruta(QStringLiteral("comun"));
+        o.clave = carpeta_.ruta(QStringLiteral("Zelvanto.key"));
+        o.config = {{QStringLiteral("Lista Precio"), QStringLiteral("42")}};
+        o.zelvanto = {{QStringLiteral("UsarClasificadores"), QStringLiteral("N")},
+                      {QStringLiteral("FechaCadGlobal"), QStringLiteral("15")}};
+        empresa_ = PreparaDemo(o);
+        en_ = std::make_unique<EnCarpeta>(o.trabajo);
+        configuracion_ = std::make_unique<Configuracion>(mensajes_, bitacora_, ventana_, ClaveInstalacion(o.clave));
+        configuracion_->CargaConexiones(o.comun);
+        ASSERT_TRUE(configuracion_->CargaConfiguracion());
+        bascula_.articulos = rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"));
+        ciclo_ = std::make_unique<CicloEnvio>(*configuracion_, bitacora_, log_, mensajes_, correo_, bascula_, rutas_,
+                                              formatos_, [] { return QDate(2026, 3, 1); });
+    }
+
+    QStringList articulos() const
+    {
+        QString texto = QString::fromLatin1(contenido(rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"))));
+        QStringList l = texto.split(QStringLiteral("\r\n"));
+        l.removeAll(QString());
+        return l;
+    }
+    QString logArchivo() const { return QString::fromLatin1(contenido(bitacora_.archivoLog())); }
+    QString valor(const QString& sql) const { return ValorDe(empresa_, sql); }
+
+    CarpetaPrueba carpeta_;
+    QString empresa_;
+    RutasDravonquil rutas_{carpeta_.ruta(QStringLiteral("raiz"))};
+    FormatosRegionales formatos_;
+    MensajesGrabados mensajes_;
+    LogPantallaGrabado log_;
+    Bitacora bitacora_{rutas_, formatos_, CodigoAnsi::delSistema()};
+    VentanaConfiguracionGrabada ventana_;
+    BasculaFalsa bascula_;
+    CorreoFalso correo_;
+    std::unique_ptr<EnCarpeta> en_;
+    std::unique_ptr<Configuracion> configuracion_;
+    std::unique_ptr<CicloEnvio> ciclo_;
+};
+
+}  // namespace
+
+TEST_F(CicloEnvioTest, CamposLibres)
+{
+    log_.lineas = {QStringLiteral("del ciclo anterior")};
+    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Terminado);
+    EXPECT_TRUE(mensajes_.mostrados.empty());
+    const QStringList esperado = {
+        QStringLiteral("Iniciando."),
+        QStringLiteral("Leyendo artículos."),
+        QStringLiteral("No fue posible generar el cambio de precio de los articulos por ROL de báscula duplicado en el "
+                       "artículo Pechuga"),
+    };
+    ASSERT_GE(log_.lineas.size(), 5);
+    EXPECT_EQ(log_.lineas.mid(0, 3), esperado);
+    EXPECT_EQ(log_.lineas.mid(log_.lineas.size() - 2),
+              (QStringList{QStringLiteral("Enviando artículos."), QStringLiteral("Terminado.")}));
+    EXPECT_TRUE(
+        log_.lineas.contains(QStringLiteral("El artículo Báscula Añeja no cuenta con una clave asignada en el rol "
+                                            "Clave bascula")));
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("El artículo Pan dulce con la clave: ABCDEF")));
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("El artículo Chorizo con la clave: 123456")));
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("El artículo Tocino con la clave: 12A")));
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("El artículo Mortadela con la clave:  123")));
+    EXPECT_EQ(log_.lineas.count(QStringLiteral(
+                  "No fue posible generar el cambio de precio de los articulos por la clave alfanumérica.")),
+              2);
+    EXPECT_EQ(correo_.llamadas, 1);
+    EXPECT_EQ(bascula_.llamadas, 1);
+
+    const QStringList items = articulos();
+    QStringList claves;
+    QStringList teclas;
+    for (const QString& l : items) {
+        claves.append(l.section(u'|', 1, 1));
+        if (l.section(u'|', 1, 1) == QStringLiteral("00007") || l.section(u'|', 1, 1) == QStringLiteral("00123") ||
+            l.section(u'|', 1, 1) == QStringLiteral("12345")) {
+            teclas.append(l.section(u'|', 2, 2));
+        }
+    }
+    claves.sort();
+    EXPECT_EQ(claves, (QStringList{QStringLiteral("00007"), QStringLiteral("00008"), QStringLiteral("00012"),
+                                   QStringLiteral("00033"), QStringLiteral("00123"), QStringLiteral("12345")}));
+    teclas.sort();
+    // Three articles share quick key 5: the first keeps it, the other two go out with 0...
+    EXPECT_EQ(teclas, (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("5")}));
+    // ...and have it cleared in the database.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LIBRES_ARTICULOS WHERE ARTICULO_ID IN (101, 102, 103) AND "
+                                   "TECLA_RAPIDA = 0")),
+              QStringLiteral("2"));
+    for (const QString& l : items) {
+        if (l.section(u'|', 1, 1) == QStringLiteral("00033")) {  // null shelf life, weighing and quick key
+            EXPECT_EQ(l, QStringLiteral("M|00033|0|55.5|Longaniza|Longaniza|0|1|0|0|0|55.5|09/03/2026|09/03/2026|200|"
+                                        "AACCCCCCEEEEEE"));
+        }
+        if (l.section(u'|', 1, 1) == QStringLiteral("12345")) {
+            EXPECT_EQ(l.section(u'|', 4, 4), QStringLiteral("Salchicha Añeja ahu"));
+            EXPECT_EQ(l.section(u'|', 6, 6), QStringLiteral("1"));
+        }
+    }
+    const QByteArray errores = contenido(rutas_.zelvanto(QStringLiteral("ARTALFA.Txt")));
+    EXPECT_EQ(errores.count("\r\n"), 5);
+    EXPECT_TRUE(
+        errores.contains(",B\xE1scula A\xF1"
+                         "eja,1,99.99,7,0,1\r\n"));
+    EXPECT_TRUE(errores.contains("12A,Tocino,1,75.25,5,0,1\r\n"));
+    EXPECT_FALSE(errores.contains("Pechuga"));
+    EXPECT_TRUE(logArchivo().contains(QStringLiteral("  Error por rol duplicado en el artículo Pechuga\r\n")));
+    EXPECT_TRUE(
+        logArchivo().contains(QStringLiteral("  Error por clave mayor a 5 digitos en el artículo Chorizo\r\n")));
+    EXPECT_FALSE(ciclo_->tVentaHabilitado());
+}
+
+TEST_F(CicloEnvioTest, Clasificadores)
+{
+    configuracion_->Clasificadores = true;
+    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Terminado);
+    QMap<QString, QString> porClave;
+    for (const QString& l : articulos()) {
+        porClave.insert(l.section(u'|', 1, 1), l);
+    }
+    EXPECT_EQ(porClave.keys(),
+              (QStringList{QStringLiteral("00007"), QStringLiteral("00008"), QStringLiteral("00012"),
+                           QStringLiteral("00033"), QStringLiteral("00123"), QStringLiteral("12345")}));
+    EXPECT_EQ(porClave[QStringLiteral("00007")].section(u'|', 12, 12), QStringLiteral("13/03/2026"));  // classifier: 12
+    EXPECT_EQ(porClave[QStringLiteral("12345")].section(u'|', 12, 12), QStringLiteral("31/03/2026"));  // classifier: 30
+    EXPECT_EQ(porClave[QStringLiteral("00123")].section(u'|', 12, 12), QStringLiteral("16/03/2026"));  // the box: 15
+    EXPECT_EQ(porClave[QStringLiteral("00007")].section(u'|', 6, 6), QStringLiteral("0"));             // Pesado
+    EXPECT_EQ(porClave[QStringLiteral("00008")].section(u'|', 6, 6), QStringLiteral("1"));             // Pieza
+    for (const QString& l : porClave) {
+        EXPECT_EQ(l.section(u'|', 2, 2), QStringLiteral("0"));
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LIBRES_ARTICULOS WHERE TECLA_RAPIDA = 0")),
+              QStringLiteral("1"));
+    // A weighed article rejected in this mode carries weight code 2.
+    EXPECT_TRUE(contenido(rutas_.zelvanto(QStringLiteral("ARTALFA.Txt"))).contains("12A,Tocino,2,75.25,,0,2\r\n"));
+}
+
+TEST_F(CicloEnvioTest, SinListaNoHaceNada)
+{
+    configuracion_->L.clear();
+    log_.lineas = {QStringLiteral("anterior")};
+    ciclo_->bEnviarPreciosClick();
+    ciclo_->tick();
+    EXPECT_TRUE(log_.lineas.isEmpty());
+    EXPECT_EQ(bascula_.llamadas, 0);
+    EXPECT_FALSE(ciclo_->tVentaHabilitado());
+    EXPECT_FALSE(QFile::exists(rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"))));
+}
+
+TEST_F(CicloEnvioTest, SinArticulos)
+{
+    EjecutaScript(empresa_, QStringLiteral("INSERT INTO PRECIOS_EMPRESA VALUES (44, 'Vacía');"));
+    configuracion_->L = QStringLiteral("44");
+    QFile(QStringLiteral("dibalscopResults.Txt")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::SinArticulos);
+    EXPECT_EQ(log_.lineas.last(), QStringLiteral("No se encontraron artículos para enviar a la(s) báscula(s)"));
+    EXPECT_EQ(log_.lineas.size(), 4);  // "Iniciando.", "Leyendo artículos.", the duplicate, this
+    EXPECT_TRUE(
+        logArchivo().endsWith(QStringLiteral("  No se encontraron artículos para enviar a la(s) báscula(s)\r\n")));
+    EXPECT_EQ(bascula_.llamadas, 0);
+    EXPECT_FALSE(QFile::exists(rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"))));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("dibalscopResults.Txt")));
+}
+
+TEST_F(CicloEnvioTest, TodoRechazadoEscribeVacioYLlamaALaLibreria)
+{
+    configuracion_->vRol = QStringLiteral("17");  // keys "P-101"...: all alphanumeric
+    bascula_.resultado = QByteArray();
+    correo_.conectado = false;
+    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::ErrorBascula);
+    EXPECT_EQ(bascula_.llamadas, 1);
+    EXPECT_EQ(bascula_.articulosVistos, 0);
+    EXPECT_EQ(correo_.llamadas, 1);
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Error al enviar por correo archivo de artículos.")));
+    EXPECT_TRUE(
+        logArchivo().contains(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave.")));
+    EXPECT_EQ(log_.lineas.last(), QStringLiteral("Error al enviar artículos, No hay artículos para enviar."));
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+    EXPECT_EQ(
+        mensajes_.mostrados[0].texto,
+        QStringLiteral("Error al enviar artículos, No se encuentra el archivo \"dibalscopItems2.Txt\" dentro de la "
+                       "ruta \"") +
+            rutas_.raiz() +
+            QStringLiteral("/Zelvanto/\",Esto se debe a que no hay artículos para enviar o su ejecutable no se "
+                           "encuentra dentro de la ruta establecida."));
+}
+
+TEST_F(CicloEnvioTest, SinCarpetaDeIntercambioFallaTrasConfirmarLasTeclas)
+{
+    QDir(rutas_.zelvanto()).removeRecursively();
+    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Fallo);
+    EXPECT_EQ(bascula_.llamadas, 0);
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+    EXPECT_TRUE(mensajes_.mostrados[0].texto.startsWith(
+        QStringLiteral("Error al guardar el archivo,vuelva a cambiar el precio del artículo: Error de E/S")))
+        << mensajes_.mostrados[0].texto.toStdString();
+    EXPECT_EQ(mensajes_.mostrados[0].titulo, QStringLiteral("Aviso del sistema"));
+    EXPECT_NE(log_.lineas.last(), QStringLiteral("Enviando artículos."));
+    EXPECT_FALSE(configuracion_->conexiones.TranUPD.activa());
+    // The quick-key resets made before the failure stay committed.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LIBRES_ARTICULOS WHERE ARTICULO_ID IN (101, 102, 103) AND "
+                                   "TECLA_RAPIDA = 0")),
+              QStringLiteral("2"));
+}
+
+TEST_F(CicloEnvioTest, ParametroQueNoEsEnteroVaAlCaminoDeFallo)
+{
+    configuracion_->vRol.clear();
+    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Fallo);
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+    EXPECT_EQ(mensajes_.mostrados[0].texto,
+              QStringLiteral("Error al guardar el archivo,vuelva a cambiar el precio del artículo: '' no es un valor "
+                             "entero válido"));
+    EXPECT_EQ(bascula_.llamadas, 0);
+}
+
+TEST_F(CicloEnvioTest, ResultadosDeLaLibreria)
+{
+    struct Caso {
+        std::optional<QByteArray> archivo;
+        FinCiclo fin;
+        QString caja;
+        QString linea;
+    };
+    const QString ip = QStringLiteral(
+        "Error al enviar artículos, no se pudo establecer conexion con la(s) báscula(s) con la(s) siguiente(s) "
+        "dirección(es) IP:  ");
+    const QString ipCaja = QStringLiteral(
+        "Error al enviar artículos, no se pudo establecer conexion con la(s) básculas con la(s) siguiente(s) "
+        "dirección(es) IP:  ");
+    const QString falta = QStringLiteral(
+        "Error al leer el archivo de resultados \"dibalscopResults.Txt\", no se encuentra en la ruta del programa.");
+    const QString commL =
+        QStringLiteral("Error al enviar artículos, la libreria commL.dll no se encuentra en la ruta del programa. ");
+    const Caso casos[] = {
+        {QByteArray("OK\r\nlo que sea\r\n"), FinCiclo::Terminado, {}, QStringLiteral("Terminado.")},
+        {QByteArray("OK"), FinCiclo::Terminado, {}, QStringLiteral("Terminado.")},
+        {std::nullopt, FinCiclo::ErrorBascula, falta + u' ', falta},
+        {QByteArray("No commL.dll\r\n"), FinCiclo::ErrorBascula, commL, commL},
+        {QByteArray("OK \r\n"), FinCiclo::ErrorBascula, ipCaja + QStringLiteral("OK "), ip + QStringLiteral("OK ")},
+        {QByteArray("ok\r\n"), FinCiclo::ErrorBascula, ipCaja + QStringLiteral("ok"), ip + QStringLiteral("ok")},
+        {QByteArray("127.0.0.1:3101, 127.0.0.1:3102\r\n"), FinCiclo::ErrorBascula,
+         ipCaja + QStringLiteral("127.0.0.1:3101, 127.0.0.1:3102"),
+         ip + QStringLiteral("127.0.0.1:3101, 127.0.0.1:3102")},
+    };
+    for (const Caso& c : casos) {
+        mensajes_.mostrados.clear();
+        bascula_.resultado = c.archivo;
+        EXPECT_EQ(ciclo_->tVentaTimer(), c.fin);
+        EXPECT_EQ(log_.lineas.last(), c.linea);
+        if (c.caja.isEmpty()) {
+            EXPECT_TRUE(mensajes_.mostrados.empty());
+        } else {
+            ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+            EXPECT_EQ(mensajes_.mostrados[0].texto, c.caja);
+            EXPECT_TRUE(logArchivo().endsWith(QStringLiteral("  ") + c.linea + QStringLiteral("\r\n")));
+        }
+    }
+}
+
+TEST_F(CicloEnvioTest, UnCicloPorArmadoYNuncaUnoDentroDeOtro)
+{
+    bascula_.resultado = QByteArray("No commL.dll\r\n");  // a box opens in every cycle
+    struct ArmaEnLaCaja : Mensajes {
+        CicloEnvio* ciclo = nullptr;
+        int cajas = 0;
+        int Mensaje(const QString&, const QString&, Icono) override
+        {
+            // Two price-change events while the box's loop runs.
+            if (++cajas == 1) {
+                ciclo->bEnviarPreciosClick();
+                ciclo->tick();
+                ciclo->bEnviarPreciosClick();
+                ciclo->tick();
+            }
+            return kAceptar;
+        }
+    } caja;
+    CicloEnvio ciclo(*configuracion_, bitacora_, log_, caja, correo_, bascula_, rutas_, formatos_);
+    caja.ciclo = &ciclo;
+    ciclo.bEnviarPreciosClick();
+    ciclo.bEnviarPreciosClick();
+    ciclo.tick();
+    EXPECT_EQ(bascula_.llamadas, 1);
+    EXPECT_TRUE(ciclo.tVentaHabilitado());
+    ciclo.tick();
+    EXPECT_EQ(bascula_.llamadas, 2);
+    EXPECT_FALSE(ciclo.tVentaHabilitado());
+    ciclo.tick();
+    EXPECT_EQ(bascula_.llamadas, 2);
+}

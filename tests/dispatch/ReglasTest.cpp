@@ -1,0 +1,106 @@
+#include "dispatch/ArchivoIntercambio.h"
+#include "dispatch/LineaArticulo.h"
+#include "dispatch/ReglasClave.h"
+#include "support/CarpetaPrueba.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+FormatosRegionales diaMesAnio()
+{
+    FormatosRegionales f;
+    f.fechaCorta = QStringLiteral("dd/MM/yyyy");
+    return f;
+}
+
+}  // namespace
+
+TEST(ReglasClave, ClavesYPeso)
+{
+    const std::pair<const char*, ResultadoClave> claves[] = {
+        {"7", ResultadoClave::Aceptada},         {"00123", ResultadoClave::Aceptada},
+        {"12345", ResultadoClave::Aceptada},     {"", ResultadoClave::SinClave},
+        {"123456", ResultadoClave::MayorACinco}, {"ABCDEF", ResultadoClave::MayorACinco},
+        {"12A", ResultadoClave::Alfanumerica},   {" 123", ResultadoClave::Alfanumerica},
+        {"١٢", ResultadoClave::Alfanumerica},  // digits, but not ASCII ones
+    };
+    for (const auto& [clave, esperado] : claves) {
+        EXPECT_EQ(ClasificaClave(QString::fromUtf8(clave)), esperado) << clave;
+    }
+    const std::tuple<const char*, int, const char*> pesos[] = {
+        {"S", 0, "1"}, {"Pesado", 0, "2"}, {"PESADO", 0, "2"}, {"pesado", 1, "2"},
+        {"N", 1, "2"}, {"Pieza", 1, "2"},  {"", 1, "2"},
+    };
+    for (const auto& [texto, bandera, codigo] : pesos) {
+        EXPECT_EQ(BanderaPeso(QString::fromUtf8(texto)), bandera) << texto;
+        EXPECT_EQ(CodigoPesoError(QString::fromUtf8(texto)), QString::fromUtf8(codigo)) << texto;
+    }
+    EXPECT_EQ(
+        LineaErrorClave(QStringLiteral("12A"), QStringLiteral("Queso, fresco"), QStringLiteral("S"),
+                        Dinero::deTexto(QStringLiteral("12.50")), QString(), Dinero::deTexto(QStringLiteral("5"))),
+        QStringLiteral("12A,Queso fresco,1,12.5,,5,1"));
+}
+
+TEST(LineaArticulo, EjemploYBordes)
+{
+    const QDate hoy = QDate::currentDate();
+    const QString fecha = hoy.addDays(10).toString(QStringLiteral("dd/MM/yyyy"));
+    ArticuloBascula a{QStringLiteral("123"),
+                      QStringLiteral("QUESO FRESCO"),
+                      0,
+                      Dinero::deTexto(QStringLiteral("4")),
+                      Dinero::deTexto(QStringLiteral("12.50")),
+                      10};
+    EXPECT_EQ(AgregaArticulo(a, false, hoy, diaMesAnio()),
+              QStringLiteral("M|00123|4|12.5|QUESO FRESCO|QUESO FRESCO|0|1|0|0|0|12.5|") + fecha + u'|' + fecha +
+                  QStringLiteral("|200|AACCCCCCEEEEEE"));
+
+    // 25 characters with a comma at position 10: the first 20 less the comma.
+    a = {QStringLiteral("7"),
+         QStringLiteral("Salchicha, de pavo ahumada"),
+         1,
+         {},
+         Dinero::deTexto(QStringLiteral("-3")),
+         -2};
+    const QStringList campos = AgregaArticulo(a, true, QDate(2026, 3, 1), diaMesAnio()).split(u'|');
+    ASSERT_EQ(campos.size(), 16);
+    EXPECT_EQ(campos[0], QStringLiteral("A"));
+    EXPECT_EQ(campos[1], QStringLiteral("00007"));
+    EXPECT_EQ(campos[2], QStringLiteral("0"));
+    EXPECT_EQ(campos[3], QStringLiteral("0"));
+    EXPECT_EQ(campos[4], QStringLiteral("Salchicha de pavo a"));
+    EXPECT_EQ(campos[5], campos[4]);
+    EXPECT_EQ(campos[6], QStringLiteral("1"));
+    EXPECT_EQ(campos[11], QStringLiteral("0"));
+    EXPECT_EQ(campos[12], QStringLiteral("27/02/2026"));
+
+    // Separators inside a name would shift every later field.
+    a.nombre = QStringLiteral("Pan|dulce\r\nde,casa");
+    EXPECT_EQ(AgregaArticulo(a, false, hoy, diaMesAnio()).split(u'|').at(4), QStringLiteral("Pandulcedecasa"));
+}
+
+TEST(ArchivoIntercambio, AnsiConCrLfYPrimeraLinea)
+{
+    CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("dibalscopItems2.Txt"));
+    GuardaLineas(ruta, {QStringLiteral("uno ñ"), QStringLiteral("dos")});
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("uno \xF1\r\ndos\r\n"));
+    f.close();
+    GuardaLineas(ruta, {});
+    EXPECT_EQ(QFile(ruta).size(), 0);
+    EXPECT_FALSE(QFile::exists(ruta + QStringLiteral(".tmp")));
+    EXPECT_THROW(GuardaLineas(carpeta.ruta(QStringLiteral("no/existe.Txt")), {}), std::exception);
+
+    EXPECT_EQ(LeePrimeraLinea(carpeta.ruta(QStringLiteral("nada"))), std::nullopt);
+    EXPECT_EQ(LeePrimeraLinea(ruta), QString());
+    GuardaLineas(ruta, {QStringLiteral("OK"), QStringLiteral("otra")});
+    EXPECT_EQ(LeePrimeraLinea(ruta), QStringLiteral("OK"));
+}
