@@ -175,8 +175,25 @@ int main(int argc, char** argv)
     std::cout << "bascula-sim escuchando en 127.0.0.1:" << puerto << (atasca ? " (sin responder)" : "") << std::endl;
     std::vector<int> atascadas;
     while (!terminar) {
-        pollfd p{escucha, POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0) {
+        // Held connections are watched only to notice when their peer gives up.
+        std::vector<pollfd> vigiladas{{escucha, POLLIN, 0}};
+        for (const int fd : atascadas) {
+            vigiladas.push_back({fd, POLLIN, 0});
+        }
+        if (::poll(vigiladas.data(), vigiladas.size(), 200) <= 0) {
+            continue;
+        }
+        for (size_t i = 1; i < vigiladas.size(); ++i) {
+            if (vigiladas[i].revents == 0) {
+                continue;
+            }
+            char descarte[4096];
+            if (::recv(vigiladas[i].fd, descarte, sizeof descarte, 0) <= 0) {
+                ::close(vigiladas[i].fd);
+                std::erase(atascadas, vigiladas[i].fd);
+            }
+        }
+        if ((vigiladas[0].revents & POLLIN) == 0) {
             continue;
         }
         const int fd = ::accept4(escucha, nullptr, nullptr, SOCK_CLOEXEC);
@@ -184,7 +201,8 @@ int main(int argc, char** argv)
             continue;
         }
         if (atasca) {
-            atascadas.push_back(fd);  // held open, never read
+            atascadas.push_back(fd);  // held open, never answered
+            std::cout << "abiertas " << atascadas.size() << std::endl;
             continue;
         }
         atiende(fd, almacen);
