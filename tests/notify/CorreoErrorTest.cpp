@@ -1,0 +1,256 @@
+// The error e-mail against aiosmtpd on 127.0.0.1, with STARTTLS and a CA made for the run.
+
+#include "config/Proteccion.h"
+#include "config/RegistroDvq.h"
+#include "db/Conexiones.h"
+#include "fixtures/BaseMicrosip.h"
+#include "notify/CorreoError.h"
+#include "support/CarpetaPrueba.h"
+#include "support/Grabadores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+const QString kSoporte = QStringLiteral(ZELVANTO_SOPORTE_DIR);
+
+int puertoLibre()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// One aiosmtpd server for a test.
+class ServidorSmtp {
+public:
+    ServidorSmtp(const QString& salida, const QString& ca, bool starttls, const QString& usuario = {},
+                 const QString& password = {})
+        : puerto_(puertoLibre())
+    {
+        QStringList args = {kSoporte + QStringLiteral("/smtp_prueba.py"), QStringLiteral("--port"),
+                            QString::number(puerto_), QStringLiteral("--dir"), salida};
+        if (starttls) {
+            args += {QStringLiteral("--cert"), ca + QStringLiteral("/servidor.pem"), QStringLiteral("--key"),
+                     ca + QStringLiteral("/servidor.key")};
+        }
+        if (!usuario.isEmpty()) {
+            args += {QStringLiteral("--user"), usuario, QStringLiteral("--password"), password};
+        }
+        proceso_.start(QStringLiteral("/usr/bin/python3"), args);
+        proceso_.waitForReadyRead(15000);
+        EXPECT_TRUE(proceso_.readAllStandardOutput().contains("LISTO")) << proceso_.readAllStandardError().toStdString();
+    }
+    ~ServidorSmtp()
+    {
+        proceso_.terminate();
+        proceso_.waitForFinished(5000);
+    }
+    ServidorSmtp(const ServidorSmtp&) = delete;
+    ServidorSmtp& operator=(const ServidorSmtp&) = delete;
+    int puerto() const { return puerto_; }
+
+private:
+    int puerto_;
+    QProcess proceso_;
+};
+
+class CorreoErrorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ca_ = std::make_unique<CarpetaPrueba>();
+        ASSERT_EQ(QProcess::execute(kSoporte + QStringLiteral("/crea_ca_prueba.sh"), {ca_->ruta()}), 0);
+    }
+    static void TearDownTestSuite() { ca_.reset(); }
+
+    void SetUp() override
+    {
+        ::setenv("ZELVANTO_CORREO_CA", (ca_->ruta() + QStringLiteral("/ca.pem")).toLocal8Bit().constData(), 1);
+        const QString ruta = carpeta_.ruta(QStringLiteral("EMPRESA.FDB"));
+        CreaEmpresa(ruta, Empresa::Instalada);
+        conexiones_.DBB = ruta;
+        conexiones_.credenciales = {QStringLiteral("DVQ_SYNC_USER"), QStringLiteral("x")};
+        ASSERT_TRUE(conexiones_.Conectar(conexiones_.LocalDB, true, true));
+        QDir().mkpath(carpeta_.ruta(QStringLiteral("raiz/Zelvanto")));
+        QFile f(carpeta_.ruta(QStringLiteral("raiz/Zelvanto/ARTALFA.Txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("12A,Queso fresco,1,12.5,,5,1\r\n");
+    }
+    void TearDown() override { ::unsetenv("ZELVANTO_CORREO_CA"); }
+
+    void ajustes(const QString& remitente, const QString& destinos, int puerto, const QString& password = {})
+    {
+        const std::pair<QString, QString> valores[] = {
+            {QStringLiteral("CorreoRem"), remitente},
+            {QStringLiteral("Password"), password.isEmpty() ? QString() : clave_.protege(password)},
+            {QStringLiteral("Host"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("Puerto"), QString::number(puerto)},
+            {QStringLiteral("CorreoDes"), destinos},
+        };
+        for (auto [nombre, valor] : valores) {
+            registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, nombre, valor, false);
+        }
+    }
+    void puerto(const QString& texto)
+    {
+        QString v = texto;
+        registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("Puerto"), v, false);
+    }
+    QString salida() const { return carpeta_.ruta(QStringLiteral("correo")); }
+    QByteArray leido(const char* archivo) const
+    {
+        QFile f(salida() + u'/' + QString::fromLatin1(archivo));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool envia() { return correo_.EnviaEmail(); }
+
+    static std::unique_ptr<CarpetaPrueba> ca_;
+    CarpetaPrueba carpeta_;
+    MensajesGrabados mensajes_;
+    LogPantallaGrabado log_;
+    Conexiones conexiones_{mensajes_};
+    RegistroDvq registro_{conexiones_};
+    ClaveInstalacion clave_{carpeta_.ruta(QStringLiteral("Zelvanto.key"))};
+    QString remitenteEnPantalla_ = QStringLiteral("basculas@tienda.mx");
+    CorreoError correo_{registro_,
+                        clave_,
+                        log_,
+                        mensajes_,
+                        RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))),
+                        [this] { return remitenteEnPantalla_; }};
+};
+
+std::unique_ptr<CarpetaPrueba> CorreoErrorTest::ca_;
+
+}  // namespace
+
+TEST(CorreoError, DestinatariosYPuerto)
+{
+    const std::pair<const char*, QStringList> listas[] = {
+        {"a@x.mx;b@y.mx", {QStringLiteral("a@x.mx"), QStringLiteral("b@y.mx")}},
+        {"a@x.mx b@y.mx", {QStringLiteral("a@x.mx"), QStringLiteral("b@y.mx")}},
+        {"  a@x.mx ; b@y.mx  ", {QStringLiteral("a@x.mx"), QStringLiteral("b@y.mx")}},
+        {"a@x.mx;", {QStringLiteral("a@x.mx"), QString()}},
+        {"a@x.mx;;b@y.mx", {QStringLiteral("a@x.mx"), QString(), QStringLiteral("b@y.mx")}},
+        {"\"Juan Pérez\" <j@x.mx>", {QStringLiteral("Juan Pérez"), QStringLiteral("<j@x.mx>")}},
+        {"a@x.mx\r\nb@y.mx", {QStringLiteral("a@x.mx"), QStringLiteral("b@y.mx")}},
+        {" ", {}},
+        {"", {}},
+    };
+    for (const auto& [lista, esperado] : listas) {
+        EXPECT_EQ(DivideDestinatarios(QString::fromUtf8(lista)), esperado) << lista;
+    }
+    const std::pair<const char*, int> puertos[] = {{"587", 587}, {"2525abc", 2525}, {"", 0}, {"x25", 0}, {" 25", 0}};
+    for (const auto& [texto, numero] : puertos) {
+        EXPECT_EQ(PuertoDe(QString::fromUtf8(texto)), numero) << texto;
+    }
+}
+
+TEST_F(CorreoErrorTest, EnviaConStarttlsYLoginAVariosDestinatarios)
+{
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("s3creta"));
+    ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral("gerente@tienda.mx;compras@tienda.mx"), smtp.puerto(),
+            QStringLiteral("s3creta"));
+    EXPECT_TRUE(envia());
+    EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-=")});
+    EXPECT_EQ(leido("001.env"), QByteArray("FROM basculas@tienda.mx\nTO gerente@tienda.mx\nTO compras@tienda.mx\n"));
+    const QByteArray eml = leido("001.eml");
+    EXPECT_TRUE(eml.contains(QByteArray(QByteArray("Subject: =?UTF-8?B?") + QStringLiteral("Lista de Artículos sin cambio.").toUtf8().toBase64())));
+    EXPECT_TRUE(eml.contains("filename=\"ARTALFA.Txt\""));
+    EXPECT_TRUE(eml.contains(QByteArray("12A,Queso fresco,1,12.5,,5,1\r\n").toBase64()));
+    EXPECT_TRUE(eml.contains("Este correo fue enviado autom=C3=A1ticamente"));
+    EXPECT_TRUE(mensajes_.mostrados.empty());
+}
+
+TEST_F(CorreoErrorTest, SinDestinatariosVaAlRemitenteYElPuertoTomaSusCifras)
+{
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("k"));
+    ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral("  "), smtp.puerto(), QStringLiteral("k"));
+    puerto(QString::number(smtp.puerto()) + QStringLiteral("xyz"));
+    EXPECT_TRUE(envia());
+    EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-=")});
+    EXPECT_EQ(leido("001.env"), QByteArray("FROM basculas@tienda.mx\nTO basculas@tienda.mx\n"));
+}
+
+TEST_F(CorreoErrorTest, SinRemitenteElCuerpoLoDiceYSeAvisa)
+{
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true);
+    ajustes(QString(), QStringLiteral("gerente@tienda.mx"), smtp.puerto());
+    EXPECT_TRUE(envia());
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+    EXPECT_EQ(mensajes_.mostrados[0].texto, QStringLiteral("Verifique los correos de remitente y destino."));
+    EXPECT_EQ(leido("001.env"), QByteArray("FROM <>\nTO gerente@tienda.mx\n"));
+    EXPECT_TRUE(leido("001.eml").contains("La lista de articulos no fue enviada porque no tiene una direcci=C3=B3n"));
+
+    remitenteEnPantalla_.clear();
+    EXPECT_TRUE(envia());
+    EXPECT_EQ(mensajes_.mostrados.size(), 1U);  // no box with an empty sender field
+}
+
+TEST_F(CorreoErrorTest, SinRemitenteNiDestinatarios)
+{
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true);
+    ajustes(QString(), QString(), smtp.puerto());
+    try {
+        envia();
+        FAIL() << "expected the error of step 10";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Error al crear archivo PDF:\rNo hay destinatarios para el correo"));
+    }
+    remitenteEnPantalla_.clear();
+    EXPECT_TRUE(envia());
+    EXPECT_TRUE(log_.lineas.isEmpty());
+    EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/001.eml")));
+}
+
+TEST_F(CorreoErrorTest, FallosDeConexion)
+{
+    // Nothing listens; a server without STARTTLS; a certificate from no trusted CA; port 0.
+    ajustes(QStringLiteral("a@tienda.mx"), QStringLiteral("b@tienda.mx"), puertoLibre());
+    EXPECT_FALSE(envia());
+    EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("Error al conectar con el servidor.")});
+
+    {
+        const ServidorSmtp claro(salida(), ca_->ruta(), false);
+        log_.lineas.clear();
+        puerto(QString::number(claro.puerto()));
+        EXPECT_FALSE(envia());
+        EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("Error al conectar con el servidor.")});
+    }
+    {
+        const ServidorSmtp smtp(salida(), ca_->ruta(), true);
+        ::unsetenv("ZELVANTO_CORREO_CA");
+        log_.lineas.clear();
+        puerto(QString::number(smtp.puerto()));
+        EXPECT_FALSE(envia());
+        EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("Error al conectar con el servidor.")});
+    }
+    log_.lineas.clear();
+    puerto(QString());
+    EXPECT_FALSE(envia());
+    EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("Error al conectar con el servidor.")});
+    EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/001.eml")));
+}
+
+TEST_F(CorreoErrorTest, LoginRechazado)
+{
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("buena"));
+    ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral("g@tienda.mx"), smtp.puerto(), QStringLiteral("mala"));
+    EXPECT_TRUE(envia());
+    ASSERT_EQ(log_.lineas.size(), 1);
+    EXPECT_TRUE(log_.lineas[0].startsWith(QStringLiteral("Error al enviar el mensaje: "))) << log_.lineas[0].toStdString();
+    EXPECT_FALSE(log_.lineas[0].contains(QStringLiteral("mala")));
+}
