@@ -7,6 +7,7 @@
 #include "notify/CorreoError.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
+#include "support/Procesos.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,13 +25,6 @@ using namespace zelvanto::prueba;
 namespace {
 
 const QString kSoporte = QStringLiteral(ZELVANTO_SOPORTE_DIR);
-
-int puertoLibre()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // One aiosmtpd server for a test.
 class ServidorSmtp {
@@ -50,7 +44,8 @@ public:
         }
         proceso_.start(QStringLiteral("/usr/bin/python3"), args);
         proceso_.waitForReadyRead(15000);
-        EXPECT_TRUE(proceso_.readAllStandardOutput().contains("LISTO")) << proceso_.readAllStandardError().toStdString();
+        EXPECT_TRUE(proceso_.readAllStandardOutput().contains("LISTO"))
+            << proceso_.readAllStandardError().toStdString();
     }
     ~ServidorSmtp()
     {
@@ -124,12 +119,10 @@ protected:
     RegistroDvq registro_{conexiones_};
     ClaveInstalacion clave_{carpeta_.ruta(QStringLiteral("Zelvanto.key"))};
     QString remitenteEnPantalla_ = QStringLiteral("basculas@tienda.mx");
-    CorreoError correo_{registro_,
-                        clave_,
-                        log_,
-                        mensajes_,
-                        RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))),
-                        [this] { return remitenteEnPantalla_; }};
+    CorreoError correo_{
+        registro_, clave_, log_, mensajes_, RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))), [this] {
+            return remitenteEnPantalla_;
+        }};
 };
 
 std::unique_ptr<CarpetaPrueba> CorreoErrorTest::ca_;
@@ -160,14 +153,16 @@ TEST(CorreoError, DestinatariosYPuerto)
 
 TEST_F(CorreoErrorTest, EnviaConStarttlsYLoginAVariosDestinatarios)
 {
-    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("s3creta"));
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"),
+                            QStringLiteral("s3creta"));
     ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral("gerente@tienda.mx;compras@tienda.mx"), smtp.puerto(),
             QStringLiteral("s3creta"));
     EXPECT_TRUE(envia());
     EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-=")});
     EXPECT_EQ(leido("001.env"), QByteArray("FROM basculas@tienda.mx\nTO gerente@tienda.mx\nTO compras@tienda.mx\n"));
     const QByteArray eml = leido("001.eml");
-    EXPECT_TRUE(eml.contains(QByteArray(QByteArray("Subject: =?UTF-8?B?") + QStringLiteral("Lista de Artículos sin cambio.").toUtf8().toBase64())));
+    EXPECT_TRUE(eml.contains(QByteArray(QByteArray("Subject: =?UTF-8?B?") +
+                                        QStringLiteral("Lista de Artículos sin cambio.").toUtf8().toBase64())));
     EXPECT_TRUE(eml.contains("filename=\"ARTALFA.Txt\""));
     EXPECT_TRUE(eml.contains(QByteArray("12A,Queso fresco,1,12.5,,5,1\r\n").toBase64()));
     EXPECT_TRUE(eml.contains("Este correo fue enviado autom=C3=A1ticamente"));
@@ -251,6 +246,7 @@ TEST_F(CorreoErrorTest, LoginRechazado)
     ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral("g@tienda.mx"), smtp.puerto(), QStringLiteral("mala"));
     EXPECT_TRUE(envia());
     ASSERT_EQ(log_.lineas.size(), 1);
-    EXPECT_TRUE(log_.lineas[0].startsWith(QStringLiteral("Error al enviar el mensaje: "))) << log_.lineas[0].toStdString();
+    EXPECT_TRUE(log_.lineas[0].startsWith(QStringLiteral("Error al enviar el mensaje: ")))
+        << log_.lineas[0].toStdString();
     EXPECT_FALSE(log_.lineas[0].contains(QStringLiteral("mala")));
 }

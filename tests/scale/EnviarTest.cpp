@@ -1,0 +1,126 @@
+// zelvanto --enviar from its working folder: output and exit codes.
+
+#include "fixtures/Demo.h"
+#include "support/CarpetaPrueba.h"
+#include "support/Procesos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+struct Salida {
+    int codigo = -1;
+    QString stdout_;
+    QString stderr_;
+};
+
+class EnviarTest : public ::testing::Test {
+protected:
+    OpcionesDemo opciones(const QStringList& basculas) const
+    {
+        OpcionesDemo o;
+        o.raiz = carpeta_.ruta(QStringLiteral("raiz"));
+        o.trabajo = carpeta_.ruta(QStringLiteral("trabajo"));
+        o.comun = carpeta_.ruta(QStringLiteral("comun"));
+        o.clave = carpeta_.ruta(QStringLiteral("Zelvanto.key"));
+        o.bin = kBin;
+        o.basculas = basculas;
+        o.config = {{QStringLiteral("Lista Precio"), QStringLiteral("42")}};
+        // Mail to a port nothing listens on: the cycle reports it and goes on.
+        o.zelvanto = {{QStringLiteral("CorreoRem"), QStringLiteral("b@tienda.mx")},
+                      {QStringLiteral("Host"), QStringLiteral("127.0.0.1")},
+                      {QStringLiteral("Puerto"), QString::number(puertoLibre())}};
+        return o;
+    }
+
+    Salida enviar() const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DRAVONQUIL_ROOT"), carpeta_.ruta(QStringLiteral("raiz")));
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), carpeta_.ruta(QStringLiteral("comun")));
+        env.insert(QStringLiteral("ZELVANTO_CLAVE"), carpeta_.ruta(QStringLiteral("Zelvanto.key")));
+        env.insert(QStringLiteral("ZELVANTO_DESPLIEGUE"), carpeta_.ruta(QStringLiteral("despliegue.ini")));
+        env.insert(QStringLiteral("DIBALSCOP_RESPUESTA_MS"), QStringLiteral("2000"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(carpeta_.ruta(QStringLiteral("trabajo")));
+        p.start(kBin + QStringLiteral("/zelvanto"), {QStringLiteral("--enviar")});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    CarpetaPrueba carpeta_;
+};
+
+}  // namespace
+
+TEST_F(EnviarTest, TerminadoYLasBasculasGuardanLosArticulos)
+{
+    const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
+    const Simulador b(carpeta_.ruta(QStringLiteral("b.txt")));
+    PreparaDemo(opciones({a.direccion(), b.direccion()}));
+    const Salida s = enviar();
+    EXPECT_EQ(s.codigo, 0) << s.stderr_.toStdString();
+    const QStringList lineas = s.stdout_.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lineas.size(), 4);
+    EXPECT_EQ(lineas.first(), QStringLiteral("Iniciando."));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("Error al conectar con el servidor.")));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("Error al enviar por correo archivo de artículos.")));
+    EXPECT_EQ(lineas.mid(lineas.size() - 2),
+              (QStringList{QStringLiteral("Enviando artículos."), QStringLiteral("Terminado.")}));
+    EXPECT_TRUE(s.stderr_.isEmpty()) << s.stderr_.toStdString();
+    QFile fa(carpeta_.ruta(QStringLiteral("a.txt")));
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fa.readAll().count("\r\n"), 6);
+}
+
+TEST_F(EnviarTest, CodigosDeSalida)
+{
+    const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
+    const Simulador rechaza(carpeta_.ruta(QStringLiteral("r.txt")), QStringLiteral("--refuse"));
+    PreparaDemo(opciones({a.direccion(), rechaza.direccion()}));
+    const QString empresa = carpeta_.ruta(QStringLiteral("raiz/Microsip/datos/DEMO.FDB"));
+
+    Salida s = enviar();
+    EXPECT_EQ(s.codigo, 4);
+    EXPECT_TRUE(
+        s.stderr_.startsWith(QStringLiteral("[Aviso del sistema] Error al enviar artículos, no se pudo establecer "
+                                            "conexion con la(s) básculas")))
+        << s.stderr_.toStdString();
+    EXPECT_TRUE(s.stderr_.contains(rechaza.direccion()));
+
+    EjecutaScript(empresa, QStringLiteral("INSERT INTO PRECIOS_EMPRESA VALUES (44, 'Vacía');\n"
+                                          "UPDATE DVQ_REGISTRO SET VALOR = '44' WHERE NOMBRE = 'Lista Precio';"));
+    s = enviar();
+    EXPECT_EQ(s.codigo, 3);
+    EXPECT_TRUE(s.stdout_.contains(QStringLiteral("No se encontraron artículos para enviar a la(s) báscula(s)")));
+
+    EjecutaScript(empresa, QStringLiteral("UPDATE DVQ_REGISTRO SET VALOR = '' WHERE NOMBRE = 'Lista Precio';"));
+    s = enviar();
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.stdout_.isEmpty());
+
+    EjecutaScript(empresa, QStringLiteral("UPDATE DVQ_REGISTRO SET VALOR = '42' WHERE NOMBRE = 'Lista Precio';"));
+    QDir(carpeta_.ruta(QStringLiteral("raiz/Zelvanto"))).removeRecursively();
+    s = enviar();
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.stderr_.startsWith(
+        QStringLiteral("[Aviso del sistema] Error al guardar el archivo,vuelva a cambiar el precio del artículo: ")))
+        << s.stderr_.toStdString();
+
+    QFile::remove(carpeta_.ruta(QStringLiteral("trabajo/Zelvanto.ini")));
+    s = enviar();
+    EXPECT_EQ(s.codigo, 5);
+    EXPECT_TRUE(QFile::exists(carpeta_.ruta(QStringLiteral("trabajo/LogZelvanto.text"))));
+}
