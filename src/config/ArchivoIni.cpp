@@ -80,7 +80,8 @@ void ArchivoIni::escribe(const QString& seccion, const QString& clave, const QSt
     std::string texto;
     datos_->ini.Save(texto, false);
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(texto.size() + texto.size() / 8));
+    const auto largo = static_cast<qsizetype>(texto.size());
+    bytes.reserve(largo + largo / 8);
     for (const char c : texto) {
         if (c == '\n') {
             bytes.append('\r');

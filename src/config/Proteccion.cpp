@@ -148,7 +148,7 @@ QString ClaveInstalacion::protege(const QString& plano) const
 
 QString ClaveInstalacion::protegeCabiendo(const QString& plano, int maximo) const
 {
-    const QString protegido = protege(plano);
+    QString protegido = protege(plano);
     if (protegido.size() > maximo) {
         falla(QStringLiteral("La contraseña es demasiado larga: protegida ocupa %1 caracteres y caben %2.")
                   .arg(protegido.size())

@@ -31,6 +31,9 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
     bool primera = true;
     std::thread hilo;
 
+    Estado() = default;
+    Estado(const Estado&) = delete;
+    Estado& operator=(const Estado&) = delete;
     ~Estado() override
     {
         if (bloque != nullptr) {

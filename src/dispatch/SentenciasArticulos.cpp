@@ -1,5 +1,7 @@
 #include "dispatch/SentenciasArticulos.h"
 
+// Long statement lines are split across adjacent literals on purpose.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 namespace zelvanto {
 
 namespace {
@@ -121,3 +123,4 @@ QStringList SentenciaBorraTecla()
 }
 
 }  // namespace zelvanto
+// NOLINTEND(bugprone-suspicious-missing-comma)
