@@ -30,6 +30,22 @@ qint64 enteroDeTexto(const QString& texto)
     return v;
 }
 
+// One row of the tree; a folder carries no value.
+void InsertaNodo(Consulta& q, const QStringList& sql, const QString& nombre, const QString& tipo, int padre,
+                 const std::optional<QString>& valor)
+{
+    q.ponSQL(sql);
+    q.ponTexto(QStringLiteral("nombre"), nombre);
+    q.ponTexto(QStringLiteral("tipo"), tipo);
+    q.ponEntero(QStringLiteral("padre_id"), padre);
+    if (valor) {
+        q.ponTexto(QStringLiteral("valor"), *valor);
+    } else {
+        q.ponNulo(QStringLiteral("valor"));
+    }
+    q.ejecuta();
+}
+
 }  // namespace
 
 RegistroDvq::RegistroDvq(Conexiones& conexiones)
@@ -122,20 +138,10 @@ int RegistroDvq::BuscaNodo(const QString& Nombre, const QString& tipo, QString& 
         qRegUpd_->ponEntero(QStringLiteral("padre_id"), padre);
         qRegUpd_->ejecuta();
         if (qRegUpd_->filasAfectadas() == 0) {
-            qRegUpd_->ponSQL(kInserta);
-            qRegUpd_->ponTexto(QStringLiteral("nombre"), Nombre);
-            qRegUpd_->ponTexto(QStringLiteral("tipo"), tipo);
-            qRegUpd_->ponEntero(QStringLiteral("padre_id"), padre);
-            qRegUpd_->ponTexto(QStringLiteral("valor"), Valor);
-            qRegUpd_->ejecuta();
+            InsertaNodo(*qRegUpd_, kInserta, Nombre, tipo, padre, Valor);
         }
     } else {
-        qRegUpd_->ponSQL(kInserta);
-        qRegUpd_->ponTexto(QStringLiteral("nombre"), Nombre);
-        qRegUpd_->ponTexto(QStringLiteral("tipo"), tipo);
-        qRegUpd_->ponEntero(QStringLiteral("padre_id"), padre);
-        qRegUpd_->ponNulo(QStringLiteral("valor"));
-        qRegUpd_->ejecuta();
+        InsertaNodo(*qRegUpd_, kInserta, Nombre, tipo, padre, std::nullopt);
     }
     busca();
     const int id = qReg_->eof() ? 0 : static_cast<int>(qReg_->entero(0));
@@ -171,18 +177,8 @@ int RegistroDvq::NodoRegistro(const QString& nombre, const QString& tipo, int pa
     const int id = existe ? static_cast<int>(q.entero(0)) : 0;
     q.cierra();
     if (!existe) {
-        q.ponSQL(QStringList{
-            QStringLiteral("INSERT INTO dvq_registro"), QStringLiteral("(nombre, tipo, padre_id, valor)"),
-            QStringLiteral("VALUES (:nombre, :tipo, :padre_id, :valor)"), QStringLiteral("returning registro_id")});
-        q.ponTexto(QStringLiteral("nombre"), nombre);
-        q.ponTexto(QStringLiteral("tipo"), tipo);
-        q.ponEntero(QStringLiteral("padre_id"), padre);
-        if (tipo == kTipoValor) {
-            q.ponTexto(QStringLiteral("valor"), valor);
-        } else {
-            q.ponNulo(QStringLiteral("valor"));
-        }
-        q.ejecuta();
+        InsertaNodo(q, kInserta + QStringList{QStringLiteral("returning registro_id")}, nombre, tipo, padre,
+                    tipo == kTipoValor ? std::optional<QString>(valor) : std::nullopt);
         const int nuevo = static_cast<int>(q.entero(0));
         q.cierra();
         return nuevo;

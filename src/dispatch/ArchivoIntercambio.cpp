@@ -2,6 +2,7 @@
 
 #include "notify/Bitacora.h"
 #include "platform/CodigoAnsi.h"
+#include "platform/EscrituraPosix.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,25 +13,6 @@
 #include <cerrno>
 
 namespace zelvanto {
-
-namespace {
-
-void escribeTodo(int fd, const QByteArray& bytes, const QString& ruta)
-{
-    qsizetype hecho = 0;
-    while (hecho < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + hecho, static_cast<size_t>(bytes.size() - hecho));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw ErrorEntradaSalida(errno, ruta);
-        }
-        hecho += n;
-    }
-}
-
-}  // namespace
 
 void GuardaLineas(const QString& ruta, const QStringList& lineas)
 {
@@ -47,7 +29,9 @@ void GuardaLineas(const QString& ruta, const QStringList& lineas)
         throw ErrorEntradaSalida(errno, temporal);
     }
     try {
-        escribeTodo(fd, bytes, temporal);
+        if (const int error = EscribeTodo(fd, bytes); error != 0) {
+            throw ErrorEntradaSalida(error, temporal);
+        }
         if (::fsync(fd) != 0) {
             throw ErrorEntradaSalida(errno, temporal);
         }

@@ -1,5 +1,7 @@
 #include "notify/Bitacora.h"
 
+#include "platform/EscrituraPosix.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,19 +24,7 @@ int agregaAArchivo(const QString& ruta, const QByteArray& bytes)
     if (fd < 0) {
         return errno;
     }
-    int error = 0;
-    qsizetype escrito = 0;
-    while (escrito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + escrito, static_cast<size_t>(bytes.size() - escrito));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = errno;
-            break;
-        }
-        escrito += n;
-    }
+    int error = EscribeTodo(fd, bytes);
     if (::close(fd) != 0 && error == 0) {
         error = errno;
     }
