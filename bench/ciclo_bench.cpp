@@ -96,8 +96,9 @@ int main(int argc, char** argv)
     const FinCiclo fin = ciclo.tVentaTimer();
     const qint64 msCiclo = reloj.elapsed();
     const qint64 bytes = QFile(rutas.zelvanto(QStringLiteral("dibalscopItems2.Txt"))).size();
-    std::printf("articles=%d build_ms=%lld cycle_ms=%lld items_bytes=%lld peak_rss_kib_before=%ld peak_rss_kib=%ld end=%d\n",
-                n, static_cast<long long>(msPreparar), static_cast<long long>(msCiclo), static_cast<long long>(bytes),
-                antes, picoKiB(), static_cast<int>(fin));
+    std::printf(
+        "articles=%d build_ms=%lld cycle_ms=%lld items_bytes=%lld peak_rss_kib_before=%ld peak_rss_kib=%ld end=%d\n", n,
+        static_cast<long long>(msPreparar), static_cast<long long>(msCiclo), static_cast<long long>(bytes), antes,
+        picoKiB(), static_cast<int>(fin));
     return fin == FinCiclo::Terminado ? 0 : 1;
 }
