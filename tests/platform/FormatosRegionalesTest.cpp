@@ -40,7 +40,10 @@ TEST(FormatosRegionales, ElEntornoSobrescribeAlSistema)
     ::setenv("ZELVANTO_SEP_FECHA", "-", 1);
     ::setenv("ZELVANTO_SEP_HORA", ".", 1);
     ::setenv("ZELVANTO_HORA_LARGA", "HH.mm.ss", 1);
+    ::setenv("ZELVANTO_FECHA_CORTA", "yyyy-MM-dd", 1);
     const FormatosRegionales f = FormatosRegionales::delSistema();
+    ::unsetenv("ZELVANTO_FECHA_CORTA");
+    EXPECT_EQ(f.fechaCortaDe(QDate(2026, 3, 1)), QStringLiteral("2026-03-01"));
     ::unsetenv("ZELVANTO_SEP_FECHA");
     ::unsetenv("ZELVANTO_SEP_HORA");
     ::unsetenv("ZELVANTO_HORA_LARGA");
