@@ -1,6 +1,7 @@
 #include "config/RegistroDvq.h"
 
 #include "db/Conexiones.h"
+#include "db/Conversiones.h"
 #include "db/FbError.h"
 #include "notify/Mensajes.h"
 
@@ -19,16 +20,6 @@ const QStringList kActualiza = {QStringLiteral("UPDATE dvq_registro"),
 const QStringList kInserta = {QStringLiteral("INSERT INTO dvq_registro"),
                               QStringLiteral("(nombre, tipo, padre_id, valor)"),
                               QStringLiteral("VALUES (:nombre, :tipo, :padre_id, :valor)")};
-
-qint64 enteroDeTexto(const QString& texto)
-{
-    bool ok = false;
-    const qint64 v = texto.toLongLong(&ok);
-    if (!ok) {
-        throw ErrorConversion(QStringLiteral("'%1' no es un valor entero válido").arg(texto));
-    }
-    return v;
-}
 
 // One row of the tree; a folder carries no value.
 void InsertaNodo(Consulta& q, const QStringList& sql, const QString& nombre, const QString& tipo, int padre,
@@ -202,9 +193,9 @@ QString RegistroDvq::CargaValorDvqRegistro(const QString& dato, const QString& v
         conexiones_.IniciaTransacciones();
         const QString t1 = LeeNodo(sistema, kTipoCarpeta, 0);
         if (!t1.isEmpty()) {
-            const QString t2 = LeeNodo(ventana, kTipoCarpeta, static_cast<int>(enteroDeTexto(t1)));
+            const QString t2 = LeeNodo(ventana, kTipoCarpeta, static_cast<int>(EnteroEstricto(t1)));
             if (!t2.isEmpty()) {
-                resultado = LeeNodo(dato, kTipoValor, static_cast<int>(enteroDeTexto(t2)));
+                resultado = LeeNodo(dato, kTipoValor, static_cast<int>(EnteroEstricto(t2)));
             }
         }
         conexiones_.ConfirmaTransaccion();

@@ -1,6 +1,7 @@
 #include "db/Consulta.h"
 
 #include "db/Conexion.h"
+#include "db/Conversiones.h"
 #include "db/Fb.h"
 #include "db/ParametrosNombrados.h"
 #include "db/Transaccion.h"
@@ -33,18 +34,6 @@ template <class T>
 void escribe(unsigned char* p, T v)
 {
     std::memcpy(p, &v, sizeof v);
-}
-
-// Strict whole number: optional blanks before, an optional sign, digits.
-qint64 enteroEstricto(const QString& texto)
-{
-    bool ok = false;
-    const QString t = texto.trimmed();
-    const qint64 v = t.toLongLong(&ok, 10);
-    if (!ok || t.isEmpty() || texto.endsWith(u' ')) {
-        throw ErrorConversion(QStringLiteral("'%1' no es un valor entero válido").arg(texto));
-    }
-    return v;
 }
 
 }  // namespace
@@ -421,7 +410,7 @@ qint64 Consulta::entero(int i) const
     const Columna& c = columnas_[static_cast<size_t>(i)];
     switch (c.clase) {
         case Clase::Texto:
-            return enteroEstricto(texto(i));
+            return EnteroEstricto(texto(i));
         case Clase::Entero:
             if (c.escala >= 0) {
                 return v.entero;

@@ -1,6 +1,7 @@
 #include "dispatch/CicloEnvio.h"
 
 #include "config/Configuracion.h"
+#include "db/Conversiones.h"
 #include "db/FbError.h"
 #include "dispatch/ArchivoIntercambio.h"
 #include "dispatch/BibliotecaBascula.h"
@@ -20,17 +21,6 @@ namespace {
 const QString kResultados = QStringLiteral("dibalscopResults.Txt");
 const QString kArticulos = QStringLiteral("dibalscopItems2.Txt");
 const QString kErrores = QStringLiteral("ARTALFA.Txt");
-
-// A strict whole number: an empty text or any other character fails.
-qint64 enteroEstricto(const QString& texto)
-{
-    bool ok = false;
-    const qint64 v = texto.toLongLong(&ok, 10);
-    if (!ok || texto.trimmed() != texto) {
-        throw ErrorConversion(QStringLiteral("'%1' no es un valor entero válido").arg(texto));
-    }
-    return v;
-}
 
 // Marks the cycle as running for its whole length.
 class EnCiclo {
@@ -128,12 +118,12 @@ FinCiclo CicloEnvio::ejecuta(EstadoCiclo& e)
     Consulta& q = c.Query;
     q.cierra();
     q.ponSQL(SentenciaArticulos(clasificadores));
-    q.ponEntero(QStringLiteral("rol"), enteroEstricto(configuracion_.vRol));
+    q.ponEntero(QStringLiteral("rol"), EnteroEstricto(configuracion_.vRol));
     if (configuracion_.vListaIndice < 0 || configuracion_.vListaIndice >= configuracion_.ClaveCaja.size()) {
         throw std::runtime_error("No hay una lista de precios seleccionada");
     }
-    q.ponEntero(QStringLiteral("ListaPrecios"), enteroEstricto(configuracion_.ClaveCaja[configuracion_.vListaIndice]));
-    q.ponEntero(QStringLiteral("D"), enteroEstricto(configuracion_.L));
+    q.ponEntero(QStringLiteral("ListaPrecios"), EnteroEstricto(configuracion_.ClaveCaja[configuracion_.vListaIndice]));
+    q.ponEntero(QStringLiteral("D"), EnteroEstricto(configuracion_.L));
     q.ejecuta();
     if (q.eof()) {
         const QString texto = QStringLiteral("No se encontraron artículos para enviar a la(s) báscula(s)");
@@ -171,7 +161,7 @@ FinCiclo CicloEnvio::ejecuta(EstadoCiclo& e)
         int dias = static_cast<int>(q.entero(4));
         if (clasificadores && dias == 0) {
             dias =
-                configuracion_.EdtFechaCad.isEmpty() ? 0 : static_cast<int>(enteroEstricto(configuracion_.EdtFechaCad));
+                configuracion_.EdtFechaCad.isEmpty() ? 0 : static_cast<int>(EnteroEstricto(configuracion_.EdtFechaCad));
         }
         ArticuloBascula a;
         a.clave = clave;

@@ -2,6 +2,7 @@
 
 #include "config/RegistroDvq.h"
 #include "db/Conexiones.h"
+#include "db/Conversiones.h"
 #include "db/FbError.h"
 #include "maintenance/ScriptsEsquema.h"
 #include "notify/Mensajes.h"
@@ -24,16 +25,6 @@ QString enMayusculasAZ(const QString& texto)
     return r;
 }
 
-int enteroDe(QStringView texto)
-{
-    bool ok = false;
-    const int v = texto.toInt(&ok, 10);
-    if (!ok || texto.startsWith(u'+') || texto.startsWith(u'-') || texto.startsWith(u' ')) {
-        throw ErrorConversion(QStringLiteral("'%1' no es un valor entero válido").arg(texto));
-    }
-    return v;
-}
-
 }  // namespace
 
 QString VersionMicrosipDe(const QString& version)
@@ -42,7 +33,7 @@ QString VersionMicrosipDe(const QString& version)
         throw ErrorConversion(QStringLiteral("'%1' no es una versión de Microsip válida").arg(version));
     }
     return version.at(0) + QStringLiteral(".") + version.mid(1, 2) + u'.' +
-           QString::number(enteroDe(QStringView(version).mid(3, 2)));
+           QString::number(EnteroEstricto(QStringView(version).mid(3, 2)));
 }
 
 int ComparaVersionEsquema(const QString& a, const QString& b)

@@ -19,10 +19,7 @@ protected:
         servidor_ = ServidorPrueba::delEntorno();
         ASSERT_FALSE(servidor_.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
         archivo_ = carpeta_.ruta(QStringLiteral("SERVIDOR.FDB"));
-        Conexion crea;
-        crea.baseDatos = servidor_.ruta(archivo_);
-        crea.parametros = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + servidor_.password};
-        crea.creaBaseDatos();
+        servidor_.creaBase(archivo_);
     }
 
     const MensajeMostrado& unicoMensaje() const

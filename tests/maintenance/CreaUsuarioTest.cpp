@@ -28,10 +28,7 @@ protected:
         creador_.vPass = servidor_.password;
         // A database on the server to log in to.
         archivo_ = carpeta_.ruta(QStringLiteral("LOGIN.FDB"));
-        Conexion crea;
-        crea.baseDatos = servidor_.ruta(archivo_);
-        crea.parametros = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + servidor_.password};
-        crea.creaBaseDatos();
+        servidor_.creaBase(archivo_);
     }
 
     // Logs in as the new user with the password the dialog handed back.

@@ -1,5 +1,7 @@
 #include "support/ServidorPrueba.h"
 
+#include "db/Conexion.h"
+
 #include <QFile>
 
 namespace zelvanto::prueba {
@@ -16,6 +18,14 @@ ServidorPrueba ServidorPrueba::delEntorno()
         }
     }
     return s;
+}
+
+void ServidorPrueba::creaBase(const QString& archivo) const
+{
+    Conexion crea;
+    crea.baseDatos = ruta(archivo);
+    crea.parametros = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + password};
+    crea.creaBaseDatos();
 }
 
 }  // namespace zelvanto::prueba

@@ -16,6 +16,8 @@ struct ServidorPrueba {
     static ServidorPrueba delEntorno();
     // "host:/abs/path.fdb" for a database file on this machine.
     QString ruta(const QString& archivo) const { return host + u':' + archivo; }
+    // Creates an empty database there as SYSDBA.
+    void creaBase(const QString& archivo) const;
 };
 
 }  // namespace zelvanto::prueba
