@@ -118,7 +118,6 @@ void Configuracion::ponTextoEmpresa(const QString& texto)
 
 bool Configuracion::ConectaEmpresa()
 {
-    bool resultado = true;
     conexiones.LocalDB.cierra();
     const TConn* conn = conexionSeleccionada();
     const QString empresa = vEmpresasIndice >= 0 ? vEmpresas[vEmpresasIndice] : QString();
@@ -134,7 +133,7 @@ bool Configuracion::ConectaEmpresa()
         bUpdateHabilitado = false;
     }
     CargaListas();
-    return resultado;
+    return true;
 }
 
 void Configuracion::CargaListas()

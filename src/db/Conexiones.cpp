@@ -57,6 +57,16 @@ QString TextoFalloConexion(const FbError& e, const QString& baseDatos)
     return rama + u' ' + e.mensaje();
 }
 
+void MuestraFalloConexion(Mensajes& mensajes, const std::exception& e, const QString& baseDatos)
+{
+    if (const auto* fbe = dynamic_cast<const FbError*>(&e)) {
+        mensajes.Mensaje(TextoFalloConexion(*fbe, baseDatos), kErrorDeDatos, Icono::Error);
+    } else {
+        mensajes.Mensaje(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r") + TextoDeError(e),
+                         kAvisoDelSistema, Icono::Informacion);
+    }
+}
+
 Conexiones::Conexiones(Mensajes& mensajes) : mensajes_(mensajes)
 {
     LocalDB.transaccionPorOmision = &TranView;
@@ -82,16 +92,15 @@ bool Conexiones::Conectar(Conexion& DB, bool MismaDB, bool usuario)
         configuraTransaccion(DB.transaccionActualizacion);
         DB.abre();
         return true;
-    } catch (const FbError& e) {
-        try {
-            CancelaTransaccion();
-        } catch (const std::exception&) {
-            // the failed connection is what the user must hear about
-        }
-        mensajes_.Mensaje(TextoFalloConexion(e, DB.baseDatos), kErrorDeDatos, Icono::Error);
     } catch (const std::exception& e) {
-        mensajes_.Mensaje(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r") + TextoDeError(e),
-                          kAvisoDelSistema, Icono::Informacion);
+        if (dynamic_cast<const FbError*>(&e) != nullptr) {
+            try {
+                CancelaTransaccion();
+            } catch (const std::exception&) {
+                // the failed connection is what the user must hear about
+            }
+        }
+        MuestraFalloConexion(mensajes_, e, DB.baseDatos);
     }
     return false;
 }

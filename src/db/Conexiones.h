@@ -70,6 +70,8 @@ bool DoVerificaConexion(const QString& usuario, const QString& password, int ind
 class FbError;
 // The text shown when opening a database fails with a Firebird status code.
 QString TextoFalloConexion(const FbError& e, const QString& baseDatos);
+// Shows a failed opening: a Firebird error under "Error de datos", any other under "Aviso del sistema".
+void MuestraFalloConexion(Mensajes& mensajes, const std::exception& e, const QString& baseDatos);
 
 // The four DPB lines of a tool login.
 QStringList ParametrosConexion(const Credenciales& credenciales);

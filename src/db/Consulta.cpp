@@ -60,8 +60,11 @@ void Consulta::ponSQL(const QString& texto)
     liberaSentencia();
     sql_ = texto;
     if (opciones_.parametrosNombrados) {
-        nombresParametros_ = ConviertePosicional(texto).nombres;
+        SqlPosicional posicional = ConviertePosicional(texto);
+        sqlPosicional_ = std::move(posicional.sql);
+        nombresParametros_ = std::move(posicional.nombres);
     } else {
+        sqlPosicional_ = texto;
         nombresParametros_.clear();
     }
     valores_.clear();
@@ -81,8 +84,7 @@ void Consulta::prepara()
         }
         transaccion_.inicia();
     }
-    const QString texto = opciones_.parametrosNombrados ? ConviertePosicional(sql_).sql : sql_;
-    const QByteArray bytes = CodigoAnsi::delSistema().codifica(texto);
+    const QByteArray bytes = CodigoAnsi::delSistema().codifica(sqlPosicional_);
     fb::llama([&](ThrowStatusWrapper* st) {
         sentencia_ = conexion_.attachment()->prepare(st, transaccion_.handle(), static_cast<unsigned>(bytes.size()),
                                                      bytes.constData(), static_cast<unsigned>(conexion_.dialecto),

@@ -123,6 +123,7 @@ private:
     OpcionesConsulta opciones_;
 
     QString sql_;
+    QString sqlPosicional_;  // as sent: ":nombre" turned into "?"
     QStringList nombresParametros_;
     QHash<QString, Valor> valores_;
 

@@ -88,11 +88,8 @@ bool InstaladorEsquema::ConectaSysdba()
         Trans.parametros = ParametrosTransaccion();
         ActDB.abre();
         return true;
-    } catch (const FbError& e) {
-        m.Mensaje(TextoFalloConexion(e, ActDB.baseDatos), kErrorDeDatos, Icono::Error);
     } catch (const std::exception& e) {
-        m.Mensaje(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r") + TextoDeError(e),
-                  kAvisoDelSistema, Icono::Informacion);
+        MuestraFalloConexion(m, e, ActDB.baseDatos);
     }
     return false;
 }

@@ -130,9 +130,7 @@ TEST_F(InstaladorTest, PrimeraInstalacionYRepeticion)
         QStringLiteral("INSERT INTO DVQ_BASCULAS (BASCULA_ID, IP_ADDRESS) VALUES (7, '127.0.0.2')"));
     conexiones_.Query2.ejecuta();
     conexiones_.ConfirmaTransaccion();
-    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(BASCULA_ID) FROM (SELECT BASCULA_ID FROM DVQ_BASCULAS ORDER BY 1)")
-                        .replace(QStringLiteral("LIST(BASCULA_ID)"),
-                                 QStringLiteral("MIN(BASCULA_ID) || ',' || MAX(BASCULA_ID)"))),
+    EXPECT_EQ(valor(QStringLiteral("SELECT MIN(BASCULA_ID) || ',' || MAX(BASCULA_ID) FROM DVQ_BASCULAS")),
               QStringLiteral("1,7"));
 
     ventana_.lineas.clear();
