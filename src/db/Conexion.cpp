@@ -3,7 +3,6 @@
 #include "db/Consulta.h"
 #include "db/Fb.h"
 #include "db/Transaccion.h"
-#include "platform/CodigoAnsi.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,7 +16,7 @@ namespace {
 struct EtiquetaDpb {
     const char* nombre;
     unsigned char etiqueta;
-    bool texto;  // text in the ANSI code page; otherwise a literal
+    bool texto;  // text sent as UTF-8; otherwise a literal
 };
 
 constexpr EtiquetaDpb kEtiquetas[] = {
@@ -27,8 +26,11 @@ constexpr EtiquetaDpb kEtiquetas[] = {
     {"lc_ctype", isc_dpb_lc_ctype, false},
 };
 
+// Logins and paths travel as UTF-8 and say so: left unmarked, the client would read them in the
+// process's locale, and "contraseña" would fail under C or be sent as other bytes than typed.
 void agregaLineas(IXpbBuilder* dpb, ThrowStatusWrapper* st, const QStringList& lineas)
 {
+    dpb->insertTag(st, isc_dpb_utf8_filename);
     for (const QString& linea : lineas) {
         const qsizetype igual = linea.indexOf(u'=');
         const QString nombre = (igual < 0 ? linea : linea.left(igual)).trimmed().toLower();
@@ -38,7 +40,7 @@ void agregaLineas(IXpbBuilder* dpb, ThrowStatusWrapper* st, const QStringList& l
         if (e == std::end(kEtiquetas)) {
             throw std::runtime_error("Parámetro de conexión desconocido: " + nombre.toStdString());
         }
-        const QByteArray bytes = e->texto ? CodigoAnsi::delSistema().codifica(valor) : valor.toLatin1();
+        const QByteArray bytes = e->texto ? valor.toUtf8() : valor.toLatin1();
         dpb->insertBytes(st, e->etiqueta, bytes.constData(), static_cast<unsigned>(bytes.size()));
     }
 }
@@ -66,7 +68,7 @@ void Conexion::abre()
 {
     cierra();
     const std::vector<unsigned char> bytes = dpb();
-    const QByteArray ruta = baseDatos.toLocal8Bit();
+    const QByteArray ruta = baseDatos.toUtf8();
     attachment_ = fb::llama([&](ThrowStatusWrapper* st) {
         const fb::Contado<IProvider> proveedor(fb::master()->getDispatcher());
         return proveedor->attachDatabase(st, ruta.constData(), static_cast<unsigned>(bytes.size()), bytes.data());
@@ -76,7 +78,7 @@ void Conexion::abre()
 void Conexion::creaBaseDatos(int tamanoPagina)
 {
     cierra();
-    const QByteArray ruta = baseDatos.toLocal8Bit();
+    const QByteArray ruta = baseDatos.toUtf8();
     attachment_ = fb::llama([&](ThrowStatusWrapper* st) {
         const fb::Desechable<IXpbBuilder> b(fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
         agregaLineas(b.get(), st, parametros);

@@ -1,7 +1,6 @@
 #include "db/ServicioUsuarios.h"
 
 #include "db/Fb.h"
-#include "platform/CodigoAnsi.h"
 
 #include <array>
 #include <stdexcept>
@@ -12,9 +11,11 @@ using namespace Firebird;
 
 namespace {
 
+// UTF-8, as the attach block declares: the client then neither reads the names and passwords in
+// the process's locale nor changes their bytes.
 void insertaTexto(IXpbBuilder* b, ThrowStatusWrapper* st, unsigned char etiqueta, const QString& texto)
 {
-    const QByteArray bytes = CodigoAnsi::delSistema().codifica(texto);
+    const QByteArray bytes = texto.toUtf8();
     b->insertBytes(st, etiqueta, bytes.constData(), static_cast<unsigned>(bytes.size()));
 }
 
@@ -37,10 +38,11 @@ void ServicioUsuarios::elimina() const
 
 void ServicioUsuarios::ejecuta(unsigned char accion, bool conPassword) const
 {
-    const QByteArray direccion = CodigoAnsi::delSistema().codifica(
-        servidor.isEmpty() ? QStringLiteral("service_mgr") : servidor + QStringLiteral(":service_mgr"));
+    const QByteArray direccion =
+        (servidor.isEmpty() ? QStringLiteral("service_mgr") : servidor + QStringLiteral(":service_mgr")).toUtf8();
     fb::llama([&](ThrowStatusWrapper* st) {
         const fb::Desechable<IXpbBuilder> spb(fb::util()->getXpbBuilder(st, IXpbBuilder::SPB_ATTACH, nullptr, 0));
+        spb->insertTag(st, isc_spb_utf8_filename);
         for (const QString& linea : parametros) {
             const qsizetype igual = linea.indexOf(u'=');
             const QString nombre = linea.left(igual).trimmed().toLower();
