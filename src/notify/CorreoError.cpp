@@ -36,25 +36,17 @@ struct LiberaLista {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// Errors of the connect step: reaching the server, STARTTLS and the certificate.
-bool esErrorDeConexion(CURLcode c)
+// Follows the commands curl sends: the connect step (reaching the server, the greeting, STARTTLS,
+// TLS) ends where the login or the envelope begins, whatever error a later failure carries.
+int sigueComandos(CURL* /*curl*/, curl_infotype tipo, char* datos, size_t largo, void* enviando)
 {
-    switch (c) {
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_CONNECT:
-        case CURLE_USE_SSL_FAILED:
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_URL_MALFORMAT:
-        case CURLE_OPERATION_TIMEDOUT:
-        case CURLE_WEIRD_SERVER_REPLY:
-        case CURLE_GOT_NOTHING:
-            return true;
-        default:
-            return false;
+    if (tipo == CURLINFO_HEADER_OUT) {
+        const QByteArrayView comando(datos, static_cast<qsizetype>(largo));
+        if (comando.startsWith("AUTH") || comando.startsWith("MAIL FROM")) {
+            *static_cast<bool*>(enviando) = true;
+        }
     }
+    return 0;
 }
 
 // A header value with accents, as RFC 2047 wants it.
@@ -212,7 +204,10 @@ bool CorreoError::EnviaEmail()
         curl_easy_setopt(curl.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, segundosConexion);
         curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
 
-        const QStringList lista = DivideDestinatarios(destinos);
+        // An empty entry would be "RCPT TO:<>", which servers refuse, and the real recipients would
+        // get nothing.
+        QStringList lista = DivideDestinatarios(destinos);
+        lista.removeAll(QString());
         if (lista.isEmpty()) {
             throw std::runtime_error("No hay destinatarios para el correo");
         }
@@ -254,11 +249,15 @@ bool CorreoError::EnviaEmail()
 
         std::vector<char> error(CURL_ERROR_SIZE, '\0');
         curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error.data());
+        bool enviando = false;
+        curl_easy_setopt(curl.get(), CURLOPT_DEBUGFUNCTION, sigueComandos);
+        curl_easy_setopt(curl.get(), CURLOPT_DEBUGDATA, &enviando);
+        curl_easy_setopt(curl.get(), CURLOPT_VERBOSE, 1L);
         // Port 0 is no port: the connect step fails without asking curl, which would take 25.
         const CURLcode r = numeroPuerto == 0 ? CURLE_COULDNT_CONNECT : curl_easy_perform(curl.get());
         if (r == CURLE_OK) {
             log_.agrega(QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-="));
-        } else if (esErrorDeConexion(r)) {
+        } else if (!enviando) {
             log_.agrega(QStringLiteral("Error al conectar con el servidor."));
             resultado = false;
         } else {

@@ -16,7 +16,7 @@ class Mensajes;
 class RegistroDvq;
 
 // Entries of a recipient list: separated by ";" and by blanks; a quoted entry runs to its closing
-// quote; ";;" or a final ";" gives an empty entry.
+// quote; ";;" or a final ";" gives an empty entry (which is never sent to).
 QStringList DivideDestinatarios(const QString& lista);
 // The leading whole number of a text, 0 when it does not start with a digit.
 int PuertoDe(const QString& texto);

@@ -30,7 +30,7 @@ const QString kSoporte = QStringLiteral(ZELVANTO_SOPORTE_DIR);
 class ServidorSmtp {
 public:
     ServidorSmtp(const QString& salida, const QString& ca, bool starttls, const QString& usuario = {},
-                 const QString& password = {})
+                 const QString& password = {}, int demoraDatos = 0)
         : puerto_(puertoLibre())
     {
         QStringList args = {kSoporte + QStringLiteral("/smtp_prueba.py"), QStringLiteral("--port"),
@@ -41,6 +41,9 @@ public:
         }
         if (!usuario.isEmpty()) {
             args += {QStringLiteral("--user"), usuario, QStringLiteral("--password"), password};
+        }
+        if (demoraDatos > 0) {
+            args += {QStringLiteral("--demora-datos"), QString::number(demoraDatos)};
         }
         proceso_.start(QStringLiteral("/usr/bin/python3"), args);
         proceso_.waitForReadyRead(15000);
@@ -238,6 +241,50 @@ TEST_F(CorreoErrorTest, FallosDeConexion)
     EXPECT_FALSE(envia());
     EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("Error al conectar con el servidor.")});
     EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/001.eml")));
+}
+
+TEST_F(CorreoErrorTest, DestinatariosVaciosNoSeEnvian)
+{
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("k"));
+    const std::pair<const char*, QByteArray> listas[] = {
+        {"gerente@tienda.mx; ", "TO gerente@tienda.mx\n"},
+        {"gerente@tienda.mx;;compras@tienda.mx;", "TO gerente@tienda.mx\nTO compras@tienda.mx\n"},
+    };
+    int numero = 0;
+    for (const auto& [lista, destinos] : listas) {
+        ajustes(QStringLiteral("basculas@tienda.mx"), QString::fromUtf8(lista), smtp.puerto(), QStringLiteral("k"));
+        log_.lineas.clear();
+        EXPECT_TRUE(envia()) << lista;
+        EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-=")}) << lista;
+        const QByteArray env =
+            leido(QStringLiteral("%1.env").arg(++numero, 3, 10, QLatin1Char('0')).toLatin1().constData());
+        EXPECT_EQ(env, "FROM basculas@tienda.mx\n" + destinos) << lista;
+    }
+
+    // Nothing but separators: no recipient is left, as with an empty list.
+    ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral(" ; ;"), smtp.puerto(), QStringLiteral("k"));
+    log_.lineas.clear();
+    try {
+        envia();
+        FAIL() << "expected the error of an empty recipient list";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Error al crear archivo PDF:\rNo hay destinatarios para el correo"));
+    }
+    EXPECT_TRUE(log_.lineas.isEmpty());
+}
+
+TEST_F(CorreoErrorTest, RespuestaTardiaALosDatosEsFalloDeEnvio)
+{
+    // The server stores the message and answers after the client stopped waiting.
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("k"), 30);
+    ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral("g@tienda.mx"), smtp.puerto(), QStringLiteral("k"));
+    correo_.segundosConexion = 3;
+    EXPECT_TRUE(envia());
+    ASSERT_EQ(log_.lineas.size(), 1);
+    EXPECT_TRUE(log_.lineas[0].startsWith(QStringLiteral("Error al enviar el mensaje: ")))
+        << log_.lineas[0].toStdString();
+    EXPECT_FALSE(leido("001.eml").isEmpty());
 }
 
 TEST_F(CorreoErrorTest, LoginRechazado)

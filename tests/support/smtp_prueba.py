@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """A local SMTP server for the tests and the demo (aiosmtpd), on 127.0.0.1 only.
 
-    smtp_prueba.py --port N --dir OUT [--cert C --key K] [--user U --password P]
+    smtp_prueba.py --port N --dir OUT [--cert C --key K] [--user U --password P] [--demora-datos S]
 
 With --cert/--key it offers STARTTLS and requires it; without them it speaks plain SMTP only.
 With --user, AUTH (LOGIN or PLAIN) must match. Each message is saved as OUT/NNN.eml together
-with OUT/NNN.env (MAIL FROM and RCPT TO lines). Prints "LISTO" once it answers.
+with OUT/NNN.env (MAIL FROM and RCPT TO lines). With --demora-datos, the reply to the message data
+comes S seconds after the message was saved. Prints "LISTO" once it answers.
 """
 import argparse
+import asyncio
 import os
 import signal
 import ssl
@@ -18,8 +20,9 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
 class Guarda:
-    def __init__(self, carpeta):
+    def __init__(self, carpeta, demora):
         self.carpeta = carpeta
+        self.demora = demora
         self.cuenta = 0
         self.candado = threading.Lock()
 
@@ -33,6 +36,8 @@ class Guarda:
                 f.write("TO %s\n" % r)
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content or envelope.content)
+        if self.demora:
+            await asyncio.sleep(self.demora)
         return "250 OK"
 
 
@@ -44,6 +49,7 @@ def main():
     p.add_argument("--key")
     p.add_argument("--user")
     p.add_argument("--password")
+    p.add_argument("--demora-datos", type=float, default=0)
     a = p.parse_args()
     os.makedirs(a.dir, exist_ok=True)
 
@@ -57,7 +63,7 @@ def main():
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls.load_cert_chain(a.cert, a.key)
     controlador = Controller(
-        Guarda(a.dir), hostname="127.0.0.1", port=a.port,
+        Guarda(a.dir, a.demora_datos), hostname="127.0.0.1", port=a.port,
         tls_context=tls, require_starttls=tls is not None,
         authenticator=autentica if a.user else None,
         auth_require_tls=tls is not None, auth_required=False)
