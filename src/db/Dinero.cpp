@@ -9,6 +9,8 @@ namespace zelvanto {
 
 namespace {
 
+constexpr int kCifrasSignificativas = 15;
+
 qint64 potenciaDeDiez(int n)
 {
     qint64 p = 1;
@@ -79,7 +81,14 @@ QString DecimalCorto(qint64 valor, int escala)
     }
     const qint64 divisor = potenciaDeDiez(-escala);
     const bool negativo = valor < 0;
-    const quint64 absoluto = negativo ? 0 - static_cast<quint64>(valor) : static_cast<quint64>(valor);
+    quint64 absoluto = negativo ? 0 - static_cast<quint64>(valor) : static_cast<quint64>(valor);
+    // At most 15 significant digits: decimals beyond them are rounded away (half away from zero).
+    const auto cifras = static_cast<int>(QString::number(absoluto).size());
+    const int sobrantes = std::min(cifras - kCifrasSignificativas, -escala);
+    if (sobrantes > 0) {
+        const auto unidad = static_cast<quint64>(potenciaDeDiez(sobrantes));
+        absoluto = (absoluto + unidad / 2) / unidad * unidad;
+    }
     QString texto = QString::number(absoluto / static_cast<quint64>(divisor));
     QString fraccion =
         QStringLiteral("%1").arg(absoluto % static_cast<quint64>(divisor), -escala, 10, QLatin1Char('0'));

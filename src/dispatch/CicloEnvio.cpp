@@ -158,10 +158,9 @@ FinCiclo CicloEnvio::ejecuta(EstadoCiclo& e)
             c.ConfirmaTransaccion();
             teclaBorrada = true;
         }
-        int dias = static_cast<int>(q.entero(4));
+        qint64 dias = q.entero(4);
         if (clasificadores && dias == 0) {
-            dias =
-                configuracion_.EdtFechaCad.isEmpty() ? 0 : static_cast<int>(EnteroEstricto(configuracion_.EdtFechaCad));
+            dias = configuracion_.EdtFechaCad.isEmpty() ? 0 : EnteroEstricto(configuracion_.EdtFechaCad);
         }
         ArticuloBascula a;
         a.clave = clave;

@@ -1,8 +1,20 @@
 #include "dispatch/LineaArticulo.h"
 
+#include "db/FbError.h"
+
 #include <QStringList>
 
 namespace zelvanto {
+
+QDate FechaCaducidad(const QDate& hoy, qint64 dias)
+{
+    constexpr qint64 kDiezMilAnios = 3'660'000;  // beyond any date in either direction
+    const QDate fecha = dias >= -kDiezMilAnios && dias <= kDiezMilAnios ? hoy.addDays(dias) : QDate();
+    if (!fecha.isValid() || fecha.year() < 1 || fecha.year() > 9999) {
+        throw ErrorConversion(QStringLiteral("%1 días de caducidad no dan una fecha válida").arg(dias));
+    }
+    return fecha;
+}
 
 QString AgregaArticulo(const ArticuloBascula& a, bool Aplicar, const QDate& hoy, const FormatosRegionales& formatos)
 {
@@ -10,7 +22,7 @@ QString AgregaArticulo(const ArticuloBascula& a, bool Aplicar, const QDate& hoy,
     nombre.remove(u',').remove(u'|').remove(u'\r').remove(u'\n');
     const QString precio = a.precio.diezmilesimos() < 0 ? QStringLiteral("0") : a.precio.textoCorto();
     const QString peso = QString::number(a.pesado);
-    const QString caducidad = formatos.fechaCortaDe(hoy.addDays(a.diasCaducidad));
+    const QString caducidad = formatos.fechaCortaDe(FechaCaducidad(hoy, a.diasCaducidad));
     return QStringList{Aplicar ? QStringLiteral("A") : QStringLiteral("M"),
                        a.clave.rightJustified(5, u'0'),
                        a.tecla.textoCorto(),

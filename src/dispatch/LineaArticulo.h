@@ -15,8 +15,12 @@ struct ArticuloBascula {
     int pesado = 0;  // 0 weighed, 1 by piece
     Dinero tecla;
     Dinero precio;
-    int diasCaducidad = 0;
+    qint64 diasCaducidad = 0;
 };
+
+// Today plus the shelf-life days. A date no short date can hold (before year 1 or after 9999)
+// throws ErrorConversion, so the cycle fails instead of sending a wrapped-round date.
+QDate FechaCaducidad(const QDate& hoy, qint64 dias);
 
 // The sixteen "|"-separated fields of one items line. The name keeps its first 20 characters less
 // the commas; "|", CR and LF are removed too, since they would shift the fields a scale reads.

@@ -283,6 +283,34 @@ TEST_F(CicloEnvioTest, ParametroQueNoEsEnteroVaAlCaminoDeFallo)
     EXPECT_EQ(bascula_.llamadas, 0);
 }
 
+TEST_F(CicloEnvioTest, CaducidadFueraDeLasFechasVaAlCaminoDeFallo)
+{
+    configuracion_->Clasificadores = true;
+    const std::function<void()> casos[] = {
+        // A classifier value past any date...
+        [this] {
+            EjecutaScript(empresa_, QStringLiteral("UPDATE CLASIFICADORES_CAT_VALORES SET VALOR = '3000000000' "
+                                                   "WHERE VALOR = '12';"));
+        },
+        // ...and a general shelf life past any date, for the articles without one.
+        [this] { configuracion_->EdtFechaCad = QStringLiteral("99999999999"); },
+    };
+    for (const auto& prepara : casos) {
+        EjecutaScript(empresa_, QStringLiteral("UPDATE CLASIFICADORES_CAT_VALORES SET VALOR = '12' WHERE VALOR = "
+                                               "'3000000000';"));
+        configuracion_->EdtFechaCad = QStringLiteral("15");
+        ASSERT_EQ(ciclo_->tVentaTimer(), FinCiclo::Terminado);
+        const int llamadas = bascula_.llamadas;
+        mensajes_.mostrados.clear();
+        prepara();
+        EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Fallo);
+        ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+        EXPECT_TRUE(mensajes_.mostrados[0].texto.endsWith(QStringLiteral("días de caducidad no dan una fecha válida")))
+            << mensajes_.mostrados[0].texto.toStdString();
+        EXPECT_EQ(bascula_.llamadas, llamadas);
+    }
+}
+
 TEST_F(CicloEnvioTest, ResultadosDeLaLibreria)
 {
     struct Caso {

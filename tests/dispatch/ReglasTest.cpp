@@ -1,3 +1,4 @@
+#include "db/FbError.h"
 #include "dispatch/ArchivoIntercambio.h"
 #include "dispatch/LineaArticulo.h"
 #include "dispatch/ReglasClave.h"
@@ -6,6 +7,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace zelvanto;
 using namespace zelvanto::prueba;
@@ -83,6 +86,32 @@ TEST(LineaArticulo, EjemploYBordes)
     // Separators inside a name would shift every later field.
     a.nombre = QStringLiteral("Pan|dulce\r\nde,casa");
     EXPECT_EQ(AgregaArticulo(a, false, hoy, diaMesAnio()).split(u'|').at(4), QStringLiteral("Pandulcedecasa"));
+}
+
+TEST(LineaArticulo, FechaDeCaducidadSoloDentroDeLasFechas)
+{
+    const QDate hoy(2026, 3, 1);
+    const std::pair<qint64, QDate> validas[] = {
+        {0, hoy},
+        {-2, QDate(2026, 2, 27)},
+        {999, QDate(2028, 11, 24)},
+        {hoy.daysTo(QDate(9999, 12, 31)), QDate(9999, 12, 31)},
+        {hoy.daysTo(QDate(1, 1, 1)), QDate(1, 1, 1)},
+    };
+    for (const auto& [dias, fecha] : validas) {
+        EXPECT_EQ(FechaCaducidad(hoy, dias), fecha) << dias;
+    }
+    // Values a 32-bit conversion would wrap round into dates like "03/12/-3543475".
+    const qint64 invalidas[] = {
+        hoy.daysTo(QDate(9999, 12, 31)) + 1, hoy.daysTo(QDate(1, 1, 1)) - 1,    3000000000, 99999999999,
+        std::numeric_limits<qint64>::max(),  std::numeric_limits<qint64>::min()};
+    for (const qint64 dias : invalidas) {
+        EXPECT_THROW(FechaCaducidad(hoy, dias), ErrorConversion) << dias;
+        ArticuloBascula a;
+        a.clave = QStringLiteral("1");
+        a.diasCaducidad = dias;
+        EXPECT_THROW(AgregaArticulo(a, false, hoy, diaMesAnio()), ErrorConversion) << dias;
+    }
 }
 
 TEST(ArchivoIntercambio, AnsiConCrLfYPrimeraLinea)
