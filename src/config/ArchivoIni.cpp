@@ -16,7 +16,8 @@
 namespace zelvanto {
 
 struct ArchivoIni::Datos {
-    CSimpleIniA ini{false, false, false};
+    // Keys written twice are all kept, so that a read finds the first, as Windows does.
+    CSimpleIniA ini{false, true, false};
 };
 
 namespace {
@@ -29,6 +30,15 @@ QByteArray ansi(const QString& texto)
 QString deAnsi(const char* texto)
 {
     return texto == nullptr ? QString() : CodigoAnsi::delSistema().decodifica(QByteArray(texto));
+}
+
+// A value enclosed in matching single or double quotes is read without them, as Windows does.
+QString sinComillas(const QString& valor)
+{
+    if (valor.size() >= 2 && (valor.front() == u'"' || valor.front() == u'\'') && valor.back() == valor.front()) {
+        return valor.mid(1, valor.size() - 2);
+    }
+    return valor;
 }
 
 // SimpleIni keeps the order it read or added things in.
@@ -71,12 +81,13 @@ bool ArchivoIni::existe() const
 QString ArchivoIni::lee(const QString& seccion, const QString& clave, const QString& porOmision) const
 {
     const char* v = datos_->ini.GetValue(ansi(seccion).constData(), ansi(clave).constData(), nullptr);
-    return v == nullptr ? porOmision : deAnsi(v);
+    return v == nullptr ? porOmision : sinComillas(deAnsi(v));
 }
 
 void ArchivoIni::escribe(const QString& seccion, const QString& clave, const QString& valor)
 {
-    datos_->ini.SetValue(ansi(seccion).constData(), ansi(clave).constData(), ansi(valor).constData());
+    // Replaces every copy of the key by one, where the first stood.
+    datos_->ini.SetValue(ansi(seccion).constData(), ansi(clave).constData(), ansi(valor).constData(), nullptr, true);
     std::string texto;
     datos_->ini.Save(texto, false);
     QByteArray bytes;

@@ -7,9 +7,10 @@
 
 namespace zelvanto {
 
-// A Windows INI file: sections and keys compared without regard to case, keys kept in the order
-// they were written, text in the ANSI code page with CR LF. Each write saves the file at once
-// (beside, then renamed), as the Windows profile functions do.
+// A Windows INI file read as the Windows profile functions read it: sections and keys compared
+// without regard to case, the first of a key written twice wins, a value in matching quotes loses
+// them; keys kept in the order they were written, text in the ANSI code page with CR LF. Each write saves the file at
+// once (beside, then renamed), as the Windows profile functions do.
 class ArchivoIni {
 public:
     // Reads the file when it exists; a file that cannot be read throws.

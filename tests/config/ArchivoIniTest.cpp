@@ -34,3 +34,38 @@ TEST(ArchivoIni, FormatoDeWindowsEnOrdenDeEscritura)
               (QStringList{QStringLiteral("usuario"), QStringLiteral("conexion"), QStringLiteral("passdb"),
                            QStringLiteral("db_empresa")}));
 }
+
+TEST(ArchivoIni, SeLeeComoLoLeeWindows)
+{
+    CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("Zelvanto.ini"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "[servidor]\r\nconexion=\"Local\"\r\nusuario='DVQ_PRE_USER'\r\ndb_empresa=\"EMPRESA\r\n"
+            "passdb = primera \r\npassdb=segunda\r\nvacio=\"\"\r\nuno=\"\r\n");
+    }
+    ArchivoIni ini(ruta);
+    const std::pair<const char*, const char*> casos[] = {
+        {"conexion", "Local"},
+        {"usuario", "DVQ_PRE_USER"},
+        {"db_empresa", "\"EMPRESA"},
+        {"passdb", "primera"},
+        {"vacio", ""},
+        {"uno", "\""},
+    };
+    for (const auto& [clave, valor] : casos) {
+        EXPECT_EQ(ini.lee(QStringLiteral("servidor"), QString::fromLatin1(clave)), QString::fromLatin1(valor)) << clave;
+    }
+    EXPECT_EQ(ini.claves(QStringLiteral("servidor")).count(QStringLiteral("passdb")), 1);
+
+    // Writing a key written twice leaves one, where the first stood.
+    ini.escribe(QStringLiteral("servidor"), QStringLiteral("passdb"), QStringLiteral("nueva"));
+    EXPECT_EQ(ArchivoIni(ruta).lee(QStringLiteral("servidor"), QStringLiteral("passdb")), QStringLiteral("nueva"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray escrito = f.readAll();
+    EXPECT_EQ(escrito.count("passdb="), 1);
+    EXPECT_LT(escrito.indexOf("passdb="), escrito.indexOf("vacio="));
+}
