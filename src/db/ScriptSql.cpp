@@ -114,16 +114,37 @@ void EjecutorScript::ejecuta(const QString& script, const AlFallar& alFallar)
             }
             consulta.ponSQL(sentencia);
             const bool ddl = consulta.esDDL();
+            if (ddl) {
+                // What came before is committed first, so a DDL statement that fails at its own
+                // commit (deferred work: an index over duplicates, an object in use) takes only
+                // itself back.
+                transaccion_.confirma();
+            }
             consulta.ejecuta();
             consulta.cierra();
             if (ddl) {
-                transaccion_.confirma();
+                confirmaORevierte();
             }
         } catch (const FbError& e) {
             if (alFallar && !alFallar(e, sentencia)) {
                 throw;
             }
         }
+    }
+}
+
+void EjecutorScript::confirmaORevierte()
+{
+    try {
+        transaccion_.confirma();
+    } catch (const FbError&) {
+        // A failed commit leaves the transaction open with the failed work in it.
+        try {
+            transaccion_.cancela();
+        } catch (const FbError&) {
+            // the commit's error is the one to report
+        }
+        throw;
     }
 }
 

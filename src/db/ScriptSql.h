@@ -17,7 +17,8 @@ class Transaccion;
 QStringList DivideScript(const QString& script);
 
 // Runs scripts on one connection and transaction: the transaction starts when a statement finds it
-// inactive, DDL is committed as soon as it has run, and "COMMIT WORK" commits.
+// inactive, DDL is committed as soon as it has run (a DDL statement that fails at that commit is
+// rolled back and counts as a failed statement), and "COMMIT WORK" commits.
 class EjecutorScript {
 public:
     // Decides about a statement that failed in the database; return true to go on with the next one.
@@ -30,6 +31,8 @@ public:
     void ejecuta(const QString& script, const AlFallar& alFallar = {});
 
 private:
+    void confirmaORevierte();
+
     Conexion& conexion_;
     Transaccion& transaccion_;
 };

@@ -80,3 +80,35 @@ TEST(EjecutorScript, ConfirmaDDLYCommitWorkYSaltaLoQueFalla)
                  FbError);
     EXPECT_THROW(ejecutor.ejecuta(QStringLiteral("INSERT INTO T VALUES ('x);")), std::runtime_error);
 }
+
+TEST(EjecutorScript, DDLQueFallaAlConfirmarseSeRevierteSolo)
+{
+    CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("s.fdb"));
+    Conexion c;
+    c.baseDatos = ruta;
+    c.parametros = {QStringLiteral("user_name=SYSDBA")};
+    c.creaBaseDatos();
+    Transaccion t(c);
+    t.parametros = ParametrosTransaccion();
+    EjecutorScript ejecutor(c, t);
+    QStringList fallidas;
+    // The unique index is built at commit, where the duplicates refuse it.
+    ejecutor.ejecuta(QStringLiteral("CREATE TABLE T (A INTEGER);\n"
+                                    "INSERT INTO T VALUES (1);\n"
+                                    "INSERT INTO T VALUES (1);\n"
+                                    "CREATE UNIQUE INDEX T_A ON T (A);\n"
+                                    "INSERT INTO T VALUES (2);\n"
+                                    "COMMIT WORK;\n"),
+                     [&](const FbError&, const QString& s) {
+                         fallidas.append(s);
+                         return true;
+                     });
+    EXPECT_EQ(fallidas, QStringList{QStringLiteral("CREATE UNIQUE INDEX T_A ON T (A)")});
+    EXPECT_FALSE(t.activa());
+    c.cierra();
+    // The rows before and after it are committed; the index is not there.
+    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) || ':' || SUM(A) FROM T")), QStringLiteral("3:4"));
+    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'T_A'")),
+              QStringLiteral("0"));
+}
