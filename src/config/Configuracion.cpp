@@ -118,6 +118,7 @@ void Configuracion::ponTextoEmpresa(const QString& texto)
 
 bool Configuracion::ConectaEmpresa()
 {
+    esquemaListo = false;
     conexiones.LocalDB.cierra();
     const TConn* conn = conexionSeleccionada();
     const QString empresa = vEmpresasIndice >= 0 ? vEmpresas[vEmpresasIndice] : QString();
@@ -128,7 +129,8 @@ bool Configuracion::ConectaEmpresa()
         return false;
     }
     // An unsupported Microsip has already asked the program to end: no installer then.
-    if (!verificador.VerificaVersion() && !verificador.finSolicitado()) {
+    esquemaListo = verificador.VerificaVersion();
+    if (!esquemaListo && !verificador.finSolicitado()) {
         ventana_.abreInstalador();
         bUpdateHabilitado = false;
     }

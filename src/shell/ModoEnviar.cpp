@@ -23,7 +23,8 @@ int EjecutaEnviar()
     try {
         Configuracion configuracion(mensajes, bitacora, ventana, clave, Despliegue::delEntorno().passwordPorOmision());
         configuracion.CargaConexiones();
-        if (!configuracion.CargaConfiguracion() || ventana.finSolicitado) {
+        // A schema the version check refused has no installer here: its message stands, no cycle.
+        if (!configuracion.CargaConfiguracion() || ventana.finSolicitado || !configuracion.esquemaListo) {
             return kSalidaCargaFallida;
         }
         CorreoError correo(configuracion.registro, clave, log, mensajes, rutas,

@@ -124,3 +124,24 @@ TEST_F(EnviarTest, CodigosDeSalida)
     EXPECT_EQ(s.codigo, 5);
     EXPECT_TRUE(QFile::exists(carpeta_.ruta(QStringLiteral("trabajo/LogZelvanto.text"))));
 }
+
+TEST_F(EnviarTest, EsquemaRechazadoNoEnvia)
+{
+    const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
+    PreparaDemo(opciones({a.direccion()}));
+    const QString empresa = carpeta_.ruta(QStringLiteral("raiz/Microsip/datos/DEMO.FDB"));
+    const QString nuevo = QStringLiteral("La base de datos no es compatible, debe actualizar el sistema Solmirano");
+    const QString viejo = QStringLiteral("Es necesario actualizar la base de datos para continuar");
+    const std::pair<const char*, QString> casos[] = {{"000005", nuevo}, {"abc", nuevo}, {"000003", viejo}};
+    for (const auto& [version, mensaje] : casos) {
+        EjecutaScript(empresa, QStringLiteral("UPDATE DVQ_REGISTRO SET VALOR = '%1' WHERE NOMBRE = 'Zelvanto_DB' "
+                                              "AND PADRE_ID = 0;")
+                                   .arg(QString::fromLatin1(version)));
+        const Salida s = enviar();
+        EXPECT_EQ(s.codigo, 5) << version;
+        EXPECT_TRUE(s.stderr_.contains(QStringLiteral("[Aviso del sistema] ") + mensaje)) << s.stderr_.toStdString();
+        EXPECT_TRUE(s.stdout_.isEmpty()) << version << ": " << s.stdout_.toStdString();
+        EXPECT_FALSE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt")))) << version;
+        EXPECT_FALSE(QFile::exists(carpeta_.ruta(QStringLiteral("raiz/Zelvanto/dibalscopItems2.Txt")))) << version;
+    }
+}
