@@ -1,8 +1,12 @@
 // One simulated scale on 127.0.0.1: keeps its item table in a file (one items line per article,
-// ordered by scale key) and speaks the protocol of Protocolo.h.
-//   bascula-sim --port N --store FILE [--refuse | --stall]
-// --refuse: nothing listens on the port; --stall: connections are accepted and never answered.
+// ordered by scale key) and speaks the protocol of Protocolo.h, with many clients at once.
+//   bascula-sim --port N --store FILE [--refuse | --stall | --chatter]
+// --refuse: nothing listens on the port; --stall: connections are accepted and never answered;
+// --chatter: every connection gets bytes without end and no line break (a hostile peer).
+// Lines are bounded, every conversation has a deadline, and a table that cannot be stored is
+// answered with ERR.
 
+#include "ArchivoEntero.h"
 #include "Protocolo.h"
 
 #include <arpa/inet.h>
@@ -11,18 +15,38 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
 
+using Reloj = std::chrono::steady_clock;
+
 volatile std::sig_atomic_t terminar = 0;
+
+// An items line is well under 1 KiB; a conversation ends within its deadline.
+constexpr size_t kLineaMaxima = 64 * 1024;
+constexpr auto kConversacionMaxima = std::chrono::seconds(60);
+constexpr int kClientesALaVez = 64;
+
+const char* const kUso = "uso: bascula-sim --port N (1-65535) --store FILE [--refuse | --stall | --chatter]\n";
+
+std::mutex candadoTabla;
+std::atomic<int> clientes{0};
 
 void alTerminar(int)
 {
@@ -55,35 +79,41 @@ std::map<std::string, std::string> leeTabla(const std::string& ruta)
     return tabla;
 }
 
-void guardaTabla(const std::string& ruta, const std::map<std::string, std::string>& tabla)
+bool guardaTabla(const std::string& ruta, const std::map<std::string, std::string>& tabla)
 {
-    const std::string temporal = ruta + ".tmp";
-    {
-        std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
-        for (const auto& [clave, linea] : tabla) {
-            f << linea << "\r\n";
-        }
+    std::string texto;
+    for (const auto& [clave, linea] : tabla) {
+        texto += linea + "\r\n";
     }
-    std::rename(temporal.c_str(), ruta.c_str());
+    return archivo_entero::reemplaza(ruta, texto);
 }
 
-bool leeLinea(int fd, std::string& pendiente, std::string& linea)
+enum class Lectura { Linea, Fin, Larga };
+
+Lectura leeLinea(int fd, std::string& pendiente, std::string& linea, Reloj::time_point limite)
 {
     for (;;) {
         const size_t fin = pendiente.find('\n');
         if (fin != std::string::npos) {
             linea = pendiente.substr(0, fin);
             pendiente.erase(0, fin + 1);
-            return true;
+            return Lectura::Linea;
         }
+        if (pendiente.size() > kLineaMaxima) {
+            return Lectura::Larga;
+        }
+        const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Reloj::now()).count();
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0 || terminar) {
-            return false;
+        if (resto <= 0 || ::poll(&p, 1, static_cast<int>(std::min<long long>(resto, 200))) < 0 || terminar) {
+            return Lectura::Fin;
+        }
+        if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+            continue;
         }
         char buffer[4096];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) {
-            return false;
+            return Lectura::Fin;
         }
         pendiente.append(buffer, static_cast<size_t>(n));
     }
@@ -97,25 +127,31 @@ void responde(int fd, const std::string& texto)
 // One conversation: the changes apply only once "FIN" arrives.
 void atiende(int fd, const std::string& almacen)
 {
+    const auto limite = Reloj::now() + kConversacionMaxima;
     std::string pendiente;
     std::string linea;
-    if (!leeLinea(fd, pendiente, linea) || linea != protocolo::kSaludo) {
-        responde(fd, "ERR saludo\n");
+    Lectura l = leeLinea(fd, pendiente, linea, limite);
+    if (l != Lectura::Linea || linea != protocolo::kSaludo) {
+        responde(fd, l == Lectura::Larga ? "ERR linea demasiado larga\n" : "ERR saludo\n");
         return;
     }
     bool borra = false;
     std::vector<std::string> articulos;
-    while (leeLinea(fd, pendiente, linea)) {
+    while ((l = leeLinea(fd, pendiente, linea, limite)) == Lectura::Linea) {
         if (linea == protocolo::kBorra) {
             borra = true;
         } else if (linea.rfind(protocolo::kArticulo, 0) == 0) {
             articulos.push_back(linea.substr(std::strlen(protocolo::kArticulo)));
         } else if (linea == protocolo::kFin) {
+            const std::lock_guard<std::mutex> candado(candadoTabla);
             std::map<std::string, std::string> tabla = borra ? std::map<std::string, std::string>{} : leeTabla(almacen);
             for (const std::string& a : articulos) {
                 tabla[campoClave(a)] = a;
             }
-            guardaTabla(almacen, tabla);
+            if (!guardaTabla(almacen, tabla)) {
+                responde(fd, "ERR no se pudo guardar la tabla\n");
+                return;
+            }
             responde(fd, "OK " + std::to_string(tabla.size()) + "\n");
             return;
         } else {
@@ -123,6 +159,26 @@ void atiende(int fd, const std::string& almacen)
             return;
         }
     }
+    if (l == Lectura::Larga) {
+        responde(fd, "ERR linea demasiado larga\n");
+    }
+}
+
+// Bytes without a line break until the peer hangs up or the simulator ends.
+void habla(int fd)
+{
+    const std::string relleno(1024, 'x');
+    while (!terminar && ::send(fd, relleno.data(), relleno.size(), MSG_NOSIGNAL) > 0) {
+    }
+}
+
+// A port as the command line gives it: a whole number from 1 to 65535, nothing else.
+int puertoDe(const char* texto)
+{
+    char* fin = nullptr;
+    errno = 0;
+    const long n = std::strtol(texto, &fin, 10);
+    return errno == 0 && *texto != '\0' && *fin == '\0' && n >= 1 && n <= 65535 ? static_cast<int>(n) : 0;
 }
 
 }  // namespace
@@ -133,23 +189,26 @@ int main(int argc, char** argv)
     std::string almacen;
     bool rechaza = false;
     bool atasca = false;
+    bool charla = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--port" && i + 1 < argc) {
-            puerto = std::atoi(argv[++i]);
+            puerto = puertoDe(argv[++i]);
         } else if (a == "--store" && i + 1 < argc) {
             almacen = argv[++i];
         } else if (a == "--refuse") {
             rechaza = true;
         } else if (a == "--stall") {
             atasca = true;
+        } else if (a == "--chatter") {
+            charla = true;
         } else {
-            std::cerr << "uso: bascula-sim --port N --store FILE [--refuse | --stall]\n";
+            std::cerr << kUso;
             return 2;
         }
     }
     if (puerto <= 0 || almacen.empty()) {
-        std::cerr << "uso: bascula-sim --port N --store FILE [--refuse | --stall]\n";
+        std::cerr << kUso;
         return 2;
     }
     std::signal(SIGTERM, alTerminar);
@@ -205,12 +264,35 @@ int main(int argc, char** argv)
             std::cout << "abiertas " << atascadas.size() << std::endl;
             continue;
         }
-        atiende(fd, almacen);
-        ::close(fd);
+        if (clientes >= kClientesALaVez) {
+            responde(fd, "ERR ocupada\n");
+            ::close(fd);
+            continue;
+        }
+        ++clientes;
+        try {
+            std::thread([fd, &almacen, charla] {
+                if (charla) {
+                    habla(fd);
+                } else {
+                    atiende(fd, almacen);
+                }
+                ::close(fd);
+                --clientes;
+            }).detach();
+        } catch (const std::system_error&) {
+            --clientes;
+            responde(fd, "ERR ocupada\n");
+            ::close(fd);
+        }
     }
     for (const int fd : atascadas) {
         ::close(fd);
     }
     ::close(escucha);
+    // Conversations see the end flag within a poll round.
+    for (int i = 0; i < 100 && clientes > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return 0;
 }

@@ -40,9 +40,17 @@ int restante(Reloj::time_point limite)
     return ms > 0 ? static_cast<int>(ms) : 0;
 }
 
+// A scale's reply line is short; anything longer is no scale talking.
+constexpr size_t kRespuestaMaxima = 4096;
+
+// False once the deadline has passed, even while the peer keeps the descriptor ready: a poll with
+// no time left still reports data that is there.
 bool espera(int fd, short evento, Reloj::time_point limite)
 {
     for (;;) {
+        if (Reloj::now() >= limite) {
+            return false;
+        }
         pollfd p{fd, evento, 0};
         const int r = ::poll(&p, 1, restante(limite));
         if (r < 0 && errno == EINTR) {
@@ -120,6 +128,9 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
             return falla(error, largoError, "la báscula cerró la conexión");
         }
         respuesta.append(buffer, static_cast<size_t>(n));
+        if (respuesta.size() > kRespuestaMaxima && respuesta.find('\n') == std::string::npos) {
+            return falla(error, largoError, "respuesta de la báscula demasiado larga");
+        }
     }
     if (respuesta.rfind("OK", 0) != 0) {
         return falla(error, largoError, respuesta.substr(0, respuesta.find('\n')));

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace zelvanto;
@@ -135,4 +136,73 @@ TEST_F(BasculasTest, SinModuloDeComunicacionOSinArticulos)
     EXPECT_EQ(biblioteca_.DataSend2(), QStringLiteral("No commL.dll"));
     EXPECT_EQ(resultado(), QStringLiteral("No commL.dll"));
     EXPECT_TRUE(lineasDe(almacen(1)).isEmpty());
+}
+
+TEST_F(BasculasTest, QuienHablaSinFinDeLineaSeCortaASuPlazo)
+{
+    const Simulador buena(almacen(1));
+    const Simulador charlatana(almacen(2), QStringLiteral("--chatter"));
+    EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), {charlatana.direccion(), buena.direccion()}, false);
+    articulos({linea("M", "00001", "UNO")});
+    EXPECT_EQ(biblioteca_.DataSend2(), charlatana.direccion());
+    EXPECT_EQ(lineasDe(almacen(1)), QStringList{linea("M", "00001", "UNO")});
+}
+
+TEST_F(BasculasTest, UnArchivoDeBasculasSinBasculasUtilesNuncaDiceOk)
+{
+    const std::pair<std::optional<QByteArray>, const char*> casos[] = {
+        {std::nullopt, "No se pudo leer dibalscopScales.ini"},
+        {QByteArray("\x01\xff garbage \x00\x02", 13), "dibalscopScales.ini no lista basculas (scales=)"},
+        {"[config]\r\nscales=0\r\n", "dibalscopScales.ini no lista basculas (scales=0)"},
+        {"[config]\r\nscales=-3\r\n", "dibalscopScales.ini no lista basculas (scales=-3)"},
+        {"[config]\r\nscales=2x\r\n", "dibalscopScales.ini no lista basculas (scales=2x)"},
+        {"[config]\r\nscales=40000\r\n", "dibalscopScales.ini lista 40000 basculas; el maximo es 999"},
+        {"[config]\r\nscales=99999999999999999999\r\n",
+         "dibalscopScales.ini no lista basculas (scales=99999999999999999999)"},
+    };
+    articulos({linea("M", "00001", "UNO")});
+    for (const auto& [contenido, primeraLinea] : casos) {
+        QFile::remove(QStringLiteral("dibalscopScales.ini"));
+        if (contenido) {
+            QFile f(QStringLiteral("dibalscopScales.ini"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*contenido);
+        }
+        EXPECT_EQ(biblioteca_.DataSend2(), QString::fromLatin1(primeraLinea));
+        EXPECT_EQ(resultado(), QString::fromLatin1(primeraLinea));
+    }
+}
+
+TEST_F(BasculasTest, EntradasMalasSeNombranSinContactarYLasDemasReciben)
+{
+    const Simulador buena(almacen(1));
+    const Simulador otra(almacen(2));
+    // A port past 65535 must not wrap round onto another scale's port.
+    const QString puertoEnvuelto = QString::number(65536 + otra.direccion().section(u':', 1).toInt());
+    QFile f(QStringLiteral("dibalscopScales.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[config]\r\nscales=5\r\n"
+                           "[scale01]\r\nIpAddress=127.0.0.1\r\nRxPort=%1\r\n"
+                           "[scale02]\r\nIpAddress=127.0.0.1\r\nRxPort=%2\r\n"
+                           "[scale04]\r\nIpAddress=\r\nRxPort=3000\r\n"
+                           "[scale05]\r\nIpAddress=127.0.0.1\r\nRxPort=0\r\n")
+                .arg(buena.direccion().section(u':', 1), puertoEnvuelto)
+                .toLatin1());
+    f.close();
+    articulos({linea("M", "00001", "UNO")});
+    EXPECT_EQ(biblioteca_.DataSend2(), QStringLiteral("scale02 (puerto no valido: ") + puertoEnvuelto +
+                                           QStringLiteral("), scale03 (sin seccion), scale04 (sin direccion), "
+                                                          "scale05 (puerto no valido: 0)"));
+    EXPECT_EQ(lineasDe(almacen(1)), QStringList{linea("M", "00001", "UNO")});
+    EXPECT_TRUE(lineasDe(almacen(2)).isEmpty());
+}
+
+TEST_F(BasculasTest, MuchasBasculasSeEnvianDeATreintaYDos)
+{
+    Simulador atascada(almacen(1), QStringLiteral("--stall"));
+    const QStringList direcciones(40, atascada.direccion());
+    EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), direcciones, false);
+    articulos({linea("M", "00001", "UNO")});
+    EXPECT_EQ(biblioteca_.DataSend2(), direcciones.join(QStringLiteral(", ")));
+    EXPECT_EQ(atascada.maximoAbiertas(), 32);
 }
