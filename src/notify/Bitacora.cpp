@@ -2,12 +2,9 @@
 
 #include "platform/EscrituraPosix.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace zelvanto {
 
@@ -16,31 +13,7 @@ namespace {
 const QString kNombreLog = QStringLiteral("ZelvantoLog.txt");
 const QString kNombreLogInicio = QStringLiteral("LogZelvanto.text");
 
-// Appends bytes to a file, creating it when missing. Returns 0 or the errno of the failing step.
-int agregaAArchivo(const QString& ruta, const QByteArray& bytes)
-{
-    const QByteArray rutaC = ruta.toLocal8Bit();
-    const int fd = ::open(rutaC.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return errno;
-    }
-    int error = EscribeTodo(fd, bytes);
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    return error;
-}
-
 }  // namespace
-
-ErrorEntradaSalida::ErrorEntradaSalida(int codigo, const QString& ruta)
-    : std::runtime_error(QStringLiteral("Error de E/S %1 (%2): %3")
-                             .arg(codigo)
-                             .arg(QString::fromLocal8Bit(std::strerror(codigo)), ruta)
-                             .toStdString()),
-      codigo_(codigo)
-{
-}
 
 Bitacora::Bitacora(RutasDravonquil rutas, FormatosRegionales formatos, const CodigoAnsi& codigo, Reloj reloj)
     : rutas_(std::move(rutas)), formatos_(std::move(formatos)), codigo_(codigo), reloj_(std::move(reloj))
@@ -60,7 +33,7 @@ void Bitacora::GuardaLog(const QString& mensaje) const
         throw ErrorEntradaSalida(errno, rutas_.logs());
     }
     const QString linea = formatos_.fechaHoraLog(reloj_()) + QStringLiteral("  ") + mensaje + QStringLiteral("\r\n");
-    if (const int error = agregaAArchivo(archivoLog(), codigo_.codifica(linea)); error != 0) {
+    if (const int error = AgregaAArchivo(archivoLog(), codigo_.codifica(linea)); error != 0) {
         throw ErrorEntradaSalida(error, archivoLog());
     }
 }
@@ -78,7 +51,7 @@ void Bitacora::Log(const QString& S)
     const QString linea =
         S.isEmpty() ? QStringLiteral("\r\n")
                     : formatos_.horaCorta(reloj_().time()) + QStringLiteral(": ") + S + QStringLiteral("\r\n");
-    agregaAArchivo(nLog_, codigo_.codifica(linea));  // failures are deliberately ignored
+    AgregaAArchivo(nLog_, codigo_.codifica(linea));  // failures are deliberately ignored
 }
 
 }  // namespace zelvanto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CodigoAnsi.h"
+#include "platform/ErrorEntradaSalida.h"
 #include "platform/FormatosRegionales.h"
 #include "platform/Rutas.h"
 
@@ -8,22 +9,12 @@
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 namespace zelvanto {
 
-// A failed file operation of the log file, with the operating system's error code.
-class ErrorEntradaSalida : public std::runtime_error {
-public:
-    ErrorEntradaSalida(int codigo, const QString& ruta);
-    int codigo() const { return codigo_; }
-
-private:
-    int codigo_;
-};
-
 // The log file "ZelvantoLog.txt" under the logs folder and the start-up log "LogZelvanto.text" in
-// the working folder. Each call opens, writes and closes its file.
+// the working folder. Each call opens, writes and closes its file; a link in a log's place is
+// refused, never followed.
 class Bitacora {
 public:
     using Reloj = std::function<QDateTime()>;

@@ -4,6 +4,7 @@
 #include "dispatch/ReglasClave.h"
 #include "support/CarpetaPrueba.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST(ArchivoIntercambio, AnsiConCrLfYPrimeraLinea)
     f.close();
     GuardaLineas(ruta, {});
     EXPECT_EQ(QFile(ruta).size(), 0);
-    EXPECT_FALSE(QFile::exists(ruta + QStringLiteral(".tmp")));
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList(QDir::Files), QStringList{QStringLiteral("dibalscopItems2.Txt")});
     EXPECT_THROW(GuardaLineas(carpeta.ruta(QStringLiteral("no/existe.Txt")), {}), std::exception);
 
     EXPECT_EQ(LeePrimeraLinea(carpeta.ruta(QStringLiteral("nada"))), std::nullopt);

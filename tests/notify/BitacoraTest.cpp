@@ -74,6 +74,22 @@ TEST_F(BitacoraTest, GuardaLogSinRaizFallaConElCodigoDelSistema)
     // A folder where the file should be: the open fails.
     QDir(raiz_.ruta()).mkpath(QStringLiteral("logs/ZelvantoLog.txt"));
     EXPECT_THROW(bitacora_.GuardaLog(QStringLiteral("x")), ErrorEntradaSalida);
+
+    // A link where the file should be is an error, and what it points to stays as it was.
+    QDir(raiz_.ruta(QStringLiteral("logs/ZelvantoLog.txt"))).removeRecursively();
+    const QString victima = raiz_.ruta(QStringLiteral("victima"));
+    {
+        QFile f(victima);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(victima, raiz_.ruta(QStringLiteral("logs/ZelvantoLog.txt"))));
+    try {
+        bitacora_.GuardaLog(QStringLiteral("x"));
+        FAIL() << "expected an I/O error";
+    } catch (const ErrorEntradaSalida& e) {
+        EXPECT_EQ(e.codigo(), ELOOP);
+    }
+    EXPECT_EQ(QFile(victima).size(), 0);
 }
 
 TEST_F(BitacoraTest, LogDeInicioEnLaCarpetaDeTrabajo)
