@@ -4,6 +4,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,6 +12,43 @@
 namespace zelvanto {
 
 namespace {
+
+constexpr qint64 kTamanoMaximo = 4 * 1024 * 1024;
+constexpr int kProfundidadMaxima = 64;
+
+[[noreturn]] void noEsXml(const QString& ruta, const QString& error, qint64 linea, qint64 columna)
+{
+    throw std::runtime_error(QStringLiteral("El archivo %1 no es XML válido: %2 (línea %3, columna %4)")
+                                 .arg(ruta, error)
+                                 .arg(linea)
+                                 .arg(columna)
+                                 .toStdString());
+}
+
+// Well-formed and at most kProfundidadMaxima elements deep, in one linear pass.
+void revisaXml(const QString& ruta, const QByteArray& contenido)
+{
+    QXmlStreamReader lector(contenido);
+    int profundidad = 0;
+    while (!lector.atEnd()) {
+        switch (lector.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (++profundidad > kProfundidadMaxima) {
+                    noEsXml(ruta, QStringLiteral("más de %1 niveles de elementos").arg(kProfundidadMaxima),
+                            lector.lineNumber(), lector.columnNumber());
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                --profundidad;
+                break;
+            default:
+                break;
+        }
+    }
+    if (lector.hasError()) {
+        noEsXml(ruta, lector.errorString(), lector.lineNumber(), lector.columnNumber());
+    }
+}
 
 std::vector<EntradaConexion> desdeProgramData(const QString& ruta)
 {
@@ -23,17 +61,19 @@ std::vector<EntradaConexion> desdeProgramData(const QString& ruta)
         throw std::runtime_error(
             QStringLiteral("No fue posible leer %1: %2").arg(ruta, archivo.errorString()).toStdString());
     }
-    QDomDocument documento;
-    QString error;
-    int linea = 0;
-    int columna = 0;
-    if (!documento.setContent(&archivo, &error, &linea, &columna)) {
-        throw std::runtime_error(QStringLiteral("El archivo %1 no es XML válido: %2 (línea %3, columna %4)")
-                                     .arg(ruta, error)
-                                     .arg(linea)
-                                     .arg(columna)
+    // Microsip's file is a few kilobytes and a few levels deep; a huge or deeply nested one is
+    // refused at once instead of stalling the start-up (the DOM parser slows down badly with depth).
+    if (archivo.size() > kTamanoMaximo) {
+        throw std::runtime_error(QStringLiteral("El archivo %1 es demasiado grande (%2 bytes; máximo %3)")
+                                     .arg(ruta)
+                                     .arg(archivo.size())
+                                     .arg(kTamanoMaximo)
                                      .toStdString());
     }
+    const QByteArray contenido = archivo.readAll();
+    revisaXml(ruta, contenido);
+    QDomDocument documento;
+    documento.setContent(contenido);
     QDomElement e = documento.documentElement();
     if (e.tagName() != QStringLiteral("ProgramData")) {
         return lista;

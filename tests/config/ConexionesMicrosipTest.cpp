@@ -77,6 +77,32 @@ TEST_F(ConexionesMicrosipTest, UnProgramDataQueNoEsXmlEsUnErrorClaro)
     EXPECT_TRUE(LeeConexionesMicrosip(carpeta_.ruta(QStringLiteral("nada"))).empty());
 }
 
+TEST_F(ConexionesMicrosipTest, UnProgramDataHondoOEnormeSeRechazaEnSeguida)
+{
+    // 700 KiB of nesting stalled the DOM parser for most of a minute.
+    const QByteArray hondo =
+        "<ProgramData>" + QByteArray("<a>").repeated(230000) + QByteArray("</a>").repeated(230000) + "</ProgramData>";
+    const QByteArray enorme = "<ProgramData>" + QByteArray("<a>x</a>").repeated(600000) + "</ProgramData>";
+    const std::pair<QByteArray, const char*> casos[] = {{hondo, "niveles de elementos"}, {enorme, "demasiado grande"}};
+    for (const auto& [contenido, texto] : casos) {
+        escribe(xml(), contenido);
+        try {
+            LeeConexionesMicrosip(carpeta_.ruta());
+            FAIL() << "expected an error: " << texto;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(texto), std::string::npos) << e.what();
+        }
+    }
+    // Sixty-four levels are still read.
+    escribe(xml(), "<ProgramData><LocalMachine><Software><Microsip><Conexiones><Matriz><Directorio_de_datos>" +
+                       QByteArray("<b>").repeated(57) + "/d/" + QByteArray("</b>").repeated(57) +
+                       "</Directorio_de_datos></Matriz></Conexiones></Microsip></Software></LocalMachine>"
+                       "</ProgramData>");
+    const auto lista = LeeConexionesMicrosip(carpeta_.ruta());
+    ASSERT_EQ(lista.size(), 1U);
+    EXPECT_EQ(lista[0].conn->DB, QStringLiteral("/d/"));
+}
+
 TEST(CarpetaDatosComunes, PrimeraDeXdgConfigDirs)
 {
     ::setenv("XDG_CONFIG_DIRS", "/uno:/dos", 1);
