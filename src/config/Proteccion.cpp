@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,13 @@
 namespace zelvanto {
 
 namespace {
+
+// UTF-8 as stored, a leading U+FEFF included: it is part of the password, not a byte-order mark.
+QString utf8ConTodo(const QByteArray& bytes)
+{
+    QStringDecoder decodificador(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decodificador.decode(bytes);
+}
 
 const QString kPrefijo = QStringLiteral("dvq1:");
 constexpr int kLargoClave = 32;
@@ -187,7 +195,7 @@ QString ClaveInstalacion::recupera(const QString& guardado) const
         EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plano.data()) + largo, &final) != 1) {
         falla(QStringLiteral("La contraseña protegida no corresponde a la clave de la instalación %1").arg(ruta_));
     }
-    return QString::fromUtf8(plano);
+    return utf8ConTodo(plano);
 }
 
 QString ClaveInstalacion::recuperaDeBase64(const QString& guardado) const
@@ -195,7 +203,7 @@ QString ClaveInstalacion::recuperaDeBase64(const QString& guardado) const
     if (estaProtegido(guardado)) {
         return recupera(guardado);
     }
-    return QString::fromUtf8(QByteArray::fromBase64(guardado.toLatin1()));
+    return utf8ConTodo(QByteArray::fromBase64(guardado.toLatin1()));
 }
 
 }  // namespace zelvanto

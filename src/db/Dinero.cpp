@@ -64,7 +64,10 @@ Dinero Dinero::deTexto(const QString& texto)
     }
     const qint64 parteEntera = cifras.isEmpty() ? 0 : cifras.toLongLong(&ok);
     fraccion = fraccion.left(kDecimales + 1).leftJustified(kDecimales + 1, u'0');
-    qint64 valor = parteEntera * 100000 + fraccion.toLongLong();
+    qint64 valor = 0;
+    if (qMulOverflow(parteEntera, qint64{100000}, &valor) || qAddOverflow(valor, fraccion.toLongLong(), &valor)) {
+        throw ErrorConversion(QStringLiteral("'%1' no es un valor numérico válido").arg(texto));
+    }
     valor = divideRedondeando(valor, 10);
     return Dinero(negativo ? -valor : valor);
 }

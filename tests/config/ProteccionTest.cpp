@@ -29,6 +29,11 @@ TEST(Proteccion, IdaYVueltaConLaClaveQueSeCreaAlPrimerUso)
 
     // Another workstation of the same installation shares the key file.
     EXPECT_EQ(ClaveInstalacion(clave.ruta()).recupera(protegido), QStringLiteral("Contraseña ñ€"));
+
+    // Every character comes back, a leading U+FEFF too, in both stored forms.
+    const QString conMarca = QString(QChar(0xFEFF)) + QStringLiteral("clave");
+    EXPECT_EQ(clave.recupera(clave.protege(conMarca)), conMarca);
+    EXPECT_EQ(clave.recuperaDeBase64(QString::fromLatin1(conMarca.toUtf8().toBase64())), conMarca);
 }
 
 TEST(Proteccion, FormasPlanasYErroresClaros)

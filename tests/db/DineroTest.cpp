@@ -43,7 +43,9 @@ TEST(Dinero, DesdeTexto)
     EXPECT_EQ(Dinero::deTexto(QStringLiteral(" -0.00005 ")).diezmilesimos(), -1);
     EXPECT_EQ(Dinero::deTexto(QStringLiteral("7")).diezmilesimos(), 70000);
     EXPECT_EQ(Dinero::deTexto(QStringLiteral(".5")).diezmilesimos(), 5000);
-    for (const char* malo : {"", "abc", "1.2.3", "1,5", "-"}) {
+    EXPECT_EQ(Dinero::deTexto(QStringLiteral("92233720368547.75807")).diezmilesimos(), 922337203685477581);
+    // Past what the money type holds: an error, never a wrapped value.
+    for (const char* malo : {"", "abc", "1.2.3", "1,5", "-", "99999999999999", "-99999999999999.9"}) {
         EXPECT_THROW(Dinero::deTexto(QString::fromUtf8(malo)), ErrorConversion) << malo;
     }
 }
