@@ -238,7 +238,13 @@ void Configuracion::CargaCorreo()
     registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("CorreoRem"), vCorreoRem, true);
     QString guardado;
     registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("Password"), guardado, true);
-    edPass = clave_.recupera(guardado);
+    // One that does not open here stays empty: the e-mail step reports it when it needs it, and the
+    // prices still reach the scales.
+    try {
+        edPass = clave_.recupera(guardado);
+    } catch (const std::exception&) {
+        edPass.clear();
+    }
     registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("Host"), vHost, true);
     registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("Puerto"), vPuerto, true);
     registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("CorreoDes"), vDestino, true);

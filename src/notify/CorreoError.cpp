@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -47,6 +48,11 @@ int sigueComandos(CURL* /*curl*/, curl_infotype tipo, char* datos, size_t largo,
         }
     }
     return 0;
+}
+
+bool tieneControl(const QString& texto)
+{
+    return std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
 // A header value with accents, as RFC 2047 wants it.
@@ -161,7 +167,6 @@ bool CorreoError::EnviaEmail()
     registro_.LeeRegistro({}, carpeta, {}, QStringLiteral("Host"), host, true);
     registro_.LeeRegistro({}, carpeta, {}, QStringLiteral("Puerto"), puerto, true);
     registro_.LeeRegistro({}, carpeta, {}, QStringLiteral("CorreoDes"), destinos, true);
-    const QString password = clave_.recupera(guardada);
     QString cuerpo;
     if (EsVacio(remitente)) {
         cuerpo = kCuerpoSinRemitente;
@@ -175,16 +180,48 @@ bool CorreoError::EnviaEmail()
             destinos = remitente;
         }
     }
+    // An empty entry would be "RCPT TO:<>", which servers refuse, and the real recipients would
+    // get nothing.
+    QStringList lista = DivideDestinatarios(destinos);
+    lista.removeAll(QString());
+    // A line break inside a setting would reach the SMTP dialogue as a command of its own.
+    const QString remitenteLimpio = remitente.trimmed();
+    const QString hostLimpio = host.trimmed();
+    const std::pair<const char*, bool> revisados[] = {
+        {"CorreoRem", tieneControl(remitenteLimpio)},
+        {"Host", tieneControl(hostLimpio)},
+        {"CorreoDes", std::any_of(lista.cbegin(), lista.cend(), tieneControl)},
+    };
+    for (const auto& [ajuste, malo] : revisados) {
+        if (malo) {
+            log_.agrega(QStringLiteral("Error al enviar el mensaje: el ajuste \"%1\" del correo tiene caracteres de "
+                                       "control")
+                            .arg(QString::fromLatin1(ajuste)));
+            return false;
+        }
+    }
     try {
         const std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
         if (!curl) {
             throw std::runtime_error("No fue posible preparar el cliente de correo");
         }
         const int numeroPuerto = PuertoDe(puerto);
-        const QByteArray url = "smtp://" + host.trimmed().toUtf8() + ':' + QByteArray::number(numeroPuerto);
-        const QByteArray usuario = remitente.toUtf8();
-        const QByteArray clave = password.toUtf8();
-        const QByteArray desde = '<' + remitente.trimmed().toUtf8() + '>';
+        const QByteArray url = "smtp://" + hostLimpio.toUtf8() + ':' + QByteArray::number(numeroPuerto);
+        const QByteArray usuario = remitenteLimpio.toUtf8();
+        QByteArray clave;
+        if (!usuario.isEmpty()) {
+            // Opened only when the login needs it: one protected on another installation (or
+            // damaged) fails this e-mail alone, never the cycle that sends the prices.
+            try {
+                clave = clave_.recupera(guardada).toUtf8();
+            } catch (const std::exception& e) {
+                log_.agrega(QStringLiteral("Error al enviar el mensaje: no se pudo abrir la contraseña del correo "
+                                           "(\"Password\"): ") +
+                            QString::fromUtf8(e.what()));
+                return false;
+            }
+        }
+        const QByteArray desde = '<' + remitenteLimpio.toUtf8() + '>';
         curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
         curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
@@ -204,10 +241,6 @@ bool CorreoError::EnviaEmail()
         curl_easy_setopt(curl.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, segundosConexion);
         curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
 
-        // An empty entry would be "RCPT TO:<>", which servers refuse, and the real recipients would
-        // get nothing.
-        QStringList lista = DivideDestinatarios(destinos);
-        lista.removeAll(QString());
         if (lista.isEmpty()) {
             throw std::runtime_error("No hay destinatarios para el correo");
         }

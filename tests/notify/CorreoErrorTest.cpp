@@ -287,6 +287,63 @@ TEST_F(CorreoErrorTest, RespuestaTardiaALosDatosEsFalloDeEnvio)
     EXPECT_FALSE(leido("001.eml").isEmpty());
 }
 
+TEST_F(CorreoErrorTest, ContrasenaQueNoAbreSeNombraSinConectar)
+{
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("k"));
+    ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral("g@tienda.mx"), smtp.puerto());
+    const ClaveInstalacion otra(carpeta_.ruta(QStringLiteral("otra.key")));
+    QString guardada = otra.protege(QStringLiteral("k"));
+    registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("Password"), guardada, false);
+    EXPECT_FALSE(envia());
+    ASSERT_EQ(log_.lineas.size(), 1);
+    EXPECT_TRUE(log_.lineas[0].startsWith(
+        QStringLiteral("Error al enviar el mensaje: no se pudo abrir la contraseña del correo (\"Password\"): ")))
+        << log_.lineas[0].toStdString();
+    EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/001.eml")));
+
+    // Without a sender there is no login, and the password is never needed.
+    ajustes(QString(), QStringLiteral("g@tienda.mx"), smtp.puerto());
+    registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("Password"), guardada, false);
+    log_.lineas.clear();
+    EXPECT_TRUE(envia());
+    EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-=")});
+}
+
+TEST_F(CorreoErrorTest, CaracteresDeControlEnLosAjustesSeRechazan)
+{
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("k"));
+    struct Caso {
+        const char* remitente;
+        const char* destinos;
+        const char* host;
+        const char* ajuste;
+    };
+    const Caso casos[] = {
+        {"basculas@tienda.mx\r\nRCPT TO:<intruso@x.mx>", "g@tienda.mx", "127.0.0.1", "CorreoRem"},
+        {"basculas@tienda.mx", "\"g@tienda.mx>\r\nRCPT TO:<intruso@x.mx\"", "127.0.0.1", "CorreoDes"},
+        {"basculas@tienda.mx", "g@tienda.mx", "127.0.0.1\r\nx", "Host"},
+    };
+    for (const Caso& c : casos) {
+        ajustes(QString::fromLatin1(c.remitente), QString::fromLatin1(c.destinos), smtp.puerto(), QStringLiteral("k"));
+        QString host = QString::fromLatin1(c.host);
+        registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("Host"), host, false);
+        log_.lineas.clear();
+        EXPECT_FALSE(envia()) << c.ajuste;
+        EXPECT_EQ(log_.lineas,
+                  QStringList{QStringLiteral("Error al enviar el mensaje: el ajuste \"%1\" del correo tiene "
+                                             "caracteres de control")
+                                  .arg(QString::fromLatin1(c.ajuste))});
+    }
+    EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/001.env")));
+
+    // Line breaks between recipients only separate them.
+    ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral("g@tienda.mx\r\nc@tienda.mx"), smtp.puerto(),
+            QStringLiteral("k"));
+    log_.lineas.clear();
+    EXPECT_TRUE(envia());
+    EXPECT_EQ(leido("001.env"), QByteArray("FROM basculas@tienda.mx\nTO g@tienda.mx\nTO c@tienda.mx\n"));
+}
+
 TEST_F(CorreoErrorTest, LoginRechazado)
 {
     const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("buena"));
