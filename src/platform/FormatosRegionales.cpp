@@ -1,5 +1,7 @@
 #include "platform/FormatosRegionales.h"
 
+#include <stdexcept>
+
 namespace zelvanto {
 
 namespace {
@@ -64,6 +66,15 @@ FormatosRegionales FormatosRegionales::delSistema()
     }
     if (qEnvironmentVariableIsSet("ZELVANTO_HORA_LARGA")) {
         f.horaLarga = qEnvironmentVariable("ZELVANTO_HORA_LARGA");
+    }
+    // Dates go into "|"-separated items lines: a format that writes a field separator or a line
+    // break would shift every later field a scale reads.
+    const QString muestra = f.fechaCortaDe(QDate(2000, 12, 31));
+    if (muestra.contains(u'|') || muestra.contains(u'\r') || muestra.contains(u'\n')) {
+        throw std::runtime_error(
+            QStringLiteral("El formato de fecha corta \"%1\" pone \"|\" o un salto de línea en las fechas")
+                .arg(f.fechaCorta)
+                .toStdString());
     }
     return f;
 }

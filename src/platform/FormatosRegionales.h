@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -18,7 +19,8 @@ struct FormatosRegionales {
     QLocale locale = QLocale::c();
 
     // From the system locale; ZELVANTO_SEP_FECHA, ZELVANTO_SEP_HORA, ZELVANTO_HORA_LARGA and
-    // ZELVANTO_FECHA_CORTA override each part.
+    // ZELVANTO_FECHA_CORTA override each part. Throws std::runtime_error for a short date format
+    // that would put "|", CR or LF in a date.
     static FormatosRegionales delSistema();
 
     // "dd/MM/yyyy hh:mm " followed by the long time, with the regional separators.

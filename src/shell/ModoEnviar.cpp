@@ -16,11 +16,12 @@ int EjecutaEnviar()
     MensajesConsola mensajes;
     LogPantallaConsola log;
     VentanaConsola ventana(mensajes);
-    const RutasDravonquil rutas = RutasDravonquil::delEntorno();
-    const FormatosRegionales formatos = FormatosRegionales::delSistema();
-    Bitacora bitacora(rutas, formatos, CodigoAnsi::delSistema());
-    const ClaveInstalacion clave = ClaveInstalacion::delEntorno();
+    // Settings of this machine (code page, date format) are read inside: a bad one is reported.
     try {
+        const RutasDravonquil rutas = RutasDravonquil::delEntorno();
+        const FormatosRegionales formatos = FormatosRegionales::delSistema();
+        Bitacora bitacora(rutas, formatos, CodigoAnsi::delSistema());
+        const ClaveInstalacion clave = ClaveInstalacion::delEntorno();
         Configuracion configuracion(mensajes, bitacora, ventana, clave, Despliegue::delEntorno().passwordPorOmision());
         configuracion.CargaConexiones();
         // A schema the version check refused has no installer here: its message stands, no cycle.

@@ -1,5 +1,6 @@
 // zelvanto --enviar from its working folder: output and exit codes.
 
+#include "config/Proteccion.h"
 #include "fixtures/Demo.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Procesos.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace zelvanto;
 using namespace zelvanto::prueba;
@@ -43,10 +46,13 @@ protected:
         return o;
     }
 
-    Salida enviar() const
+    Salida enviar(const std::vector<std::pair<QString, QString>>& extra = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [nombre, valor] : extra) {
+            env.insert(nombre, valor);
+        }
         env.insert(QStringLiteral("DRAVONQUIL_ROOT"), carpeta_.ruta(QStringLiteral("raiz")));
         env.insert(QStringLiteral("XDG_CONFIG_DIRS"), carpeta_.ruta(QStringLiteral("comun")));
         env.insert(QStringLiteral("ZELVANTO_CLAVE"), carpeta_.ruta(QStringLiteral("Zelvanto.key")));
@@ -144,4 +150,44 @@ TEST_F(EnviarTest, EsquemaRechazadoNoEnvia)
         EXPECT_FALSE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt")))) << version;
         EXPECT_FALSE(QFile::exists(carpeta_.ruta(QStringLiteral("raiz/Zelvanto/dibalscopItems2.Txt")))) << version;
     }
+}
+
+TEST_F(EnviarTest, AjustesMalosDelEquipoSeInformanSinAbortar)
+{
+    const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
+    PreparaDemo(opciones({a.direccion()}));
+    const std::pair<std::pair<QString, QString>, QString> casos[] = {
+        {{QStringLiteral("ZELVANTO_CODEPAGE"), QStringLiteral("BOGUS")}, QStringLiteral("BOGUS")},
+        {{QStringLiteral("ZELVANTO_CODEPAGE"), QStringLiteral("UTF-8")}, QStringLiteral("UTF-8")},
+        {{QStringLiteral("ZELVANTO_FECHA_CORTA"), QStringLiteral("dd|MM|yyyy")},
+         QStringLiteral("El formato de fecha corta \"dd|MM|yyyy\" pone \"|\"")},
+    };
+    for (const auto& [ajuste, texto] : casos) {
+        const Salida s = enviar({ajuste});
+        EXPECT_EQ(s.codigo, 5) << ajuste.second.toStdString() << ": " << s.stderr_.toStdString();
+        EXPECT_TRUE(s.stderr_.startsWith(QStringLiteral("[Error] Error: \n"))) << s.stderr_.toStdString();
+        EXPECT_TRUE(s.stderr_.contains(texto)) << s.stderr_.toStdString();
+        EXPECT_FALSE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt"))));
+    }
+}
+
+TEST_F(EnviarTest, ContrasenaDeCorreoQueNoAbreNoDetieneElEnvio)
+{
+    const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
+    OpcionesDemo o = opciones({a.direccion()});
+    o.zelvanto.insert(QStringLiteral("Password"), QStringLiteral("k"));
+    PreparaDemo(o);
+    // Protected again with another installation's key.
+    const ClaveInstalacion otra(carpeta_.ruta(QStringLiteral("otra.key")));
+    EjecutaScript(carpeta_.ruta(QStringLiteral("raiz/Microsip/datos/DEMO.FDB")),
+                  QStringLiteral("UPDATE DVQ_REGISTRO SET VALOR = '%1' WHERE NOMBRE = 'Password';")
+                      .arg(otra.protege(QStringLiteral("k"))));
+    const Salida s = enviar();
+    EXPECT_EQ(s.codigo, 0) << s.stderr_.toStdString();
+    const QStringList lineas = s.stdout_.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lineas.contains(QStringLiteral("Error al enviar por correo archivo de artículos.")));
+    EXPECT_EQ(lineas.filter(QStringLiteral("no se pudo abrir la contraseña del correo (\"Password\")")).size(), 1)
+        << s.stdout_.toStdString();
+    EXPECT_EQ(lineas.last(), QStringLiteral("Terminado."));
+    EXPECT_TRUE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt"))));
 }
