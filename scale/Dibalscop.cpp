@@ -3,14 +3,11 @@
 // ./dibalscopResults.Txt: "OK", "No commL.dll", an empty file when there is nothing to send, what
 // is wrong with the scale file when it lists no usable scale, or the scales that failed.
 
+#include "ArchivoBasculas.h"
 #include "ArchivoEntero.h"
 #include "Protocolo.h"
 
 #include <dlfcn.h>
-
-#define SI_IMPLEMENTATION
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,36 +21,13 @@
 
 namespace {
 
-using Envia = int (*)(const char*, int, const char*, size_t, int, int, char*, size_t);
+using archivo_basculas::Bascula;
+using archivo_basculas::leeBasculas;
 
-// The most scales the file may list (sections scale01 to scale999), and the most sent at once.
-constexpr long kBasculasMaximas = 999;
+// The most scales sent to at once.
 constexpr size_t kEnviosALaVez = 32;
 
-struct Bascula {
-    std::string seccion;
-    std::string ip;
-    int puerto = 0;
-    std::string problema;  // a bad entry is reported, never contacted
-    bool fallo = false;
-
-    std::string nombre() const
-    {
-        return problema.empty() ? ip + ':' + std::to_string(puerto) : seccion + " (" + problema + ")";
-    }
-};
-
-// A whole decimal number and nothing else; false for anything else.
-bool enteroEstricto(const char* texto, long& valor)
-{
-    if (texto == nullptr || *texto == '\0') {
-        return false;
-    }
-    char* fin = nullptr;
-    errno = 0;
-    valor = std::strtol(texto, &fin, 10);
-    return errno == 0 && *fin == '\0';
-}
+using Envia = int (*)(const char*, int, const char*, size_t, int, int, char*, size_t);
 
 int entornoMs(const char* nombre, int porOmision)
 {
@@ -87,47 +61,6 @@ std::vector<std::string> leeArticulos()
         }
     }
     return lineas;
-}
-
-// The scales of the scale file, or what makes the file list none.
-std::vector<Bascula> leeBasculas(std::string& problema)
-{
-    std::vector<Bascula> basculas;
-    CSimpleIniA ini(false, false, false);
-    if (ini.LoadFile("./dibalscopScales.ini") < 0) {
-        problema = "No se pudo leer dibalscopScales.ini";
-        return basculas;
-    }
-    const char* texto = ini.GetValue("config", "scales", nullptr);
-    long n = 0;
-    if (!enteroEstricto(texto, n) || n <= 0) {
-        problema =
-            std::string("dibalscopScales.ini no lista basculas (scales=") + (texto != nullptr ? texto : "") + ")";
-        return basculas;
-    }
-    if (n > kBasculasMaximas) {
-        problema = "dibalscopScales.ini lista " + std::to_string(n) + " basculas; el maximo es " +
-                   std::to_string(kBasculasMaximas);
-        return basculas;
-    }
-    for (long i = 1; i <= n; ++i) {
-        Bascula b;
-        b.seccion = (i < 10 ? "scale0" : "scale") + std::to_string(i);
-        long puerto = 0;
-        if (ini.GetSection(b.seccion.c_str()) == nullptr) {
-            b.problema = "sin seccion";
-        } else if (b.ip = ini.GetValue(b.seccion.c_str(), "IpAddress", ""); b.ip.empty()) {
-            b.problema = "sin direccion";
-        } else if (!enteroEstricto(ini.GetValue(b.seccion.c_str(), "RxPort", nullptr), puerto) || puerto < 1 ||
-                   puerto > 65535) {
-            b.problema = std::string("puerto no valido: ") + ini.GetValue(b.seccion.c_str(), "RxPort", "");
-        } else {
-            b.puerto = static_cast<int>(puerto);
-        }
-        b.fallo = !b.problema.empty();
-        basculas.push_back(std::move(b));
-    }
-    return basculas;
 }
 
 std::string conversacion(const std::vector<std::string>& articulos)
@@ -164,7 +97,7 @@ extern "C" __attribute__((visibility("default"))) const char* DataSend2()
     }
     const std::string datos = conversacion(articulos);
     std::string problema;
-    std::vector<Bascula> basculas = leeBasculas(problema);
+    std::vector<Bascula> basculas = leeBasculas("./dibalscopScales.ini", problema);
     if (!problema.empty()) {
         ::dlclose(comm);
         resultado = problema;

@@ -7,7 +7,7 @@
 // answered with ERR.
 
 #include "ArchivoEntero.h"
-#include "Protocolo.h"
+#include "ConversacionBascula.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,8 +25,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -38,8 +38,7 @@ using Reloj = std::chrono::steady_clock;
 
 volatile std::sig_atomic_t terminar = 0;
 
-// An items line is well under 1 KiB; a conversation ends within its deadline.
-constexpr size_t kLineaMaxima = 64 * 1024;
+// A conversation ends within its deadline.
 constexpr auto kConversacionMaxima = std::chrono::seconds(60);
 constexpr int kClientesALaVez = 64;
 
@@ -53,54 +52,26 @@ void alTerminar(int)
     terminar = 1;
 }
 
-std::string campoClave(const std::string& linea)
+bascula::Tabla leeTabla(const std::string& ruta)
 {
-    const size_t a = linea.find('|');
-    if (a == std::string::npos) {
-        return linea;
-    }
-    const size_t b = linea.find('|', a + 1);
-    return linea.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
-}
-
-std::map<std::string, std::string> leeTabla(const std::string& ruta)
-{
-    std::map<std::string, std::string> tabla;
     std::ifstream f(ruta, std::ios::binary);
-    std::string l;
-    while (std::getline(f, l)) {
-        if (!l.empty() && l.back() == '\r') {
-            l.pop_back();
-        }
-        if (!l.empty()) {
-            tabla[campoClave(l)] = l;
-        }
-    }
-    return tabla;
-}
-
-bool guardaTabla(const std::string& ruta, const std::map<std::string, std::string>& tabla)
-{
-    std::string texto;
-    for (const auto& [clave, linea] : tabla) {
-        texto += linea + "\r\n";
-    }
-    return archivo_entero::reemplaza(ruta, texto);
+    std::ostringstream texto;
+    texto << f.rdbuf();
+    return bascula::tablaDe(texto.str());
 }
 
 enum class Lectura { Linea, Fin, Larga };
 
-Lectura leeLinea(int fd, std::string& pendiente, std::string& linea, Reloj::time_point limite)
+Lectura leeLinea(int fd, bascula::Lineas& lineas, std::string& linea, Reloj::time_point limite)
 {
     for (;;) {
-        const size_t fin = pendiente.find('\n');
-        if (fin != std::string::npos) {
-            linea = pendiente.substr(0, fin);
-            pendiente.erase(0, fin + 1);
-            return Lectura::Linea;
-        }
-        if (pendiente.size() > kLineaMaxima) {
-            return Lectura::Larga;
+        switch (lineas.siguiente(linea)) {
+            case bascula::Lineas::Resultado::Linea:
+                return Lectura::Linea;
+            case bascula::Lineas::Resultado::Larga:
+                return Lectura::Larga;
+            case bascula::Lineas::Resultado::Falta:
+                break;
         }
         const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Reloj::now()).count();
         pollfd p{fd, POLLIN, 0};
@@ -115,7 +86,7 @@ Lectura leeLinea(int fd, std::string& pendiente, std::string& linea, Reloj::time
         if (n <= 0) {
             return Lectura::Fin;
         }
-        pendiente.append(buffer, static_cast<size_t>(n));
+        lineas.agrega(buffer, static_cast<size_t>(n));
     }
 }
 
@@ -128,35 +99,26 @@ void responde(int fd, const std::string& texto)
 void atiende(int fd, const std::string& almacen)
 {
     const auto limite = Reloj::now() + kConversacionMaxima;
-    std::string pendiente;
+    bascula::Lineas lineas;
+    bascula::Conversacion conversacion;
     std::string linea;
-    Lectura l = leeLinea(fd, pendiente, linea, limite);
-    if (l != Lectura::Linea || linea != protocolo::kSaludo) {
-        responde(fd, l == Lectura::Larga ? "ERR linea demasiado larga\n" : "ERR saludo\n");
-        return;
-    }
-    bool borra = false;
-    std::vector<std::string> articulos;
-    while ((l = leeLinea(fd, pendiente, linea, limite)) == Lectura::Linea) {
-        if (linea == protocolo::kBorra) {
-            borra = true;
-        } else if (linea.rfind(protocolo::kArticulo, 0) == 0) {
-            articulos.push_back(linea.substr(std::strlen(protocolo::kArticulo)));
-        } else if (linea == protocolo::kFin) {
-            const std::lock_guard<std::mutex> candado(candadoTabla);
-            std::map<std::string, std::string> tabla = borra ? std::map<std::string, std::string>{} : leeTabla(almacen);
-            for (const std::string& a : articulos) {
-                tabla[campoClave(a)] = a;
-            }
-            if (!guardaTabla(almacen, tabla)) {
-                responde(fd, "ERR no se pudo guardar la tabla\n");
+    Lectura l = Lectura::Fin;
+    while ((l = leeLinea(fd, lineas, linea, limite)) == Lectura::Linea) {
+        switch (conversacion.linea(linea)) {
+            case bascula::Conversacion::Paso::Sigue:
+                continue;
+            case bascula::Conversacion::Paso::Error:
+                responde(fd, conversacion.respuesta());
+                return;
+            case bascula::Conversacion::Paso::Fin: {
+                const std::lock_guard<std::mutex> candado(candadoTabla);
+                bascula::Tabla tabla = leeTabla(almacen);
+                conversacion.aplica(tabla);
+                responde(fd, archivo_entero::reemplaza(almacen, bascula::textoDe(tabla))
+                                 ? "OK " + std::to_string(tabla.size()) + "\n"
+                                 : std::string("ERR no se pudo guardar la tabla\n"));
                 return;
             }
-            responde(fd, "OK " + std::to_string(tabla.size()) + "\n");
-            return;
-        } else {
-            responde(fd, "ERR orden desconocida\n");
-            return;
         }
     }
     if (l == Lectura::Larga) {

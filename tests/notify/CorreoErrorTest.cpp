@@ -8,6 +8,7 @@
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
 #include "support/Procesos.h"
+#include "support/ServidorSmtp.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,52 +25,12 @@ using namespace zelvanto::prueba;
 
 namespace {
 
-const QString kSoporte = QStringLiteral(ZELVANTO_SOPORTE_DIR);
-
-// One aiosmtpd server for a test.
-class ServidorSmtp {
-public:
-    ServidorSmtp(const QString& salida, const QString& ca, bool starttls, const QString& usuario = {},
-                 const QString& password = {}, int demoraDatos = 0)
-        : puerto_(puertoLibre())
-    {
-        QStringList args = {kSoporte + QStringLiteral("/smtp_prueba.py"), QStringLiteral("--port"),
-                            QString::number(puerto_), QStringLiteral("--dir"), salida};
-        if (starttls) {
-            args += {QStringLiteral("--cert"), ca + QStringLiteral("/servidor.pem"), QStringLiteral("--key"),
-                     ca + QStringLiteral("/servidor.key")};
-        }
-        if (!usuario.isEmpty()) {
-            args += {QStringLiteral("--user"), usuario, QStringLiteral("--password"), password};
-        }
-        if (demoraDatos > 0) {
-            args += {QStringLiteral("--demora-datos"), QString::number(demoraDatos)};
-        }
-        proceso_.start(QStringLiteral("/usr/bin/python3"), args);
-        proceso_.waitForReadyRead(15000);
-        EXPECT_TRUE(proceso_.readAllStandardOutput().contains("LISTO"))
-            << proceso_.readAllStandardError().toStdString();
-    }
-    ~ServidorSmtp()
-    {
-        proceso_.terminate();
-        proceso_.waitForFinished(5000);
-    }
-    ServidorSmtp(const ServidorSmtp&) = delete;
-    ServidorSmtp& operator=(const ServidorSmtp&) = delete;
-    int puerto() const { return puerto_; }
-
-private:
-    int puerto_;
-    QProcess proceso_;
-};
-
 class CorreoErrorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         ca_ = std::make_unique<CarpetaPrueba>();
-        ASSERT_EQ(QProcess::execute(kSoporte + QStringLiteral("/crea_ca_prueba.sh"), {ca_->ruta()}), 0);
+        ASSERT_TRUE(CreaCaDePrueba(ca_->ruta()));
     }
     static void TearDownTestSuite() { ca_.reset(); }
 
