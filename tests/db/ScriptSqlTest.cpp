@@ -39,76 +39,74 @@ TEST(DivideScript, TerminadoresComentariosYTextos)
     EXPECT_THROW(DivideScript(QStringLiteral("insert into t values ('sin cerrar);")), std::runtime_error);
 }
 
-TEST(EjecutorScript, ConfirmaDDLYCommitWorkYSaltaLoQueFalla)
-{
-    CarpetaPrueba carpeta;
-    const QString ruta = carpeta.ruta(QStringLiteral("s.fdb"));
-    {
-        Conexion c;
-        c.baseDatos = ruta;
-        c.parametros = {QStringLiteral("user_name=SYSDBA")};
-        c.creaBaseDatos();
-    }
-    Conexion c;
-    c.baseDatos = ruta;
-    c.parametros = {QStringLiteral("user_name=SYSDBA")};
-    Transaccion t(c);
-    t.parametros = ParametrosTransaccion();
-    c.abre();
-    EjecutorScript ejecutor(c, t);
-    QStringList fallidas;
-    ejecutor.ejecuta(QStringLiteral("CREATE TABLE T (A INTEGER NOT NULL);\n"
-                                    "INSERT INTO T VALUES (1);\n"
-                                    "INSERT INTO T VALUES (NULL);\n"  // fails, skipped
-                                    "CREATE TABLE T (B INTEGER);\n"   // fails, skipped
-                                    "COMMIT WORK;\n"
-                                    "INSERT INTO T VALUES (2);\n"),
-                     [&](const FbError&, const QString& s) {
-                         fallidas.append(s);
-                         return true;
-                     });
-    EXPECT_EQ(fallidas, (QStringList{QStringLiteral("INSERT INTO T VALUES (NULL)"),
-                                     QStringLiteral("CREATE TABLE T (B INTEGER)")}));
-    // The last insert is still pending: closing rolls it back, the committed row stays.
-    EXPECT_TRUE(t.activa());
-    c.cierra();
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) || ':' || MAX(A) FROM T")), QStringLiteral("1:1"));
+namespace {
 
-    c.abre();
-    EXPECT_THROW(ejecutor.ejecuta(QStringLiteral("INSERT INTO T VALUES (NULL);"),
-                                  [](const FbError&, const QString&) { return false; }),
+// A new database with the runner on it, recording the statements it skipped.
+class EjecutorScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        c_.baseDatos = ruta_;
+        c_.parametros = {QStringLiteral("user_name=SYSDBA")};
+        c_.creaBaseDatos();
+        t_.parametros = ParametrosTransaccion();
+    }
+    void ejecuta(const QString& script)
+    {
+        ejecutor_.ejecuta(script, [this](const FbError&, const QString& s) {
+            fallidas_.append(s);
+            return true;
+        });
+    }
+
+    CarpetaPrueba carpeta_;
+    const QString ruta_ = carpeta_.ruta(QStringLiteral("s.fdb"));
+    Conexion c_;
+    Transaccion t_{c_};
+    EjecutorScript ejecutor_{c_, t_};
+    QStringList fallidas_;
+};
+
+}  // namespace
+
+TEST_F(EjecutorScriptTest, ConfirmaDDLYCommitWorkYSaltaLoQueFalla)
+{
+    ejecuta(
+        QStringLiteral("CREATE TABLE T (A INTEGER NOT NULL);\n"
+                       "INSERT INTO T VALUES (1);\n"
+                       "INSERT INTO T VALUES (NULL);\n"  // fails, skipped
+                       "CREATE TABLE T (B INTEGER);\n"   // fails, skipped
+                       "COMMIT WORK;\n"
+                       "INSERT INTO T VALUES (2);\n"));
+    EXPECT_EQ(fallidas_, (QStringList{QStringLiteral("INSERT INTO T VALUES (NULL)"),
+                                      QStringLiteral("CREATE TABLE T (B INTEGER)")}));
+    // The last insert is still pending: closing rolls it back, the committed row stays.
+    EXPECT_TRUE(t_.activa());
+    c_.cierra();
+    EXPECT_EQ(ValorDe(ruta_, QStringLiteral("SELECT COUNT(*) || ':' || MAX(A) FROM T")), QStringLiteral("1:1"));
+
+    c_.abre();
+    EXPECT_THROW(ejecutor_.ejecuta(QStringLiteral("INSERT INTO T VALUES (NULL);"),
+                                   [](const FbError&, const QString&) { return false; }),
                  FbError);
-    EXPECT_THROW(ejecutor.ejecuta(QStringLiteral("INSERT INTO T VALUES ('x);")), std::runtime_error);
+    EXPECT_THROW(ejecutor_.ejecuta(QStringLiteral("INSERT INTO T VALUES ('x);")), std::runtime_error);
 }
 
-TEST(EjecutorScript, DDLQueFallaAlConfirmarseSeRevierteSolo)
+TEST_F(EjecutorScriptTest, DDLQueFallaAlConfirmarseSeRevierteSolo)
 {
-    CarpetaPrueba carpeta;
-    const QString ruta = carpeta.ruta(QStringLiteral("s.fdb"));
-    Conexion c;
-    c.baseDatos = ruta;
-    c.parametros = {QStringLiteral("user_name=SYSDBA")};
-    c.creaBaseDatos();
-    Transaccion t(c);
-    t.parametros = ParametrosTransaccion();
-    EjecutorScript ejecutor(c, t);
-    QStringList fallidas;
     // The unique index is built at commit, where the duplicates refuse it.
-    ejecutor.ejecuta(QStringLiteral("CREATE TABLE T (A INTEGER);\n"
-                                    "INSERT INTO T VALUES (1);\n"
-                                    "INSERT INTO T VALUES (1);\n"
-                                    "CREATE UNIQUE INDEX T_A ON T (A);\n"
-                                    "INSERT INTO T VALUES (2);\n"
-                                    "COMMIT WORK;\n"),
-                     [&](const FbError&, const QString& s) {
-                         fallidas.append(s);
-                         return true;
-                     });
-    EXPECT_EQ(fallidas, QStringList{QStringLiteral("CREATE UNIQUE INDEX T_A ON T (A)")});
-    EXPECT_FALSE(t.activa());
-    c.cierra();
+    ejecuta(
+        QStringLiteral("CREATE TABLE T (A INTEGER);\n"
+                       "INSERT INTO T VALUES (1);\n"
+                       "INSERT INTO T VALUES (1);\n"
+                       "CREATE UNIQUE INDEX T_A ON T (A);\n"
+                       "INSERT INTO T VALUES (2);\n"
+                       "COMMIT WORK;\n"));
+    EXPECT_EQ(fallidas_, QStringList{QStringLiteral("CREATE UNIQUE INDEX T_A ON T (A)")});
+    EXPECT_FALSE(t_.activa());
+    c_.cierra();
     // The rows before and after it are committed; the index is not there.
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) || ':' || SUM(A) FROM T")), QStringLiteral("3:4"));
-    EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'T_A'")),
+    EXPECT_EQ(ValorDe(ruta_, QStringLiteral("SELECT COUNT(*) || ':' || SUM(A) FROM T")), QStringLiteral("3:4"));
+    EXPECT_EQ(ValorDe(ruta_, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'T_A'")),
               QStringLiteral("0"));
 }

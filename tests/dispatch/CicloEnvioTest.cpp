@@ -4,6 +4,7 @@
 #include "fixtures/Demo.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
+#include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
 #include "support/Grabadores.h"
@@ -53,12 +54,6 @@ public:
     int llamadas = 0;
 };
 
-QByteArray contenido(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class CicloEnvioTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -83,12 +78,12 @@ protected:
 
     QStringList articulos() const
     {
-        QString texto = QString::fromLatin1(contenido(rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"))));
+        QString texto = QString::fromLatin1(Contenido(rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"))));
         QStringList l = texto.split(QStringLiteral("\r\n"));
         l.removeAll(QString());
         return l;
     }
-    QString logArchivo() const { return QString::fromLatin1(contenido(bitacora_.archivoLog())); }
+    QString logArchivo() const { return QString::fromLatin1(Contenido(bitacora_.archivoLog())); }
     QString valor(const QString& sql) const { return ValorDe(empresa_, sql); }
 
     CarpetaPrueba carpeta_;
@@ -166,7 +161,7 @@ TEST_F(CicloEnvioTest, CamposLibres)
             EXPECT_EQ(l.section(u'|', 6, 6), QStringLiteral("1"));
         }
     }
-    const QByteArray errores = contenido(rutas_.zelvanto(QStringLiteral("ARTALFA.Txt")));
+    const QByteArray errores = Contenido(rutas_.zelvanto(QStringLiteral("ARTALFA.Txt")));
     EXPECT_EQ(errores.count("\r\n"), 5);
     EXPECT_TRUE(
         errores.contains(",B\xE1scula A\xF1"
@@ -201,7 +196,7 @@ TEST_F(CicloEnvioTest, Clasificadores)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LIBRES_ARTICULOS WHERE TECLA_RAPIDA = 0")),
               QStringLiteral("1"));
     // A weighed article rejected in this mode carries weight code 2.
-    EXPECT_TRUE(contenido(rutas_.zelvanto(QStringLiteral("ARTALFA.Txt"))).contains("12A,Tocino,2,75.25,,0,2\r\n"));
+    EXPECT_TRUE(Contenido(rutas_.zelvanto(QStringLiteral("ARTALFA.Txt"))).contains("12A,Tocino,2,75.25,,0,2\r\n"));
 }
 
 TEST_F(CicloEnvioTest, SinListaNoHaceNada)

@@ -1,4 +1,5 @@
 #include "notify/Bitacora.h"
+#include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
 
@@ -13,12 +14,6 @@ using namespace zelvanto;
 using namespace zelvanto::prueba;
 
 namespace {
-
-QByteArray contenido(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 FormatosRegionales formatosFijos()
 {
@@ -45,14 +40,14 @@ TEST_F(BitacoraTest, GuardaLogCreaLaCarpetaYAgregaLineasEnAnsi)
     const QString archivo = raiz_.ruta(QStringLiteral("logs/ZelvantoLog.txt"));
     EXPECT_EQ(bitacora_.archivoLog(), archivo);
     bitacora_.GuardaLog(QStringLiteral("Error por rol duplicado en el artículo Jamón"));
-    EXPECT_EQ(contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED"
+    EXPECT_EQ(Contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED"
                                              "culo Jam\xF3"
                                              "n\r\n"));
 
     ahora_ = QDateTime(QDate(2026, 12, 16), QTime(9, 0, 0));
     bitacora_.GuardaLog(QString());
     bitacora_.GuardaLog(QStringLiteral("uno\r\ndos"));
-    EXPECT_EQ(contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED"
+    EXPECT_EQ(Contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  Error por rol duplicado en el art\xED"
                                              "culo Jam\xF3"
                                              "n\r\n"
                                              "16/12/2026 09:00 09:00:00 AM  \r\n"
@@ -102,7 +97,7 @@ TEST_F(BitacoraTest, LogDeInicioEnLaCarpetaDeTrabajo)
     bitacora_.Log(QString());
     EXPECT_EQ(repintadas, 2);
     EXPECT_EQ(bitacora_.nLog(), QStringLiteral("LogZelvanto.text"));
-    EXPECT_EQ(contenido(trabajo.ruta(QStringLiteral("LogZelvanto.text"))),
+    EXPECT_EQ(Contenido(trabajo.ruta(QStringLiteral("LogZelvanto.text"))),
               QByteArray("15:04:05: \r\nCrear archivo log.\r\n\r\n"));
 }
 
@@ -116,5 +111,5 @@ TEST_F(BitacoraTest, LogDeInicioQueNoPuedeEscribirNoFallaYGuardaLogSigue)
     EXPECT_NO_THROW(bitacora_.Log(QStringLiteral("x")));
     EXPECT_FALSE(QFile::exists(perdida + QStringLiteral("/LogZelvanto.text")));
     bitacora_.GuardaLog(QStringLiteral("sigue"));
-    EXPECT_TRUE(contenido(bitacora_.archivoLog()).endsWith("  sigue\r\n"));
+    EXPECT_TRUE(Contenido(bitacora_.archivoLog()).endsWith("  sigue\r\n"));
 }

@@ -3,6 +3,7 @@
 
 #include "platform/ErrorEntradaSalida.h"
 #include "platform/EscrituraPosix.h"
+#include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
 
 #include <QDir>
@@ -17,41 +18,24 @@
 using namespace zelvanto;
 using namespace zelvanto::prueba;
 
-namespace {
-
-QByteArray contenido(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void escribe(const QString& ruta, const QByteArray& bytes)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-}  // namespace
-
 TEST(EscrituraPosix, ReemplazoAtomicoSinSeguirEnlacesNiDejarTemporales)
 {
     const CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("dibalscopItems2.Txt"));
     const QString victima = carpeta.ruta(QStringLiteral("victima"));
-    escribe(victima, "intacta");
+    ASSERT_TRUE(EscribeArchivo(victima, "intacta"));
     // Links planted where a writer might put its temporary file, and the files of writers that died.
     const QString muerto = QStringLiteral("dibalscopItems2.Txt.tmp.999999999.");
     ASSERT_TRUE(QFile::link(victima, ruta + QStringLiteral(".tmp")));
     ASSERT_TRUE(QFile::link(victima, carpeta.ruta(muerto + QStringLiteral("aB3dE9"))));
-    escribe(carpeta.ruta(muerto + QStringLiteral("Zz0000")), "a medias");
+    ASSERT_TRUE(EscribeArchivo(carpeta.ruta(muerto + QStringLiteral("Zz0000")), "a medias"));
     // One of a writer still running (the process 1 always is) is left alone.
     const QString vivo = carpeta.ruta(QStringLiteral("dibalscopItems2.Txt.tmp.1.Qq1111"));
-    escribe(vivo, "en curso");
+    ASSERT_TRUE(EscribeArchivo(vivo, "en curso"));
 
     EscribeAtomico(ruta, "nuevo\r\n");
-    EXPECT_EQ(contenido(ruta), "nuevo\r\n");
-    EXPECT_EQ(contenido(victima), "intacta");
+    EXPECT_EQ(Contenido(ruta), "nuevo\r\n");
+    EXPECT_EQ(Contenido(victima), "intacta");
     EXPECT_EQ(QFileInfo(ruta).permissions() & QFile::ReadOther, QFile::ReadOther);
     EXPECT_EQ(QDir(carpeta.ruta())
                   .entryList({QStringLiteral("dibalscopItems2.Txt.*")}, QDir::Files | QDir::System | QDir::Hidden),
@@ -62,21 +46,21 @@ TEST(EscrituraPosix, ReemplazoAtomicoSinSeguirEnlacesNiDejarTemporales)
     ASSERT_TRUE(QFile::link(victima, ruta));
     EscribeAtomico(ruta, "otro");
     EXPECT_FALSE(QFileInfo(ruta).isSymLink());
-    EXPECT_EQ(contenido(victima), "intacta");
+    EXPECT_EQ(Contenido(victima), "intacta");
 }
 
 TEST(EscrituraPosix, AgregarAUnEnlaceSeRechaza)
 {
     const CarpetaPrueba carpeta;
     const QString victima = carpeta.ruta(QStringLiteral("victima"));
-    escribe(victima, "intacta");
+    ASSERT_TRUE(EscribeArchivo(victima, "intacta"));
     const QString log = carpeta.ruta(QStringLiteral("ZelvantoLog.txt"));
     ASSERT_TRUE(QFile::link(victima, log));
     EXPECT_EQ(AgregaAArchivo(log, "linea\r\n"), ELOOP);
-    EXPECT_EQ(contenido(victima), "intacta");
+    EXPECT_EQ(Contenido(victima), "intacta");
 
     const QString nuevo = carpeta.ruta(QStringLiteral("nuevo.txt"));
     EXPECT_EQ(AgregaAArchivo(nuevo, "a"), 0);
     EXPECT_EQ(AgregaAArchivo(nuevo, "b"), 0);
-    EXPECT_EQ(contenido(nuevo), "ab");
+    EXPECT_EQ(Contenido(nuevo), "ab");
 }
