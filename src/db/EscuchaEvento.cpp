@@ -19,6 +19,7 @@ using namespace Firebird;
 struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, ThrowStatusWrapper> {
     Conexion conexion{QStringLiteral("eventos")};
     Aviso aviso;
+    Perdido perdido;
     unsigned char* bloque = nullptr;
     unsigned char* resultado = nullptr;
     unsigned largo = 0;
@@ -29,6 +30,8 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
     bool entregado = false;
     bool terminar = false;
     bool primera = true;
+    // Set once it no longer listens; the worker then tells the owner and ends.
+    QString motivoPerdida;
     std::thread hilo;
 
     Estado() = default;
@@ -48,16 +51,24 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
     void addRef() override {}
     int release() override { return 1; }
 
-    void eventCallbackFunction(unsigned int longitud, const ISC_UCHAR* eventos) override
+    // The client library's thread: nothing may escape from here.
+    void eventCallbackFunction(unsigned int longitud, const ISC_UCHAR* eventos) noexcept override
     {
-        // Length 0 comes when a registration is cancelled: nothing was posted.
-        if (longitud == 0 || eventos == nullptr) {
-            return;
+        try {
+            const std::lock_guard<std::mutex> candado(mutex);
+            // Length 0 comes when the registration is cancelled, and once when a remote server dies.
+            if (longitud == 0 || eventos == nullptr) {
+                if (!terminar && motivoPerdida.isEmpty()) {
+                    motivoPerdida = QStringLiteral("el servidor cerró el canal de eventos");
+                }
+            } else {
+                std::memcpy(resultado, eventos, std::min(longitud, largo));
+                entregado = true;
+            }
+            despierta.notify_one();
+        } catch (...) {
+            // a failing lock leaves this delivery out; ping and re-registration still tell
         }
-        const std::lock_guard<std::mutex> candado(mutex);
-        std::memcpy(resultado, eventos, std::min(longitud, largo));
-        entregado = true;
-        despierta.notify_one();
     }
 
     void registra()
@@ -70,12 +81,16 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
         registro = nuevo;
     }
 
-    void trabaja()
+    void trabaja() noexcept
     {
         std::unique_lock<std::mutex> candado(mutex);
         for (;;) {
-            despierta.wait(candado, [&] { return entregado || terminar; });
+            despierta.wait(candado, [&] { return entregado || terminar || !motivoPerdida.isEmpty(); });
             if (terminar) {
+                return;
+            }
+            if (!motivoPerdida.isEmpty()) {
+                avisaPerdida(candado);
                 return;
             }
             entregado = false;
@@ -85,7 +100,11 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
             const bool baseline = std::exchange(primera, false);
             candado.unlock();
             if (!baseline && cuentas[0] > 0 && aviso) {
-                aviso(cuentas[0]);
+                try {
+                    aviso(cuentas[0]);
+                } catch (...) {
+                    // the owner's handler failed on this alert; the next ones still come
+                }
             }
             candado.lock();
             if (terminar) {
@@ -93,19 +112,36 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
             }
             try {
                 registra();
-            } catch (const std::exception&) {
-                return;  // the link is gone; vivo() tells the owner
+            } catch (const std::exception& e) {
+                motivoPerdida = QStringLiteral("no se pudo volver a esperar el evento: ") + QString::fromUtf8(e.what());
+                avisaPerdida(candado);
+                return;
             }
         }
+    }
+
+    void avisaPerdida(std::unique_lock<std::mutex>& candado) noexcept
+    {
+        const QString motivo = motivoPerdida;
+        candado.unlock();
+        if (perdido) {
+            try {
+                perdido(motivo);
+            } catch (...) {
+                // the loss is still known through escuchando()
+            }
+        }
+        candado.lock();
     }
 };
 
 EscuchaEvento::EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QString& evento,
-                             Aviso aviso)
+                             Aviso aviso, Perdido perdido)
     : estado_(std::make_unique<Estado>())
 {
     Estado& e = *estado_;
     e.aviso = std::move(aviso);
+    e.perdido = std::move(perdido);
     e.conexion.baseDatos = baseDatos;
     e.conexion.parametros = parametros;
     e.conexion.abre();
@@ -138,16 +174,31 @@ EscuchaEvento::~EscuchaEvento()
     e.conexion.cierra();
 }
 
+bool EscuchaEvento::escuchando() const
+{
+    const std::lock_guard<std::mutex> candado(estado_->mutex);
+    return estado_->motivoPerdida.isEmpty();
+}
+
+QString EscuchaEvento::motivo() const
+{
+    const std::lock_guard<std::mutex> candado(estado_->mutex);
+    return estado_->motivoPerdida;
+}
+
 bool EscuchaEvento::vivo()
 {
     const std::lock_guard<std::mutex> candado(estado_->mutex);
-    if (!estado_->conexion.abierta()) {
+    if (!estado_->conexion.abierta() || !estado_->motivoPerdida.isEmpty()) {
         return false;
     }
     try {
         fb::llama([&](ThrowStatusWrapper* st) { estado_->conexion.attachment()->ping(st); });
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Said once, by the worker, like any other loss.
+        estado_->motivoPerdida = QStringLiteral("la conexión de eventos no responde: ") + QString::fromUtf8(e.what());
+        estado_->despierta.notify_one();
         return false;
     }
 }

@@ -11,19 +11,29 @@ namespace zelvanto {
 // Waits for one Firebird event on an attachment of its own. The client library calls back on its
 // own thread; a worker thread of this object re-registers after every delivery and hands each
 // real alert (never the first, baseline delivery) to `aviso` with the number of posts it carries.
-// `aviso` runs on that worker thread: the owner moves it to its own thread.
+// `aviso` runs on that worker thread: the owner moves it to its own thread. No exception, of the
+// client library or of `aviso`, ever leaves either thread.
+//
+// It knows when it stops listening (a registration the server refuses, the server going away) and
+// says so once through `perdido`, on the worker thread; a link that drops silently is caught by
+// vivo(), which pings.
 class EscuchaEvento {
 public:
     using Aviso = std::function<void(unsigned veces)>;
+    using Perdido = std::function<void(const QString& motivo)>;
 
     // Opens the attachment and registers; throws FbError when it cannot.
-    EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QString& evento, Aviso aviso);
+    EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QString& evento, Aviso aviso,
+                  Perdido perdido = {});
     ~EscuchaEvento();
     EscuchaEvento(const EscuchaEvento&) = delete;
     EscuchaEvento& operator=(const EscuchaEvento&) = delete;
 
-    // True while the attachment still answers (a dropped link is otherwise never reported).
+    // True while it still listens and the attachment answers a ping.
     bool vivo();
+    // False once it stopped listening; motivo() then says why.
+    bool escuchando() const;
+    QString motivo() const;
 
 private:
     struct Estado;
