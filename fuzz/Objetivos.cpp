@@ -2,14 +2,14 @@
 
 #include "ArchivoBasculas.h"
 #include "ConversacionBascula.h"
-#include "config/ArchivoIni.h"
 #include "config/ConexionesMicrosip.h"
-#include "config/Proteccion.h"
 #include "db/Dinero.h"
 #include "db/FbError.h"
 #include "db/ParametrosNombrados.h"
 #include "dispatch/ArchivoIntercambio.h"
 #include "notify/CorreoError.h"
+#include "platform/ArchivoIni.h"
+#include "platform/Proteccion.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "config/ConexionesMicrosip.h"
 
-#include "config/ArchivoIni.h"
+#include "platform/ArchivoIni.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,8 +1,10 @@
 #include "config/Configuracion.h"
 
-#include "config/ArchivoIni.h"
+#include "config/AjustesCorreo.h"
+
 #include "notify/Bitacora.h"
 #include "notify/Mensajes.h"
+#include "platform/ArchivoIni.h"
 
 #include <QFile>
 
@@ -235,19 +237,18 @@ bool Configuracion::CargaConfiguracion()
 
 void Configuracion::CargaCorreo()
 {
-    registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("CorreoRem"), vCorreoRem, true);
-    QString guardado;
-    registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("Password"), guardado, true);
+    const AjustesCorreo a = LeeAjustesCorreo(registro);
+    vCorreoRem = a.remitente;
     // One that does not open here stays empty: the e-mail step reports it when it needs it, and the
     // prices still reach the scales.
     try {
-        edPass = clave_.recupera(guardado);
+        edPass = clave_.recupera(a.passwordGuardada);
     } catch (const std::exception&) {
         edPass.clear();
     }
-    registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("Host"), vHost, true);
-    registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("Puerto"), vPuerto, true);
-    registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("CorreoDes"), vDestino, true);
+    vHost = a.host;
+    vPuerto = a.puerto;
+    vDestino = a.destinos;
 }
 
 }  // namespace zelvanto

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "config/ConexionesMicrosip.h"
-#include "config/Proteccion.h"
-#include "config/RegistroDvq.h"
-#include "db/Conexiones.h"
 #include "maintenance/VerificaVersion.h"
+#include "platform/Proteccion.h"
+#include "sesion/Conexiones.h"
+#include "sesion/RegistroDvq.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "db/Consulta.h"
 
 #include "db/Conexion.h"
-#include "db/Conversiones.h"
 #include "db/Fb.h"
 #include "db/ParametrosNombrados.h"
 #include "db/Transaccion.h"
 #include "platform/CodigoAnsi.h"
+#include "platform/Conversiones.h"
 
 #include <cmath>
 #include <cstring>

@@ -45,14 +45,4 @@ FbError FbError::de(Firebird::IStatus* estado)
     return {codigo, decodificaMensaje(bytes)};
 }
 
-ErrorConversion::ErrorConversion(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
-
-QString TextoDeError(const std::exception& e)
-{
-    if (const auto* fbe = dynamic_cast<const FbError*>(&e)) {
-        return fbe->mensaje();
-    }
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace zelvanto

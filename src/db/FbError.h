@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Errores.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -23,14 +25,5 @@ private:
     long codigo_;
     QString mensaje_;
 };
-
-// A value that cannot be read as the type asked for (a text that is not a whole number, ...).
-class ErrorConversion : public std::runtime_error {
-public:
-    explicit ErrorConversion(const QString& mensaje);
-};
-
-// Turns any exception into the text shown to the user.
-QString TextoDeError(const std::exception& e);
 
 }  // namespace zelvanto

@@ -1,7 +1,6 @@
 #include "dispatch/CicloEnvio.h"
 
 #include "config/Configuracion.h"
-#include "db/Conversiones.h"
 #include "db/FbError.h"
 #include "dispatch/ArchivoIntercambio.h"
 #include "dispatch/BibliotecaBascula.h"
@@ -11,6 +10,7 @@
 #include "notify/EnviadorCorreo.h"
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
+#include "platform/Conversiones.h"
 
 #include <QFile>
 

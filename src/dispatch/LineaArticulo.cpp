@@ -1,6 +1,6 @@
 #include "dispatch/LineaArticulo.h"
 
-#include "db/FbError.h"
+#include "platform/Errores.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "maintenance/CreaUsuario.h"
 
-#include "config/Despliegue.h"
 #include "db/FbError.h"
 #include "db/ServicioUsuarios.h"
+#include "sesion/Despliegue.h"
 
 namespace zelvanto {
 

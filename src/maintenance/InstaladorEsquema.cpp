@@ -1,12 +1,12 @@
 #include "maintenance/InstaladorEsquema.h"
 
-#include "config/RegistroDvq.h"
-#include "db/Conexiones.h"
 #include "db/FbError.h"
 #include "db/ScriptSql.h"
 #include "maintenance/ScriptsEsquema.h"
 #include "maintenance/VerificaVersion.h"
 #include "notify/Mensajes.h"
+#include "sesion/Conexiones.h"
+#include "sesion/RegistroDvq.h"
 
 #include <QTime>
 

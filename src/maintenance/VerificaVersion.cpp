@@ -1,12 +1,12 @@
 #include "maintenance/VerificaVersion.h"
 
-#include "config/RegistroDvq.h"
-#include "db/Conexiones.h"
-#include "db/Conversiones.h"
 #include "db/FbError.h"
 #include "maintenance/ScriptsEsquema.h"
 #include "notify/Mensajes.h"
+#include "platform/Conversiones.h"
 #include "platform/Texto.h"
+#include "sesion/Conexiones.h"
+#include "sesion/RegistroDvq.h"
 
 namespace zelvanto {
 

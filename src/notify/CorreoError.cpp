@@ -1,9 +1,8 @@
 #include "notify/CorreoError.h"
 
-#include "config/Proteccion.h"
-#include "config/RegistroDvq.h"
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
+#include "platform/Proteccion.h"
 #include "platform/Texto.h"
 
 #include <curl/curl.h>
@@ -142,9 +141,9 @@ int PuertoDe(const QString& texto)
     return valor;
 }
 
-CorreoError::CorreoError(RegistroDvq& registro, const ClaveInstalacion& clave, LogPantalla& log, Mensajes& mensajes,
-                         RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla)
-    : registro_(registro),
+CorreoError::CorreoError(std::function<AjustesCorreo()> leeAjustes, const ClaveInstalacion& clave, LogPantalla& log,
+                         Mensajes& mensajes, RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla)
+    : leeAjustes_(std::move(leeAjustes)),
       clave_(clave),
       log_(log),
       mensajes_(mensajes),
@@ -156,17 +155,12 @@ CorreoError::CorreoError(RegistroDvq& registro, const ClaveInstalacion& clave, L
 bool CorreoError::EnviaEmail()
 {
     bool resultado = true;
-    const QString carpeta = QStringLiteral("Zelvanto");
-    QString remitente;
-    QString guardada;
-    QString host;
-    QString puerto;
-    QString destinos;
-    registro_.LeeRegistro({}, carpeta, {}, QStringLiteral("CorreoRem"), remitente, true);
-    registro_.LeeRegistro({}, carpeta, {}, QStringLiteral("Password"), guardada, true);
-    registro_.LeeRegistro({}, carpeta, {}, QStringLiteral("Host"), host, true);
-    registro_.LeeRegistro({}, carpeta, {}, QStringLiteral("Puerto"), puerto, true);
-    registro_.LeeRegistro({}, carpeta, {}, QStringLiteral("CorreoDes"), destinos, true);
+    const AjustesCorreo ajustes = leeAjustes_();
+    const QString& remitente = ajustes.remitente;
+    const QString& guardada = ajustes.passwordGuardada;
+    const QString& host = ajustes.host;
+    const QString& puerto = ajustes.puerto;
+    QString destinos = ajustes.destinos;
     QString cuerpo;
     if (EsVacio(remitente)) {
         cuerpo = kCuerpoSinRemitente;

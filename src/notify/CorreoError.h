@@ -13,7 +13,16 @@ namespace zelvanto {
 class ClaveInstalacion;
 class LogPantalla;
 class Mensajes;
-class RegistroDvq;
+
+// The e-mail settings as stored: "CorreoRem", "Password" (still protected), "Host", "Puerto",
+// "CorreoDes".
+struct AjustesCorreo {
+    QString remitente;
+    QString passwordGuardada;
+    QString host;
+    QString puerto;
+    QString destinos;
+};
 
 // Entries of a recipient list: separated by ";" and by blanks; a quoted entry runs to its closing
 // quote; ";;" or a final ";" gives an empty entry (which is never sent to).
@@ -26,9 +35,10 @@ int PuertoDe(const QString& texto);
 // AUTH LOGIN with the sender address.
 class CorreoError : public EnviadorCorreo {
 public:
-    // `remitenteEnPantalla` gives the sender field of the "Correo" tab.
-    CorreoError(RegistroDvq& registro, const ClaveInstalacion& clave, LogPantalla& log, Mensajes& mensajes,
-                RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla);
+    // `leeAjustes` reads the settings at every call; `remitenteEnPantalla` gives the sender field of
+    // the "Correo" tab.
+    CorreoError(std::function<AjustesCorreo()> leeAjustes, const ClaveInstalacion& clave, LogPantalla& log,
+                Mensajes& mensajes, RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla);
 
     bool EnviaEmail() override;
 
@@ -37,7 +47,7 @@ public:
     long segundosTotal = 120;
 
 private:
-    RegistroDvq& registro_;
+    std::function<AjustesCorreo()> leeAjustes_;
     const ClaveInstalacion& clave_;
     LogPantalla& log_;
     Mensajes& mensajes_;

@@ -1,7 +1,7 @@
-#include "config/ArchivoIni.h"
 #include "config/Configuracion.h"
 #include "fixtures/InstalacionMicrosip.h"
 #include "notify/Bitacora.h"
+#include "platform/ArchivoIni.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
 #include "support/Grabadores.h"

@@ -1,8 +1,8 @@
 // The Microsip test databases hold what the system reads and what its scripts install.
 
-#include "db/Conexiones.h"
 #include "db/FbError.h"
 #include "fixtures/BaseMicrosip.h"
+#include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
 

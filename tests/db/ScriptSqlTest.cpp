@@ -1,9 +1,9 @@
 #include "db/Conexion.h"
-#include "db/Conexiones.h"
 #include "db/FbError.h"
 #include "db/ScriptSql.h"
 #include "db/Transaccion.h"
 #include "fixtures/BaseMicrosip.h"
+#include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
 
 #include <gtest/gtest.h>

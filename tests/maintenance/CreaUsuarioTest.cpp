@@ -1,9 +1,9 @@
 // Creating the system's database user through the loopback server's user-management service.
 
-#include "config/Despliegue.h"
-#include "db/Conexiones.h"
 #include "db/ServicioUsuarios.h"
 #include "maintenance/CreaUsuario.h"
+#include "sesion/Conexiones.h"
+#include "sesion/Despliegue.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
 #include "support/ServidorPrueba.h"

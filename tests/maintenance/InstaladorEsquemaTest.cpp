@@ -1,9 +1,9 @@
-#include "config/RegistroDvq.h"
-#include "db/Conexiones.h"
 #include "db/EscuchaEvento.h"
 #include "fixtures/BaseMicrosip.h"
 #include "maintenance/InstaladorEsquema.h"
 #include "maintenance/VerificaVersion.h"
+#include "sesion/Conexiones.h"
+#include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
 

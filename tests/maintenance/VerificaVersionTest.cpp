@@ -1,8 +1,8 @@
-#include "config/RegistroDvq.h"
-#include "db/Conexiones.h"
 #include "db/FbError.h"
 #include "fixtures/InstalacionMicrosip.h"
 #include "maintenance/VerificaVersion.h"
+#include "sesion/Conexiones.h"
+#include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
 

@@ -1,10 +1,11 @@
 // The error e-mail against aiosmtpd on 127.0.0.1, with STARTTLS and a CA made for the run.
 
-#include "config/Proteccion.h"
-#include "config/RegistroDvq.h"
-#include "db/Conexiones.h"
+#include "config/AjustesCorreo.h"
 #include "fixtures/BaseMicrosip.h"
 #include "notify/CorreoError.h"
+#include "platform/Proteccion.h"
+#include "sesion/Conexiones.h"
+#include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
 #include "support/Procesos.h"
@@ -83,10 +84,12 @@ protected:
     RegistroDvq registro_{conexiones_};
     ClaveInstalacion clave_{carpeta_.ruta(QStringLiteral("Zelvanto.key"))};
     QString remitenteEnPantalla_ = QStringLiteral("basculas@tienda.mx");
-    CorreoError correo_{
-        registro_, clave_, log_, mensajes_, RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))), [this] {
-            return remitenteEnPantalla_;
-        }};
+    CorreoError correo_{[this] { return LeeAjustesCorreo(registro_); },
+                        clave_,
+                        log_,
+                        mensajes_,
+                        RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))),
+                        [this] { return remitenteEnPantalla_; }};
 };
 
 std::unique_ptr<CarpetaPrueba> CorreoErrorTest::ca_;

@@ -1,7 +1,7 @@
 // zelvanto --enviar from its working folder: output and exit codes.
 
-#include "config/Proteccion.h"
 #include "fixtures/Demo.h"
+#include "platform/Proteccion.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Procesos.h"
 

@@ -3,8 +3,8 @@
 // installation, both streams and the settings table are searched for each password as UTF-8, ANSI,
 // UTF-16, hex and Base64 (at any alignment).
 
-#include "config/Proteccion.h"
 #include "fixtures/Demo.h"
+#include "platform/Proteccion.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Procesos.h"
 #include "support/ServidorSmtp.h"

@@ -7,9 +7,9 @@
 //
 // Arguments are UTF-8. Prints "OK", or the text the user would see; exits 0 or 1.
 
-#include "db/Conexiones.h"
 #include "db/ServicioUsuarios.h"
 #include "notify/Mensajes.h"
+#include "sesion/Conexiones.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "db/Conversiones.h"
 #include "db/FbError.h"
+#include "platform/Conversiones.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "db/Conexiones.h"
+#include "sesion/Conexiones.h"
 
 #include "db/FbError.h"
 #include "notify/Mensajes.h"

@@ -1,6 +1,6 @@
-#include "db/Conexiones.h"
 #include "db/FbError.h"
 #include "fixtures/BaseMicrosip.h"
+#include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
 

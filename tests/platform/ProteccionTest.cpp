@@ -1,5 +1,5 @@
-#include "config/Despliegue.h"
-#include "config/Proteccion.h"
+#include "platform/Proteccion.h"
+#include "sesion/Despliegue.h"
 #include "support/CarpetaPrueba.h"
 
 #include <QFile>

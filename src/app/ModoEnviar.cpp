@@ -1,13 +1,14 @@
-#include "shell/ModoEnviar.h"
+#include "app/ModoEnviar.h"
 
+#include "app/PuertosConsola.h"
+#include "config/AjustesCorreo.h"
 #include "config/Configuracion.h"
-#include "config/Despliegue.h"
 #include "db/FbError.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
 #include "notify/Bitacora.h"
 #include "notify/CorreoError.h"
-#include "shell/PuertosConsola.h"
+#include "sesion/Despliegue.h"
 
 namespace zelvanto {
 
@@ -28,8 +29,8 @@ int EjecutaEnviar()
         if (!configuracion.CargaConfiguracion() || ventana.finSolicitado || !configuracion.esquemaListo) {
             return kSalidaCargaFallida;
         }
-        CorreoError correo(configuracion.registro, clave, log, mensajes, rutas,
-                           [&configuracion] { return configuracion.vCorreoRem; });
+        CorreoError correo([&configuracion] { return LeeAjustesCorreo(configuracion.registro); }, clave, log, mensajes,
+                           rutas, [&configuracion] { return configuracion.vCorreoRem; });
         Dibalscop bascula;
         CicloEnvio ciclo(configuracion, bitacora, log, mensajes, correo, bascula, rutas, formatos);
         ciclo.bEnviarPreciosClick();

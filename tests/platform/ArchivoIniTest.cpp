@@ -1,4 +1,4 @@
-#include "config/ArchivoIni.h"
+#include "platform/ArchivoIni.h"
 #include "support/CarpetaPrueba.h"
 
 #include <QFile>

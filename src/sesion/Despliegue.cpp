@@ -1,6 +1,6 @@
-#include "config/Despliegue.h"
+#include "sesion/Despliegue.h"
 
-#include "config/ArchivoIni.h"
+#include "platform/ArchivoIni.h"
 #include "platform/Rutas.h"
 
 #include <stdexcept>

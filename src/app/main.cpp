@@ -1,5 +1,5 @@
+#include "app/ModoEnviar.h"
 #include "platform/Version.h"
-#include "shell/ModoEnviar.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "config/RegistroDvq.h"
-#include "db/Conexiones.h"
 #include "fixtures/BaseMicrosip.h"
+#include "sesion/Conexiones.h"
+#include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
 

@@ -1,6 +1,6 @@
 // Logins, status codes and network failures against the loopback test server.
 
-#include "db/Conexiones.h"
+#include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Grabadores.h"
 #include "support/ServidorPrueba.h"

@@ -1,4 +1,4 @@
-#include "config/Proteccion.h"
+#include "platform/Proteccion.h"
 
 #include "platform/Rutas.h"
 

@@ -1,4 +1,4 @@
-#include "shell/PuertosConsola.h"
+#include "app/PuertosConsola.h"
 
 #include <cstdio>
 

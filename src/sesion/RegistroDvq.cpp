@@ -1,9 +1,9 @@
-#include "config/RegistroDvq.h"
+#include "sesion/RegistroDvq.h"
 
-#include "db/Conexiones.h"
-#include "db/Conversiones.h"
 #include "db/FbError.h"
 #include "notify/Mensajes.h"
+#include "platform/Conversiones.h"
+#include "sesion/Conexiones.h"
 
 namespace zelvanto {
 

@@ -1,6 +1,6 @@
-#include "db/Conversiones.h"
+#include "platform/Conversiones.h"
 
-#include "db/FbError.h"
+#include "platform/Errores.h"
 
 namespace zelvanto {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/Proteccion.h"
+#include "platform/Proteccion.h"
 
 #include <QString>
 

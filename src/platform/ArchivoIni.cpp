@@ -1,4 +1,4 @@
-#include "config/ArchivoIni.h"
+#include "platform/ArchivoIni.h"
 
 #include "platform/CodigoAnsi.h"
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace zelvanto {
+
+// A value that cannot be read as the type asked for (a text that is not a whole number, ...).
+class ErrorConversion : public std::runtime_error {
+public:
+    explicit ErrorConversion(const QString& mensaje);
+};
+
+// The text shown to the user for any exception (every message of ours is UTF-8).
+QString TextoDeError(const std::exception& e);
+
+}  // namespace zelvanto
