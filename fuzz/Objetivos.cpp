@@ -46,7 +46,7 @@ const QString& carpeta()
 
 QString escribe(const QString& nombre, const QByteArray& contenido)
 {
-    const QString ruta = carpeta() + u'/' + nombre;
+    QString ruta = carpeta() + u'/' + nombre;
     QDir().mkpath(ruta.section(u'/', 0, -2));
     QFile f(ruta);
     exige(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -30,7 +30,10 @@ inline void limpiaTemporales(const std::string& carpeta, const std::string& pref
         const long pid = std::strtol(nombre.c_str() + prefijo.size(), nullptr, 10);
         const bool vivo = pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
         if (!vivo) {
-            ::unlink((carpeta + "/" + nombre).c_str());
+            std::string ruta = carpeta;
+            ruta += '/';
+            ruta += nombre;
+            ::unlink(ruta.c_str());
         }
     }
     ::closedir(d);

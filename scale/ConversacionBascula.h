@@ -13,7 +13,7 @@
 namespace bascula {
 
 // An items line is well under 1 KiB.
-inline constexpr size_t kLineaMaxima = 64 * 1024;
+inline constexpr size_t kLineaMaxima = size_t{64} * 1024;
 
 // The item table, ordered by scale key (the second field of an items line).
 using Tabla = std::map<std::string, std::string>;

@@ -13,7 +13,7 @@ namespace zelvanto {
 
 namespace {
 
-constexpr qint64 kTamanoMaximo = 4 * 1024 * 1024;
+constexpr qint64 kTamanoMaximo = qint64{4} * 1024 * 1024;
 constexpr int kProfundidadMaxima = 64;
 
 [[noreturn]] void noEsXml(const QString& ruta, const QString& error, qint64 linea, qint64 columna)

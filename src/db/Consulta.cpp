@@ -85,16 +85,21 @@ void Consulta::prepara()
         transaccion_.inicia();
     }
     const QByteArray bytes = CodigoAnsi::delSistema().codifica(sqlPosicional_);
+    // Everything is built in locals and kept only once whole: a failure half-way leaves nothing
+    // prepared.
+    fb::Contado<IStatement> nueva;
+    fb::Contado<IMessageMetadata> salida;
+    std::vector<Columna> columnas;
     fb::llama([&](ThrowStatusWrapper* st) {
-        sentencia_ = conexion_.attachment()->prepare(st, transaccion_.handle(), static_cast<unsigned>(bytes.size()),
-                                                     bytes.constData(), static_cast<unsigned>(conexion_.dialecto),
-                                                     IStatement::PREPARE_PREFETCH_METADATA);
-        const fb::Contado<IMessageMetadata> meta(sentencia_->getOutputMetadata(st));
+        nueva.reset(conexion_.attachment()->prepare(st, transaccion_.handle(), static_cast<unsigned>(bytes.size()),
+                                                    bytes.constData(), static_cast<unsigned>(conexion_.dialecto),
+                                                    IStatement::PREPARE_PREFETCH_METADATA));
+        const fb::Contado<IMessageMetadata> meta(nueva->getOutputMetadata(st));
         const unsigned n = meta->getCount(st);
         const fb::Contado<IMetadataBuilder> b(meta->getBuilder(st));
-        columnas_.assign(n, {});
+        columnas.assign(n, {});
         for (unsigned i = 0; i < n; ++i) {
-            Columna& c = columnas_[i];
+            Columna& c = columnas[i];
             c.nombre = QString::fromUtf8(meta->getAlias(st, i));
             const unsigned tipo = meta->getType(st, i) & ~1U;
             const unsigned charset = meta->getCharSet(st, i);
@@ -128,16 +133,19 @@ void Consulta::prepara()
                     break;
             }
         }
-        metaSalida_ = b->getMetadata(st);
+        salida.reset(b->getMetadata(st));
         for (unsigned i = 0; i < n; ++i) {
-            Columna& c = columnas_[i];
-            c.tipo = metaSalida_->getType(st, i) & ~1U;
-            c.largo = metaSalida_->getLength(st, i);
-            c.desplazamiento = metaSalida_->getOffset(st, i);
-            c.desplazamientoNulo = metaSalida_->getNullOffset(st, i);
+            Columna& c = columnas[i];
+            c.tipo = salida->getType(st, i) & ~1U;
+            c.largo = salida->getLength(st, i);
+            c.desplazamiento = salida->getOffset(st, i);
+            c.desplazamientoNulo = salida->getNullOffset(st, i);
         }
-        bufferSalida_.assign(metaSalida_->getMessageLength(st), 0);
+        bufferSalida_.assign(salida->getMessageLength(st), 0);
     });
+    columnas_ = std::move(columnas);
+    metaSalida_ = salida.release();
+    sentencia_ = nueva.release();
 }
 
 void Consulta::ponValor(const QString& nombre, const Valor& valor)

@@ -42,7 +42,7 @@ TEST(Simulador, AtiendeAVariosALaVezConLineasAcotadas)
     EXPECT_EQ(conversa(sim.direccion(), "ZELVANTO-BASCULA 1\n" + kArticulo + "FIN\n"), "OK 1");
 
     // A line without an end is cut off with an error, the table untouched.
-    EXPECT_EQ(conversa(sim.direccion(), "ZELVANTO-BASCULA 1\nART " + QByteArray(70 * 1024, 'x')),
+    EXPECT_EQ(conversa(sim.direccion(), "ZELVANTO-BASCULA 1\nART " + QByteArray(qsizetype{70} * 1024, 'x')),
               "ERR linea demasiado larga");
     EXPECT_EQ(conversa(sim.direccion(), "ZELVANTO-BASCULA 1\nFIN\n"), "OK 1");
 }
