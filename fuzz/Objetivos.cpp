@@ -71,29 +71,37 @@ int Ini(const uint8_t* datos, size_t largo)
     return 0;
 }
 
+namespace {
+
+// The connections read from one of the two sources, the other absent; none when the file is refused.
+std::vector<EntradaConexion> conexionesDe(const QString& archivo, const QString& otro, const uint8_t* datos,
+                                          size_t largo)
+{
+    QFile::remove(carpeta() + QStringLiteral("/Microsip/") + otro);
+    escribe(QStringLiteral("Microsip/") + archivo, bytes(datos, largo));
+    try {
+        return LeeConexionesMicrosip(carpeta());
+    } catch (const std::runtime_error&) {
+        return {};  // not XML, too deep or too large: a clear error
+    }
+}
+
+}  // namespace
+
 int ProgramData(const uint8_t* datos, size_t largo)
 {
-    QFile::remove(carpeta() + QStringLiteral("/Microsip/Conexiones.ini"));
-    escribe(QStringLiteral("Microsip/ProgramData.xml"), bytes(datos, largo));
-    try {
-        for (const EntradaConexion& e : LeeConexionesMicrosip(carpeta())) {
-            exige(!e.conn || !e.conn->DB.isNull());
-        }
-    } catch (const std::runtime_error&) {
-        // not XML, too deep or too large: a clear error
+    for (const EntradaConexion& e :
+         conexionesDe(QStringLiteral("ProgramData.xml"), QStringLiteral("Conexiones.ini"), datos, largo)) {
+        exige(!e.conn || !e.conn->DB.isNull());
     }
     return 0;
 }
 
 int Registro(const uint8_t* datos, size_t largo)
 {
-    QFile::remove(carpeta() + QStringLiteral("/Microsip/ProgramData.xml"));
-    escribe(QStringLiteral("Microsip/Conexiones.ini"), bytes(datos, largo));
-    try {
-        for (const EntradaConexion& e : LeeConexionesMicrosip(carpeta())) {
-            exige(e.conn && !e.conn->Server.isEmpty());
-        }
-    } catch (const std::runtime_error&) {
+    for (const EntradaConexion& e :
+         conexionesDe(QStringLiteral("Conexiones.ini"), QStringLiteral("ProgramData.xml"), datos, largo)) {
+        exige(e.conn && !e.conn->Server.isEmpty());
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/CodigoAnsi.h"
-#include "platform/ErrorEntradaSalida.h"
+#include "platform/Errores.h"
 #include "platform/FormatosRegionales.h"
 #include "platform/Rutas.h"
 

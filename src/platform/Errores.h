@@ -12,6 +12,16 @@ public:
     explicit ErrorConversion(const QString& mensaje);
 };
 
+// A failed file operation, with the operating system's error code.
+class ErrorEntradaSalida : public std::runtime_error {
+public:
+    ErrorEntradaSalida(int codigo, const QString& ruta);
+    int codigo() const { return codigo_; }
+
+private:
+    int codigo_;
+};
+
 // The text shown to the user for any exception (every message of ours is UTF-8).
 QString TextoDeError(const std::exception& e);
 

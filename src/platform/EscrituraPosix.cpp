@@ -1,6 +1,6 @@
 #include "platform/EscrituraPosix.h"
 
-#include "platform/ErrorEntradaSalida.h"
+#include "platform/Errores.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -47,6 +47,25 @@ void limpiaTemporales(const QString& ruta)
     }
 }
 
+// Removes a temporary file when it goes out of scope, unless it was renamed into place.
+class BorraSalvoRenombrado {
+public:
+    explicit BorraSalvoRenombrado(const QByteArray& ruta) : ruta_(ruta) {}
+    ~BorraSalvoRenombrado()
+    {
+        if (!renombrado_) {
+            ::unlink(ruta_.constData());
+        }
+    }
+    BorraSalvoRenombrado(const BorraSalvoRenombrado&) = delete;
+    BorraSalvoRenombrado& operator=(const BorraSalvoRenombrado&) = delete;
+    void renombrado() { renombrado_ = true; }
+
+private:
+    const QByteArray& ruta_;
+    bool renombrado_ = false;
+};
+
 }  // namespace
 
 int EscribeTodo(int fd, const QByteArray& bytes)
@@ -76,31 +95,22 @@ void EscribeAtomico(const QString& ruta, const QByteArray& bytes)
     if (fd < 0) {
         throw ErrorEntradaSalida(errno, temporal);
     }
-    try {
-        if (::fchmod(fd, 0644) != 0) {
-            throw ErrorEntradaSalida(errno, temporal);
-        }
-        if (const int error = EscribeTodo(fd, bytes); error != 0) {
-            throw ErrorEntradaSalida(error, temporal);
-        }
-        if (::fsync(fd) != 0) {
-            throw ErrorEntradaSalida(errno, temporal);
-        }
-    } catch (...) {
-        ::close(fd);
-        ::unlink(plantilla.constData());
-        throw;
+    // Whatever fails from here, the temporary file goes; only the rename keeps its content.
+    BorraSalvoRenombrado borrador(plantilla);
+    int error = ::fchmod(fd, 0644) != 0 ? errno : EscribeTodo(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
     }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(plantilla.constData());
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
         throw ErrorEntradaSalida(error, temporal);
     }
     if (::rename(plantilla.constData(), QFile::encodeName(ruta).constData()) != 0) {
-        const int error = errno;
-        ::unlink(plantilla.constData());
-        throw ErrorEntradaSalida(error, ruta);
+        throw ErrorEntradaSalida(errno, ruta);
     }
+    borrador.renombrado();
     // The rename itself must survive a power cut too.
     const int carpeta =
         ::open(QFile::encodeName(destino.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

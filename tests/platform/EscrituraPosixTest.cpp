@@ -1,7 +1,7 @@
 // Whole-file replacement and appends never reach a file through a planted link, and temporary files
 // of a killed run do not pile up.
 
-#include "platform/ErrorEntradaSalida.h"
+#include "platform/Errores.h"
 #include "platform/EscrituraPosix.h"
 #include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
