@@ -69,29 +69,29 @@ void Conexion::abre()
     cierra();
     const std::vector<unsigned char> bytes = dpb();
     const QByteArray ruta = baseDatos.toUtf8();
-    attachment_ = fb::llama([&](ThrowStatusWrapper* st) {
+    attachment_.pon(fb::llama([&](ThrowStatusWrapper* st) {
         const fb::Contado<IProvider> proveedor(fb::master()->getDispatcher());
         return proveedor->attachDatabase(st, ruta.constData(), static_cast<unsigned>(bytes.size()), bytes.data());
-    });
+    }));
 }
 
 void Conexion::creaBaseDatos(int tamanoPagina)
 {
     cierra();
     const QByteArray ruta = baseDatos.toUtf8();
-    attachment_ = fb::llama([&](ThrowStatusWrapper* st) {
+    attachment_.pon(fb::llama([&](ThrowStatusWrapper* st) {
         const fb::Desechable<IXpbBuilder> b(fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
         agregaLineas(b.get(), st, parametros);
         b->insertInt(st, isc_dpb_sql_dialect, dialecto);
         b->insertInt(st, isc_dpb_page_size, tamanoPagina);
         const fb::Contado<IProvider> proveedor(fb::master()->getDispatcher());
         return proveedor->createDatabase(st, ruta.constData(), b->getBufferLength(st), b->getBuffer(st));
-    });
+    }));
 }
 
 void Conexion::cierra() noexcept
 {
-    if (attachment_ == nullptr) {
+    if (!attachment_) {
         return;
     }
     for (Consulta* c : consultas_) {
@@ -100,12 +100,7 @@ void Conexion::cierra() noexcept
     for (Transaccion* t : transacciones_) {
         t->descarta();
     }
-    IAttachment* a = std::exchange(attachment_, nullptr);
-    try {
-        fb::llama([&](ThrowStatusWrapper* st) { a->detach(st); });
-    } catch (const FbError&) {
-        a->release();  // the link is gone already; just drop the handle
-    }
+    attachment_.cierra();
 }
 
 void Conexion::olvida(Transaccion* t)

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "db/Fb.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
-
-namespace Firebird {
-class IAttachment;
-}
 
 namespace zelvanto {
 
@@ -38,12 +36,12 @@ public:
     void creaBaseDatos(int tamanoPagina = 8192);
     // Ends every statement, rolls back open transactions, detaches. Never throws.
     void cierra() noexcept;
-    bool abierta() const { return attachment_ != nullptr; }
+    bool abierta() const { return static_cast<bool>(attachment_); }
 
     // The DPB the lines stand for, as the client receives it.
     std::vector<unsigned char> dpb() const;
 
-    Firebird::IAttachment* attachment() const { return attachment_; }
+    Firebird::IAttachment* attachment() const { return attachment_.get(); }
 
 private:
     friend class Transaccion;
@@ -57,7 +55,7 @@ private:
     void transaccionTerminada(Transaccion& t) noexcept;
 
     QString nombre_;
-    Firebird::IAttachment* attachment_ = nullptr;
+    fb::Abierto<Firebird::IAttachment, fb::Desconecta> attachment_;
     std::vector<Transaccion*> transacciones_;
     std::vector<Consulta*> consultas_;
 };

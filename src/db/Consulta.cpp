@@ -144,8 +144,8 @@ void Consulta::prepara()
         bufferSalida_.assign(salida->getMessageLength(st), 0);
     });
     columnas_ = std::move(columnas);
-    metaSalida_ = salida.release();
-    sentencia_ = nueva.release();
+    metaSalida_ = std::move(salida);
+    sentencia_ = std::move(nueva);
 }
 
 void Consulta::ponValor(const QString& nombre, const Valor& valor)
@@ -233,7 +233,8 @@ void Consulta::ejecuta()
         }
         const unsigned tipo = sentencia_->getType(st);
         if (tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd) {
-            cursor_ = sentencia_->openCursor(st, transaccion_.handle(), meta.get(), entrada.data(), metaSalida_, 0);
+            cursor_.pon(
+                sentencia_->openCursor(st, transaccion_.handle(), meta.get(), entrada.data(), metaSalida_.get(), 0));
             dejaCursor = true;
             eof_ = cursor_->fetchNext(st, bufferSalida_.data()) != IStatus::RESULT_OK;
             if (!eof_) {
@@ -241,8 +242,8 @@ void Consulta::ejecuta()
             }
         } else {
             const bool conFila = !columnas_.empty();
-            sentencia_->execute(st, transaccion_.handle(), meta.get(), entrada.data(), conFila ? metaSalida_ : nullptr,
-                                conFila ? bufferSalida_.data() : nullptr);
+            sentencia_->execute(st, transaccion_.handle(), meta.get(), entrada.data(),
+                                conFila ? metaSalida_.get() : nullptr, conFila ? bufferSalida_.data() : nullptr);
             filasAfectadas_ = sentencia_->getAffectedRecords(st);
             eof_ = !conFila;
             if (conFila) {
@@ -257,7 +258,7 @@ void Consulta::ejecuta()
 
 void Consulta::siguiente()
 {
-    if (cursor_ == nullptr || eof_) {
+    if (!cursor_ || eof_) {
         eof_ = true;
         return;
     }
@@ -272,15 +273,7 @@ void Consulta::cierra()
 {
     eof_ = true;
     fila_.clear();
-    if (cursor_ == nullptr) {
-        return;
-    }
-    IResultSet* c = std::exchange(cursor_, nullptr);
-    try {
-        fb::llama([&](ThrowStatusWrapper* st) { c->close(st); });
-    } catch (const FbError&) {
-        c->release();
-    }
+    cursor_.cierra();
 }
 
 bool Consulta::esDDL()
@@ -291,10 +284,7 @@ bool Consulta::esDDL()
 
 void Consulta::abandonaCursor() noexcept
 {
-    if (cursor_ != nullptr) {
-        cursor_->release();
-        cursor_ = nullptr;
-    }
+    cursor_.abandona();
 }
 
 void Consulta::liberaSentencia() noexcept
@@ -302,14 +292,8 @@ void Consulta::liberaSentencia() noexcept
     eof_ = true;
     fila_.clear();
     abandonaCursor();
-    if (metaSalida_ != nullptr) {
-        metaSalida_->release();
-        metaSalida_ = nullptr;
-    }
-    if (sentencia_ != nullptr) {
-        sentencia_->release();
-        sentencia_ = nullptr;
-    }
+    metaSalida_.reset();
+    sentencia_.reset();
 }
 
 void Consulta::leeFila(const unsigned char* buffer)

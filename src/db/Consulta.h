@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Dinero.h"
+#include "db/Fb.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -9,12 +10,6 @@
 
 #include <variant>
 #include <vector>
-
-namespace Firebird {
-class IStatement;
-class IResultSet;
-class IMessageMetadata;
-}  // namespace Firebird
 
 namespace zelvanto {
 
@@ -50,7 +45,7 @@ public:
     void ponSQL(const QStringList& lineas);
     void ponSQL(const QString& texto);
     const QString& sql() const { return sql_; }
-    bool preparada() const { return sentencia_ != nullptr; }
+    bool preparada() const { return static_cast<bool>(sentencia_); }
     void prepara();
 
     void ponTexto(const QString& nombre, const QString& valor);
@@ -65,7 +60,7 @@ public:
     void siguiente();
     // Closes the cursor; the statement stays prepared.
     void cierra();
-    bool abierta() const { return cursor_ != nullptr; }
+    bool abierta() const { return static_cast<bool>(cursor_); }
     // Rows changed by the last statement that was not a query.
     quint64 filasAfectadas() const { return filasAfectadas_; }
     // True when the prepared statement is DDL (CREATE, ALTER, GRANT, ...).
@@ -127,9 +122,9 @@ private:
     QStringList nombresParametros_;
     QHash<QString, Valor> valores_;
 
-    Firebird::IStatement* sentencia_ = nullptr;
-    Firebird::IMessageMetadata* metaSalida_ = nullptr;
-    Firebird::IResultSet* cursor_ = nullptr;
+    fb::Contado<Firebird::IStatement> sentencia_;
+    fb::Contado<Firebird::IMessageMetadata> metaSalida_;
+    fb::Abierto<Firebird::IResultSet, fb::CierraCursor> cursor_;
     std::vector<Columna> columnas_;
     std::vector<unsigned char> bufferSalida_;
     std::vector<Celda> fila_;

@@ -23,7 +23,7 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
     unsigned char* bloque = nullptr;
     unsigned char* resultado = nullptr;
     unsigned largo = 0;
-    IEvents* registro = nullptr;
+    fb::Abierto<IEvents, fb::CancelaEventos> registro;
 
     std::mutex mutex;
     std::condition_variable despierta;
@@ -75,10 +75,9 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
     {
         IEvents* nuevo = fb::llama(
             [&](ThrowStatusWrapper* st) { return conexion.attachment()->queEvents(st, this, largo, bloque); });
-        if (registro != nullptr) {
-            registro->release();
-        }
-        registro = nuevo;
+        // The registration delivered already has nothing left to cancel.
+        registro.abandona();
+        registro.pon(nuevo);
     }
 
     void trabaja() noexcept
@@ -163,14 +162,7 @@ EscuchaEvento::~EscuchaEvento()
     if (e.hilo.joinable()) {
         e.hilo.join();
     }
-    if (IEvents* r = std::exchange(e.registro, nullptr)) {
-        try {
-            // A successful cancel ends the interface, as commit and detach do.
-            fb::llama([&](ThrowStatusWrapper* st) { r->cancel(st); });
-        } catch (const std::exception&) {
-            r->release();  // cancelling on a dead link
-        }
-    }
+    e.registro.cierra();
     e.conexion.cierra();
 }
 

@@ -53,4 +53,87 @@ decltype(auto) llama(F&& f)
     }
 }
 
+// Ends an interface with the call that closes it for good (detach, rollback, close, cancel): a call
+// that succeeds releases it; one that fails (the link is gone) leaves it to be released here.
+template <class T, class Fin>
+void terminaOLibera(T* p, Fin fin) noexcept
+{
+    if (p == nullptr) {
+        return;
+    }
+    try {
+        llama([&](Firebird::ThrowStatusWrapper* st) { fin(p, st); });
+    } catch (...) {
+        p->release();
+    }
+}
+
+struct Desconecta {
+    template <class T>
+    void operator()(T* p, Firebird::ThrowStatusWrapper* st) const
+    {
+        p->detach(st);
+    }
+};
+
+struct Revierte {
+    template <class T>
+    void operator()(T* p, Firebird::ThrowStatusWrapper* st) const
+    {
+        p->rollback(st);
+    }
+};
+
+struct CierraCursor {
+    template <class T>
+    void operator()(T* p, Firebird::ThrowStatusWrapper* st) const
+    {
+        p->close(st);
+    }
+};
+
+struct CancelaEventos {
+    template <class T>
+    void operator()(T* p, Firebird::ThrowStatusWrapper* st) const
+    {
+        p->cancel(st);
+    }
+};
+
+// An interface held by a member: closed with `Fin` (released when that fails) when it is replaced,
+// closed or destroyed.
+template <class T, class Fin>
+class Abierto {
+public:
+    Abierto() = default;
+    ~Abierto() { cierra(); }
+    Abierto(const Abierto&) = delete;
+    Abierto& operator=(const Abierto&) = delete;
+    Abierto(Abierto&&) = delete;
+    Abierto& operator=(Abierto&&) = delete;
+
+    T* get() const noexcept { return p_; }
+    T* operator->() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+
+    void pon(T* p) noexcept
+    {
+        cierra();
+        p_ = p;
+    }
+    void cierra() noexcept { terminaOLibera(std::exchange(p_, nullptr), Fin{}); }
+    // Drops it without a word to the server (its transaction or registration has ended already).
+    void abandona() noexcept
+    {
+        if (T* p = std::exchange(p_, nullptr)) {
+            p->release();
+        }
+    }
+    // The caller's own closing call (a commit) succeeded and released it.
+    void olvida() noexcept { p_ = nullptr; }
+
+private:
+    T* p_ = nullptr;
+};
+
 }  // namespace zelvanto::fb

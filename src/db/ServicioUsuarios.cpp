@@ -56,35 +56,33 @@ void ServicioUsuarios::ejecuta(unsigned char accion, bool conPassword) const
             }
         }
         const fb::Contado<IProvider> proveedor(fb::master()->getDispatcher());
-        IService* servicio =
-            proveedor->attachServiceManager(st, direccion.constData(), spb->getBufferLength(st), spb->getBuffer(st));
-        try {
-            const fb::Desechable<IXpbBuilder> inicio(fb::util()->getXpbBuilder(st, IXpbBuilder::SPB_START, nullptr, 0));
-            inicio->insertTag(st, accion);
-            insertaTexto(inicio.get(), st, isc_spb_sec_username, usuario);
-            if (conPassword) {
-                insertaTexto(inicio.get(), st, isc_spb_sec_password, password);
-            }
-            servicio->start(st, inicio->getBufferLength(st), inicio->getBuffer(st));
-            // The action's own failure arrives while its output is read.
-            const unsigned char pide[] = {isc_info_svc_line};
-            std::array<unsigned char, 1024> respuesta{};
-            for (;;) {
-                servicio->query(st, 0, nullptr, sizeof pide, pide, static_cast<unsigned>(respuesta.size()),
-                                respuesta.data());
-                if (respuesta[0] != isc_info_svc_line) {
-                    break;
-                }
-                const unsigned largo = respuesta[1] | (respuesta[2] << 8U);
-                if (largo == 0) {
-                    break;
-                }
-            }
-            servicio->detach(st);
-        } catch (...) {
-            servicio->release();
-            throw;
+        // Detached (or released) on any failure below.
+        fb::Abierto<IService, fb::Desconecta> servicio;
+        servicio.pon(
+            proveedor->attachServiceManager(st, direccion.constData(), spb->getBufferLength(st), spb->getBuffer(st)));
+        const fb::Desechable<IXpbBuilder> inicio(fb::util()->getXpbBuilder(st, IXpbBuilder::SPB_START, nullptr, 0));
+        inicio->insertTag(st, accion);
+        insertaTexto(inicio.get(), st, isc_spb_sec_username, usuario);
+        if (conPassword) {
+            insertaTexto(inicio.get(), st, isc_spb_sec_password, password);
         }
+        servicio->start(st, inicio->getBufferLength(st), inicio->getBuffer(st));
+        // The action's own failure arrives while its output is read.
+        const unsigned char pide[] = {isc_info_svc_line};
+        std::array<unsigned char, 1024> respuesta{};
+        for (;;) {
+            servicio->query(st, 0, nullptr, sizeof pide, pide, static_cast<unsigned>(respuesta.size()),
+                            respuesta.data());
+            if (respuesta[0] != isc_info_svc_line) {
+                break;
+            }
+            const unsigned largo = respuesta[1] | (respuesta[2] << 8U);
+            if (largo == 0) {
+                break;
+            }
+        }
+        servicio->detach(st);
+        servicio.olvida();
     });
 }
 

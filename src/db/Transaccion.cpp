@@ -69,9 +69,9 @@ void Transaccion::inicia()
         throw std::runtime_error("La base de datos no está conectada");
     }
     const std::vector<unsigned char> bytes = tpb();
-    transaccion_ = fb::llama([&](ThrowStatusWrapper* st) {
+    transaccion_.pon(fb::llama([&](ThrowStatusWrapper* st) {
         return conexion_.attachment()->startTransaction(st, static_cast<unsigned>(bytes.size()), bytes.data());
-    });
+    }));
 }
 
 void Transaccion::confirma()
@@ -81,7 +81,7 @@ void Transaccion::confirma()
     }
     conexion_.transaccionTerminada(*this);
     fb::llama([&](ThrowStatusWrapper* st) { transaccion_->commit(st); });
-    transaccion_ = nullptr;  // a successful commit has released the interface
+    transaccion_.olvida();  // a successful commit has released the interface
 }
 
 void Transaccion::cancela()
@@ -91,7 +91,7 @@ void Transaccion::cancela()
     }
     conexion_.transaccionTerminada(*this);
     fb::llama([&](ThrowStatusWrapper* st) { transaccion_->rollback(st); });
-    transaccion_ = nullptr;
+    transaccion_.olvida();
 }
 
 void Transaccion::descarta() noexcept
@@ -100,12 +100,7 @@ void Transaccion::descarta() noexcept
         return;
     }
     conexion_.transaccionTerminada(*this);
-    ITransaction* t = std::exchange(transaccion_, nullptr);
-    try {
-        fb::llama([&](ThrowStatusWrapper* st) { t->rollback(st); });
-    } catch (const FbError&) {
-        t->release();
-    }
+    transaccion_.cierra();
 }
 
 }  // namespace zelvanto

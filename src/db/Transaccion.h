@@ -1,13 +1,11 @@
 #pragma once
 
+#include "db/Fb.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
-
-namespace Firebird {
-class ITransaction;
-}
 
 namespace zelvanto {
 
@@ -30,12 +28,12 @@ public:
     void inicia();
     void confirma();
     void cancela();
-    bool activa() const { return transaccion_ != nullptr; }
+    bool activa() const { return static_cast<bool>(transaccion_); }
 
     // The TPB the lines stand for.
     std::vector<unsigned char> tpb() const;
 
-    Firebird::ITransaction* handle() const { return transaccion_; }
+    Firebird::ITransaction* handle() const { return transaccion_.get(); }
 
 private:
     friend class Conexion;
@@ -44,7 +42,7 @@ private:
 
     Conexion& conexion_;
     QString nombre_;
-    Firebird::ITransaction* transaccion_ = nullptr;
+    fb::Abierto<Firebird::ITransaction, fb::Revierte> transaccion_;
 };
 
 }  // namespace zelvanto
