@@ -3,6 +3,7 @@
 // out) and the peak memory of the process.
 //   ciclo_bench [N=100000]
 
+#include "app/Orquestador.h"
 #include "config/Configuracion.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
@@ -26,7 +27,7 @@ using namespace zelvanto;
 
 namespace {
 
-class Silencio : public Mensajes, public LogPantalla, public VentanaConfiguracion, public EnviadorCorreo {
+class Silencio : public Mensajes, public LogPantalla, public EnviadorCorreo {
 public:
     int Mensaje(const QString& texto, const QString&, Icono) override
     {
@@ -35,10 +36,6 @@ public:
     }
     void agrega(const QString&) override { ++lineas; }
     void limpia() override {}
-    void abreInstalador() override {}
-    void activaEventos() override {}
-    void cursorEspera(bool) override {}
-    void terminaPrograma() override {}
     bool EnviaEmail() override { return true; }
     int lineas = 0;
 };
@@ -84,16 +81,16 @@ int main(int argc, char** argv)
     Silencio s;
     const RutasDravonquil rutas(o.raiz);
     Bitacora bitacora(rutas, FormatosRegionales(), CodigoAnsi::delSistema());
-    Configuracion configuracion(s, bitacora, s, ClaveInstalacion(o.clave));
+    Configuracion configuracion(s, bitacora, ClaveInstalacion(o.clave));
     configuracion.CargaConexiones(o.comun);
     if (!configuracion.CargaConfiguracion()) {
         return 1;
     }
     SinBascula bascula;
-    CicloEnvio ciclo(configuracion, bitacora, s, s, s, bascula, rutas, FormatosRegionales());
+    CicloEnvio ciclo(configuracion.conexiones, bitacora, s, s, s, bascula, rutas, FormatosRegionales());
     const long antes = picoKiB();
     reloj.restart();
-    const FinCiclo fin = ciclo.tVentaTimer();
+    const FinCiclo fin = ciclo.tVentaTimer(AjustesEnvioDe(configuracion));
     const qint64 msCiclo = reloj.elapsed();
     const qint64 bytes = QFile(rutas.zelvanto(QStringLiteral("dibalscopItems2.Txt"))).size();
     std::printf(

@@ -1,13 +1,10 @@
 #include "app/ModoEnviar.h"
 
+#include "app/Orquestador.h"
 #include "app/PuertosConsola.h"
-#include "config/AjustesCorreo.h"
-#include "config/Configuracion.h"
-#include "db/FbError.h"
 #include "dispatch/BibliotecaBascula.h"
-#include "dispatch/CicloEnvio.h"
 #include "notify/Bitacora.h"
-#include "notify/CorreoError.h"
+#include "platform/Errores.h"
 #include "sesion/Despliegue.h"
 
 namespace zelvanto {
@@ -22,19 +19,14 @@ int EjecutaEnviar()
         const RutasDravonquil rutas = RutasDravonquil::delEntorno();
         const FormatosRegionales formatos = FormatosRegionales::delSistema();
         Bitacora bitacora(rutas, formatos, CodigoAnsi::delSistema());
-        const ClaveInstalacion clave = ClaveInstalacion::delEntorno();
-        Configuracion configuracion(mensajes, bitacora, ventana, clave, Despliegue::delEntorno().passwordPorOmision());
-        configuracion.CargaConexiones();
+        Dibalscop bascula;
+        Orquestador orquestador({mensajes, log, ventana, bitacora, bascula, rutas, formatos,
+                                 ClaveInstalacion::delEntorno(), Despliegue::delEntorno().passwordPorOmision()});
         // A schema the version check refused has no installer here: its message stands, no cycle.
-        if (!configuracion.CargaConfiguracion() || ventana.finSolicitado || !configuracion.esquemaListo) {
+        if (orquestador.cargaConfiguracion() != Arranque::Lista) {
             return kSalidaCargaFallida;
         }
-        CorreoError correo([&configuracion] { return LeeAjustesCorreo(configuracion.registro); }, clave, log, mensajes,
-                           rutas, [&configuracion] { return configuracion.vCorreoRem; });
-        Dibalscop bascula;
-        CicloEnvio ciclo(configuracion, bitacora, log, mensajes, correo, bascula, rutas, formatos);
-        ciclo.bEnviarPreciosClick();
-        switch (ciclo.tVentaTimer()) {
+        switch (orquestador.enviaAhora()) {
             case FinCiclo::Terminado:
                 return kSalidaTerminado;
             case FinCiclo::SinLista:

@@ -3,7 +3,7 @@
 // The ports of the headless modes: boxes go to stderr as "[caption] text", on-screen log lines to
 // stdout as they are added.
 
-#include "config/Configuracion.h"
+#include "app/Orquestador.h"
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
 
@@ -20,14 +20,12 @@ public:
     void limpia() override {}
 };
 
-class VentanaConsola : public VentanaConfiguracion {
+class VentanaConsola : public VentanaPrincipal {
 public:
     explicit VentanaConsola(Mensajes& mensajes) : mensajes_(mensajes) {}
     void abreInstalador() override;
-    void activaEventos() override {}
     void cursorEspera(bool) override {}
-    void terminaPrograma() override { finSolicitado = true; }
-    bool finSolicitado = false;
+    void minimiza() override {}
 
 private:
     Mensajes& mensajes_;

@@ -1,10 +1,7 @@
 #include "config/Configuracion.h"
 
-#include "config/AjustesCorreo.h"
-
 #include "notify/Bitacora.h"
 #include "notify/Mensajes.h"
-#include "platform/ArchivoIni.h"
 
 #include <QFile>
 
@@ -15,10 +12,6 @@ namespace zelvanto {
 namespace {
 
 const QString kArchivo = QStringLiteral("Zelvanto.ini");
-const QString kSeccion = QStringLiteral("servidor");
-const QString kZelvanto = QStringLiteral("Zelvanto");
-const QString kConfig = QStringLiteral("Config");
-const QString kSi = QStringLiteral("S");
 
 int buscaSinMayusculas(const QStringList& lista, const QString& texto)
 {
@@ -30,27 +23,13 @@ int buscaSinMayusculas(const QStringList& lista, const QString& texto)
     return -1;
 }
 
-// Restores the normal cursor however the step ends.
-class CursorEspera {
-public:
-    explicit CursorEspera(VentanaConfiguracion& v) : v_(v) { v_.cursorEspera(true); }
-    ~CursorEspera() { v_.cursorEspera(false); }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-
-private:
-    VentanaConfiguracion& v_;
-};
-
 }  // namespace
 
-Configuracion::Configuracion(Mensajes& mensajes, Bitacora& bitacora, VentanaConfiguracion& ventana,
-                             ClaveInstalacion clave, QString passwordPorOmision)
+Configuracion::Configuracion(Mensajes& mensajes, Bitacora& bitacora, ClaveInstalacion clave, QString passwordPorOmision)
     : conexiones(mensajes),
-      verificador(conexiones, registro, ventana),
+      verificador(conexiones, registro),
       mensajes_(mensajes),
       bitacora_(bitacora),
-      ventana_(ventana),
       clave_(std::move(clave)),
       passwordPorOmision_(std::move(passwordPorOmision))
 {
@@ -83,7 +62,6 @@ void Configuracion::CargaConexiones(const QString& carpetaComun)
 
 void Configuracion::CargaEmpresas()
 {
-    const CursorEspera cursor(ventana_);
     vEmpresas.clear();
     vEmpresasIndice = -1;
     const TConn* conn = conexionSeleccionada();
@@ -112,13 +90,13 @@ void Configuracion::CargaEmpresas()
     conexiones.fbConfig.cierra();
 }
 
-void Configuracion::ponTextoEmpresa(const QString& texto)
+EmpresaConectada Configuracion::ponTextoEmpresa(const QString& texto)
 {
     vEmpresasIndice = buscaSinMayusculas(vEmpresas, texto);
-    vEmpresasChange();
+    return vEmpresasChange();
 }
 
-bool Configuracion::ConectaEmpresa()
+EmpresaConectada Configuracion::ConectaEmpresa()
 {
     esquemaListo = false;
     conexiones.LocalDB.cierra();
@@ -128,16 +106,16 @@ bool Configuracion::ConectaEmpresa()
     conexiones.LocalDB.baseDatos = conexiones.DBB;
     DoVerificaConexion();
     if (!conexiones.Conectar(conexiones.LocalDB, true, true)) {
-        return false;
+        return {};
     }
-    // An unsupported Microsip has already asked the program to end: no installer then.
-    esquemaListo = verificador.VerificaVersion();
-    if (!esquemaListo && !verificador.finSolicitado()) {
-        ventana_.abreInstalador();
+    const EstadoEsquema esquema = verificador.VerificaVersion();
+    esquemaListo = esquema == EstadoEsquema::Compatible;
+    if (esquema == EstadoEsquema::Instalar) {
         bUpdateHabilitado = false;
     }
+    // The lists are Microsip's own tables: they load whatever the check said.
     CargaListas();
-    return true;
+    return {true, esquema};
 }
 
 void Configuracion::CargaListas()
@@ -175,69 +153,76 @@ void Configuracion::bConectaClick()
     CargaEmpresas();
 }
 
-void Configuracion::vEmpresasChange()
+EmpresaConectada Configuracion::vEmpresasChange()
 {
     vLista.clear();
     ClaveCaja.clear();
     vListaIndice = -1;
-    vListaHabilitada = ConectaEmpresa();
-    ventana_.activaEventos();
+    const EmpresaConectada r = ConectaEmpresa();
+    vListaHabilitada = r.abierta;
+    return r;
 }
 
-bool Configuracion::CargaConfiguracion()
+CargaInicial Configuracion::CargaArchivo()
 {
-    bool resultado = true;
+    CargaInicial r;
     conexiones.LocalDB.cierra();
-    if (!QFile::exists(kArchivo)) {
+    const std::optional<AjustesServidor> a = LeeAjustesServidor(kArchivo, clave_, passwordPorOmision_);
+    if (!a) {
         bitacora_.Log(QStringLiteral("\r\nCrear archivo log."));
-        return false;
+        return r;
     }
-    const ArchivoIni ini(kArchivo);
-    conexiones.credenciales.usuario = ini.lee(kSeccion, QStringLiteral("usuario"), QStringLiteral("DVQ_SYNC_USER"));
-    conexiones.credenciales.password = clave_.recuperaDeBase64(ini.lee(kSeccion, QStringLiteral("passdb")));
-    if (conexiones.credenciales.password.isEmpty()) {
-        conexiones.credenciales.password =
-            clave_.recuperaDeBase64(ini.lee(kSeccion, QStringLiteral("password"), passwordPorOmision_));
-    }
-    const QString conexion = ini.lee(kSeccion, QStringLiteral("conexion"));
+    r.archivo = true;
+    r.resultado = true;
+    conexiones.credenciales.usuario = a->usuario;
+    conexiones.credenciales.password = a->password;
     const auto it = std::find_if(vConexiones.begin(), vConexiones.end(), [&](const EntradaConexion& e) {
-        return QString::compare(e.nombre, conexion, Qt::CaseInsensitive) == 0;
+        return QString::compare(e.nombre, a->conexion, Qt::CaseInsensitive) == 0;
     });
-    if (!conexion.isEmpty() && it != vConexiones.end()) {
+    if (!a->conexion.isEmpty() && it != vConexiones.end()) {
         vConexionesIndice = static_cast<int>(it - vConexiones.begin());
         DoVerificaConexion();
         CargaEmpresas();
-        const QString empresa = ini.lee(kSeccion, QStringLiteral("db_empresa"));
-        const int indice = buscaSinMayusculas(vEmpresas, empresa);
-        resultado = false;
-        if (!empresa.isEmpty() && indice >= 0) {
+        const int indice = buscaSinMayusculas(vEmpresas, a->empresa);
+        r.resultado = false;
+        if (!a->empresa.isEmpty() && indice >= 0) {
             vEmpresasIndice = indice;
-            resultado = ConectaEmpresa();
+            r.empresa = ConectaEmpresa();
+            r.resultado = r.empresa->abierta;
         }
-        vListaHabilitada = resultado;
+        vListaHabilitada = r.resultado;
     }
-    L = registro.CargaValorDvqRegistro(QStringLiteral("Lista Precio"), kConfig, kZelvanto);
+    return r;
+}
+
+void Configuracion::CargaAjustes()
+{
+    const AjustesGuardados a = LeeAjustesGuardados(registro);
+    L = a.listaPrecio;
     bUpdateHabilitado = false;
     if (!L.isEmpty()) {
         vListaIndice = static_cast<int>(ClaveCaja.indexOf(L));
     }
-    vRol = registro.CargaValorDvqRegistro(QStringLiteral("Rol_clave"), kConfig, kZelvanto);
-    QString v;
-    registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("MostrarVentanaEnvios"), v, true);
-    chkVentana = v == kSi;
-    registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("UsarClasificadores"), v, true);
-    Clasificadores = chkclass = v == kSi;
-    registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("FechaCadGlobal"), v, true);
-    EdtFechaCad = v;
-    registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("Aplicar"), v, true);
-    Aplicar = chkModificar = v == kSi;
-    CargaCorreo();
-    return resultado;
+    vRol = a.rolClave;
+    chkVentana = a.mostrarVentana;
+    Clasificadores = chkclass = a.usarClasificadores;
+    EdtFechaCad = a.fechaCadGlobal;
+    Aplicar = chkModificar = a.aplicar;
+    CargaCorreo(a.correo);
 }
 
-void Configuracion::CargaCorreo()
+bool Configuracion::CargaConfiguracion()
 {
-    const AjustesCorreo a = LeeAjustesCorreo(registro);
+    const CargaInicial r = CargaArchivo();
+    if (!r.archivo) {
+        return false;
+    }
+    CargaAjustes();
+    return r.resultado;
+}
+
+void Configuracion::CargaCorreo(const AjustesCorreo& a)
+{
     vCorreoRem = a.remitente;
     // One that does not open here stays empty: the e-mail step reports it when it needs it, and the
     // prices still reach the scales.

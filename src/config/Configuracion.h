@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/AjustesGuardados.h"
 #include "config/ConexionesMicrosip.h"
 #include "maintenance/VerificaVersion.h"
 #include "platform/Proteccion.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace zelvanto {
@@ -16,27 +18,32 @@ namespace zelvanto {
 class Bitacora;
 class Mensajes;
 
-// What loading the configuration asks of the main window.
-class VentanaConfiguracion : public FinPrograma {
-public:
-    // Shows the schema installer modally; returns when it closes.
-    virtual void abreInstalador() = 0;
-    // Reopens the price-change listener on the company now connected.
-    virtual void activaEventos() = 0;
-    virtual void cursorEspera(bool espera) = 0;
-};
-
 struct RolClave {
     qint64 ID = 0;
     QString Nombre;
 };
 
-// The configuration controls of the main window as plain state, with the operations that fill
-// them: the Microsip connections and companies, the company connection and the start-up load.
+// What connecting a company leaves for its caller: the installer when the schema is not ready, the
+// end of the program when Microsip is not supported, the listener when it opened.
+struct EmpresaConectada {
+    bool abierta = false;
+    EstadoEsquema esquema = EstadoEsquema::Instalar;  // meaningful when it opened
+};
+
+// The start-up load up to the company connection.
+struct CargaInicial {
+    bool archivo = false;                     // there is a settings file
+    bool resultado = false;                   // the saved company opened
+    std::optional<EmpresaConectada> empresa;  // the saved company was tried
+};
+
+// The configuration page as plain state (its view-model), with the operations that fill it: the
+// Microsip connections and companies, the company connection and the start-up load. It owns the
+// company session. The stored settings are values read by the functions of AjustesGuardados.h.
 class Configuracion {
 public:
-    Configuracion(Mensajes& mensajes, Bitacora& bitacora, VentanaConfiguracion& ventana,
-                  ClaveInstalacion clave = ClaveInstalacion::delEntorno(), QString passwordPorOmision = {});
+    Configuracion(Mensajes& mensajes, Bitacora& bitacora, ClaveInstalacion clave = ClaveInstalacion::delEntorno(),
+                  QString passwordPorOmision = {});
 
     Conexiones conexiones;
     RegistroDvq registro{conexiones};
@@ -74,25 +81,30 @@ public:
     QString vPuerto;
     QString vDestino;
 
-    // Start-up and reload: false when there is no settings file; other failures throw.
+    // Start-up and reload in two steps, so that the caller can open the installer in between:
+    // the settings file and the saved company, then the settings tree into the page. Failures
+    // other than a missing file throw.
+    CargaInicial CargaArchivo();
+    void CargaAjustes();
+    // Both steps, for callers with no installer to open: false when there is no settings file or
+    // the saved company did not open.
     bool CargaConfiguracion();
-    void CargaCorreo();
+    void CargaCorreo(const AjustesCorreo& a);
     void CargaConexiones(const QString& carpetaComun = CarpetaDatosComunes());
     void CargaEmpresas();
-    bool ConectaEmpresa();
+    EmpresaConectada ConectaEmpresa();
     void CargaListas();
     void bConectaClick();
-    void vEmpresasChange();
+    EmpresaConectada vEmpresasChange();
     void DoVerificaConexion();
 
     // Selects the company whose name matches the text (ignoring case), or none.
-    void ponTextoEmpresa(const QString& texto);
+    EmpresaConectada ponTextoEmpresa(const QString& texto);
     const TConn* conexionSeleccionada() const;
 
 private:
     Mensajes& mensajes_;
     Bitacora& bitacora_;
-    VentanaConfiguracion& ventana_;
     ClaveInstalacion clave_;
     QString passwordPorOmision_;
 };

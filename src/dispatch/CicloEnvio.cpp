@@ -1,6 +1,5 @@
 #include "dispatch/CicloEnvio.h"
 
-#include "config/Configuracion.h"
 #include "db/FbError.h"
 #include "dispatch/ArchivoIntercambio.h"
 #include "dispatch/BibliotecaBascula.h"
@@ -11,6 +10,7 @@
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
 #include "platform/Conversiones.h"
+#include "sesion/Conexiones.h"
 
 #include <QFile>
 
@@ -37,16 +37,17 @@ private:
 }  // namespace
 
 struct CicloEnvio::EstadoCiclo {
+    QString nombreRol;
     QStringList articulos;
     QStringList errores;
     bool correoPendiente = false;
     QString teclaAnterior;
 };
 
-CicloEnvio::CicloEnvio(Configuracion& configuracion, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes,
+CicloEnvio::CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes,
                        EnviadorCorreo& correo, BibliotecaBascula& bascula, RutasDravonquil rutas,
                        FormatosRegionales formatos, Hoy hoy)
-    : configuracion_(configuracion),
+    : conexiones_(conexiones),
       bitacora_(bitacora),
       log_(log),
       mensajes_(mensajes),
@@ -58,11 +59,11 @@ CicloEnvio::CicloEnvio(Configuracion& configuracion, Bitacora& bitacora, LogPant
 {
 }
 
-void CicloEnvio::tick()
+void CicloEnvio::tick(const AjustesEnvio& ajustes)
 {
     // A box of a running cycle lets the event loop run: the next cycle waits for this one.
-    if (tVentaHabilitado_ && !enCiclo_) {
-        tVentaTimer();
+    if (listo()) {
+        tVentaTimer(ajustes);
     }
 }
 
@@ -71,30 +72,21 @@ void CicloEnvio::pantalla(const QString& linea)
     log_.agrega(linea);
 }
 
-QString CicloEnvio::nombreRol() const
-{
-    for (const RolClave& r : configuracion_.mRoles) {
-        if (QString::number(r.ID) == configuracion_.vRol) {
-            return r.Nombre;
-        }
-    }
-    return {};
-}
-
-FinCiclo CicloEnvio::tVentaTimer()
+FinCiclo CicloEnvio::tVentaTimer(const AjustesEnvio& ajustes)
 {
     const EnCiclo marca(enCiclo_);
     log_.limpia();
     tVentaHabilitado_ = false;
-    if (configuracion_.L.isEmpty()) {
+    if (ajustes.listaGuardada.isEmpty()) {
         return FinCiclo::SinLista;
     }
     EstadoCiclo estado;
+    estado.nombreRol = ajustes.nombreRol;
     try {
-        return ejecuta(estado);
+        return ejecuta(ajustes, estado);
     } catch (const std::exception& e) {
         try {
-            configuracion_.conexiones.CancelaTransaccion();
+            conexiones_.CancelaTransaccion();
         } catch (const std::exception&) {
             // the box below names the first error
         }
@@ -105,25 +97,26 @@ FinCiclo CicloEnvio::tVentaTimer()
     }
 }
 
-FinCiclo CicloEnvio::ejecuta(EstadoCiclo& e)
+FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
 {
     QFile::remove(kResultados);
-    Conexiones& c = configuracion_.conexiones;
+    Conexiones& c = conexiones_;
     c.IniciaTransacciones();
     pantalla(QStringLiteral("Iniciando."));
     pantalla(QStringLiteral("Leyendo artículos."));
-    revisaDuplicados();
+    const bool clasificadores = ajustes.clasificadores;
+    revisaDuplicados(clasificadores);
 
-    const bool clasificadores = configuracion_.Clasificadores;
-    Consulta& q = c.Query;
-    q.cierra();
+    // Statements of the cycle's own: nothing else that reads the company can close their cursors.
+    Consulta q(c.LocalDB, c.TranView, QStringLiteral("QueryArticulos"));
+    Consulta borraTecla(c.LocalDB, c.TranUPD, QStringLiteral("QueryTecla"));
     q.ponSQL(SentenciaArticulos(clasificadores));
-    q.ponEntero(QStringLiteral("rol"), EnteroEstricto(configuracion_.vRol));
-    if (configuracion_.vListaIndice < 0 || configuracion_.vListaIndice >= configuracion_.ClaveCaja.size()) {
+    q.ponEntero(QStringLiteral("rol"), EnteroEstricto(ajustes.rol));
+    if (ajustes.listaSeleccionada.isEmpty()) {
         throw std::runtime_error("No hay una lista de precios seleccionada");
     }
-    q.ponEntero(QStringLiteral("ListaPrecios"), EnteroEstricto(configuracion_.ClaveCaja[configuracion_.vListaIndice]));
-    q.ponEntero(QStringLiteral("D"), EnteroEstricto(configuracion_.L));
+    q.ponEntero(QStringLiteral("ListaPrecios"), EnteroEstricto(ajustes.listaSeleccionada));
+    q.ponEntero(QStringLiteral("D"), EnteroEstricto(ajustes.listaGuardada));
     q.ejecuta();
     if (q.eof()) {
         const QString texto = QStringLiteral("No se encontraron artículos para enviar a la(s) báscula(s)");
@@ -151,16 +144,17 @@ FinCiclo CicloEnvio::ejecuta(EstadoCiclo& e)
             if (!c.TranUPD.activa()) {
                 c.TranUPD.inicia();
             }
-            c.Query2.cierra();
-            c.Query2.ponSQL(SentenciaBorraTecla());
-            c.Query2.ponEntero(QStringLiteral("ID"), q.entero(7));
-            c.Query2.ejecuta();
+            if (borraTecla.sql().isEmpty()) {
+                borraTecla.ponSQL(SentenciaBorraTecla());
+            }
+            borraTecla.ponEntero(QStringLiteral("ID"), q.entero(7));
+            borraTecla.ejecuta();
             c.ConfirmaTransaccion();
             teclaBorrada = true;
         }
         qint64 dias = q.entero(4);
         if (clasificadores && dias == 0) {
-            dias = configuracion_.EdtFechaCad.isEmpty() ? 0 : EnteroEstricto(configuracion_.EdtFechaCad);
+            dias = ajustes.fechaCadGlobal.isEmpty() ? 0 : EnteroEstricto(ajustes.fechaCadGlobal);
         }
         ArticuloBascula a;
         a.clave = clave;
@@ -169,7 +163,7 @@ FinCiclo CicloEnvio::ejecuta(EstadoCiclo& e)
         a.tecla = teclaBorrada ? Dinero() : tecla;
         a.precio = precio;
         a.diasCaducidad = dias;
-        e.articulos.append(AgregaArticulo(a, configuracion_.Aplicar, hoy, formatos_));
+        e.articulos.append(AgregaArticulo(a, ajustes.aplicar, hoy, formatos_));
     }
     q.cierra();
 
@@ -184,11 +178,10 @@ FinCiclo CicloEnvio::ejecuta(EstadoCiclo& e)
     return reportaResultado();
 }
 
-void CicloEnvio::revisaDuplicados()
+void CicloEnvio::revisaDuplicados(bool clasificadores)
 {
-    Consulta& q = configuracion_.conexiones.Query;
-    q.cierra();
-    q.ponSQL(SentenciaDuplicados(configuracion_.Clasificadores));
+    Consulta q(conexiones_.LocalDB, conexiones_.TranView, QStringLiteral("QueryDuplicados"));
+    q.ponSQL(SentenciaDuplicados(clasificadores));
     QStringList nombres;
     for (q.ejecuta(); !q.eof(); q.siguiente()) {
         nombres.append(q.texto(3));
@@ -216,7 +209,7 @@ bool CicloEnvio::validaClave(EstadoCiclo& e, const QString& clave, const QString
         case ResultadoClave::SinClave:
             linea1 = QStringLiteral("No fue posible generar el cambio de precio de los articulos por falta de clave.");
             linea2 = QStringLiteral("El artículo ") + nombre +
-                     QStringLiteral(" no cuenta con una clave asignada en el rol ") + nombreRol();
+                     QStringLiteral(" no cuenta con una clave asignada en el rol ") + e.nombreRol;
             archivo = linea2;
             break;
         case ResultadoClave::MayorACinco:

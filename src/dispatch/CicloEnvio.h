@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dispatch/AjustesEnvio.h"
 #include "dispatch/LineaArticulo.h"
 #include "platform/FormatosRegionales.h"
 #include "platform/Rutas.h"
@@ -14,7 +15,7 @@ namespace zelvanto {
 
 class Bitacora;
 class BibliotecaBascula;
-class Configuracion;
+class Conexiones;
 class EnviadorCorreo;
 class LogPantalla;
 class Mensajes;
@@ -32,30 +33,31 @@ class CicloEnvio {
 public:
     using Hoy = std::function<QDate()>;
 
-    CicloEnvio(Configuracion& configuracion, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes,
-               EnviadorCorreo& correo, BibliotecaBascula& bascula, RutasDravonquil rutas, FormatosRegionales formatos,
+    CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes, EnviadorCorreo& correo,
+               BibliotecaBascula& bascula, RutasDravonquil rutas, FormatosRegionales formatos,
                Hoy hoy = &QDate::currentDate);
 
     // Arms tVenta; arming an armed timer changes nothing.
     void bEnviarPreciosClick() { tVentaHabilitado_ = true; }
     bool tVentaHabilitado() const { return tVentaHabilitado_; }
     bool enCiclo() const { return enCiclo_; }
-    // The timer's tick: runs a cycle when armed and no cycle is running.
-    void tick();
-    // The cycle itself.
-    FinCiclo tVentaTimer();
+    // A tick of the timer would start a cycle: it is armed and no cycle is running.
+    bool listo() const { return tVentaHabilitado_ && !enCiclo_; }
+    // The timer's tick: runs a cycle with these settings when listo().
+    void tick(const AjustesEnvio& ajustes);
+    // The cycle itself, on its own statements of the company connection.
+    FinCiclo tVentaTimer(const AjustesEnvio& ajustes);
 
 private:
     struct EstadoCiclo;
-    FinCiclo ejecuta(EstadoCiclo& e);
-    void revisaDuplicados();
+    FinCiclo ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e);
+    void revisaDuplicados(bool clasificadores);
     bool validaClave(EstadoCiclo& e, const QString& clave, const QString& nombre, const QString& dias,
                      const QString& pesado, Dinero precio, Dinero tecla);
     FinCiclo reportaResultado();
-    QString nombreRol() const;
     void pantalla(const QString& linea);
 
-    Configuracion& configuracion_;
+    Conexiones& conexiones_;
     Bitacora& bitacora_;
     LogPantalla& log_;
     Mensajes& mensajes_;

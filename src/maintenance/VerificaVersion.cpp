@@ -41,11 +41,8 @@ int ComparaVersionEsquema(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseSensitive);
 }
 
-VerificadorVersion::VerificadorVersion(Conexiones& conexiones, RegistroDvq& registro, FinPrograma& fin)
-    : conexiones_(conexiones),
-      registro_(registro),
-      fin_(fin),
-      query_(conexiones.creaQuery(false, QStringLiteral("Query")))
+VerificadorVersion::VerificadorVersion(Conexiones& conexiones, RegistroDvq& registro)
+    : conexiones_(conexiones), registro_(registro), query_(conexiones.creaQuery(false, QStringLiteral("Query")))
 {
 }
 
@@ -88,20 +85,18 @@ bool VerificadorVersion::ExisteTabla(const QString& nombre)
     return existe;
 }
 
-bool VerificadorVersion::VerificaVersion()
+EstadoEsquema VerificadorVersion::VerificaVersion()
 {
     Mensajes& m = conexiones_.mensajes();
     if (!LeeVersionMicrosip()) {
         m.Mensaje(QStringLiteral("Zelvanto 2025 no es compatible con la versión de Microsip ") + versionMicrosip_,
                   kAvisoDelSistema, Icono::Informacion);
-        finSolicitado_ = true;
-        fin_.terminaPrograma();
-        return false;
+        return EstadoEsquema::NoSoportado;
     }
     const QString actualizar = QStringLiteral("Es necesario actualizar la base de datos para continuar");
     if (!ExisteTabla(QStringLiteral("DVQ_REGISTRO"))) {
         m.Mensaje(actualizar, kAvisoDelSistema, Icono::Informacion);
-        return false;
+        return EstadoEsquema::Instalar;
     }
     QString version;
     try {
@@ -112,13 +107,13 @@ bool VerificadorVersion::VerificaVersion()
     const QString requerida = QString::fromUtf8(kVersionEsquema.data(), static_cast<qsizetype>(kVersionEsquema.size()));
     const int comparacion = ComparaVersionEsquema(version, requerida);
     if (comparacion == 0) {
-        return true;
+        return EstadoEsquema::Compatible;
     }
     m.Mensaje(comparacion > 0
                   ? QStringLiteral("La base de datos no es compatible, debe actualizar el sistema Solmirano")
                   : actualizar,
               kAvisoDelSistema, Icono::Informacion);
-    return false;
+    return EstadoEsquema::Instalar;
 }
 
 }  // namespace zelvanto

@@ -29,6 +29,12 @@ QStringList ParametrosConexion(const Credenciales& credenciales)
             QStringLiteral("password=") + credenciales.password, QStringLiteral("sql_role_name=USUARIO_MICROSIP")};
 }
 
+QStringList ParametrosEventos(const Credenciales& credenciales)
+{
+    return {QStringLiteral("user_name=") + SinBlancos(credenciales.usuario),
+            QStringLiteral("password=") + credenciales.password};
+}
+
 QStringList ParametrosTransaccion()
 {
     return {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("rec_version"),

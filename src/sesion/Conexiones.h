@@ -75,6 +75,8 @@ void MuestraFalloConexion(Mensajes& mensajes, const std::exception& e, const QSt
 
 // The four DPB lines of a tool login.
 QStringList ParametrosConexion(const Credenciales& credenciales);
+// The DPB lines of the event connection: the same login without the Microsip role.
+QStringList ParametrosEventos(const Credenciales& credenciales);
 // The four TPB lines every transaction of the tool uses.
 QStringList ParametrosTransaccion();
 

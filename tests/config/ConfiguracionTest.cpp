@@ -1,4 +1,6 @@
+#include "app/Orquestador.h"
 #include "config/Configuracion.h"
+#include "dispatch/BibliotecaBascula.h"
 #include "fixtures/InstalacionMicrosip.h"
 #include "notify/Bitacora.h"
 #include "platform/ArchivoIni.h"
@@ -6,6 +8,8 @@
 #include "support/EnCarpeta.h"
 #include "support/Grabadores.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -16,6 +20,20 @@ using namespace zelvanto;
 using namespace zelvanto::prueba;
 
 namespace {
+
+// A scale library that only counts its calls and answers "OK".
+class BasculaContada : public BibliotecaBascula {
+public:
+    QString DataSend2() override
+    {
+        ++llamadas;
+        QFile f(QStringLiteral("dibalscopResults.Txt"));
+        f.open(QIODevice::WriteOnly);
+        f.write("OK\r\n");
+        return QStringLiteral("OK");
+    }
+    int llamadas = 0;
+};
 
 // The settings of a configured company, as the save of the configuration leaves them.
 const QString kArbol = QStringLiteral(
@@ -73,14 +91,19 @@ protected:
                     {QStringLiteral("db_empresa"), QStringLiteral("empresa")}});
     }
 
-    Configuracion& configuracion()
+    Orquestador& orquestador()
     {
-        if (!configuracion_) {
-            configuracion_ = std::make_unique<Configuracion>(mensajes_, bitacora_, ventana_, clave_,
-                                                             QStringLiteral("cG9yb21pc2lvbg=="));
-            configuracion_->CargaConexiones(microsip_->comun());
+        if (!orquestador_) {
+            orquestador_ = std::make_unique<Orquestador>(
+                Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, RutasDravonquil(carpeta_.ruta()),
+                                    FormatosRegionales(), clave_, QStringLiteral("cG9yb21pc2lvbg==")});
         }
-        return *configuracion_;
+        return *orquestador_;
+    }
+    Configuracion& configuracion() { return orquestador().configuracion(); }
+    Arranque carga(const QString& comun = {})
+    {
+        return orquestador().cargaConfiguracion(comun.isEmpty() ? microsip_->comun() : comun);
     }
 
     QStringList textosMostrados() const
@@ -97,8 +120,10 @@ protected:
     ClaveInstalacion clave_{carpeta_.ruta(QStringLiteral("Zelvanto.key"))};
     MensajesGrabados mensajes_;
     Bitacora bitacora_{RutasDravonquil(carpeta_.ruta()), FormatosRegionales(), CodigoAnsi::delSistema()};
+    LogPantallaGrabado log_;
     VentanaConfiguracionGrabada ventana_;
-    std::unique_ptr<Configuracion> configuracion_;
+    BasculaContada bascula_;
+    std::unique_ptr<Orquestador> orquestador_;
 };
 
 }  // namespace
@@ -107,8 +132,8 @@ TEST_F(ConfiguracionTest, CargaCompletaDesdeElArchivoYElArbol)
 {
     escribeIniCompleto();
     const EnCarpeta en(trabajo());
+    ASSERT_EQ(carga(), Arranque::Lista) << textosMostrados().join(u'|').toStdString();
     Configuracion& c = configuracion();
-    ASSERT_TRUE(c.CargaConfiguracion()) << textosMostrados().join(u'|').toStdString();
     EXPECT_TRUE(mensajes_.mostrados.empty()) << textosMostrados().join(u'|').toStdString();
     EXPECT_EQ(ventana_.instaladores, 0);
 
@@ -154,8 +179,8 @@ TEST_F(ConfiguracionTest, CargaCompletaDesdeElArchivoYElArbol)
 TEST_F(ConfiguracionTest, SinArchivoDeConfiguracionSoloLaLineaDeInicio)
 {
     const EnCarpeta en(trabajo());
+    EXPECT_EQ(carga(), Arranque::SinConfigurar);
     Configuracion& c = configuracion();
-    EXPECT_FALSE(c.CargaConfiguracion());
     EXPECT_TRUE(mensajes_.mostrados.empty());
     EXPECT_FALSE(c.conexiones.LocalDB.abierta());
     EXPECT_TRUE(c.chkVentana);
@@ -170,8 +195,8 @@ TEST_F(ConfiguracionTest, ConexionQueYaNoExisteTerminaConElErrorDeLaPrimeraLectu
     escribeIni({{QStringLiteral("conexion"), QStringLiteral("Borrada")},
                 {QStringLiteral("db_empresa"), QStringLiteral("EMPRESA")}});
     const EnCarpeta en(trabajo());
+    EXPECT_ANY_THROW(carga());
     Configuracion& c = configuracion();
-    EXPECT_ANY_THROW(c.CargaConfiguracion());
     EXPECT_TRUE(c.vEmpresas.isEmpty());
     ASSERT_EQ(mensajes_.mostrados.size(), 2U);
     for (const auto& m : mensajes_.mostrados) {
@@ -185,8 +210,8 @@ TEST_F(ConfiguracionTest, EmpresaQueElCatalogoNoListaDeshabilitaLasListas)
                 {QStringLiteral("passdb"), QStringLiteral("eA==")},
                 {QStringLiteral("db_empresa"), QStringLiteral("OTRA")}});
     const EnCarpeta en(trabajo());
+    EXPECT_ANY_THROW(carga());
     Configuracion& c = configuracion();
-    EXPECT_ANY_THROW(c.CargaConfiguracion());
     EXPECT_FALSE(c.vListaHabilitada);
     EXPECT_EQ(c.vEmpresas.size(), 2);
     EXPECT_FALSE(c.conexiones.LocalDB.abierta());
@@ -201,8 +226,8 @@ TEST_F(ConfiguracionTest, ValoresQueNoCasanYContrasenasDeRespaldo)
                 {QStringLiteral("db_empresa"), QStringLiteral("EMPRESA")},
                 {QStringLiteral("password"), QStringLiteral("cmVzcGFsZG8=")}});
     const EnCarpeta en(trabajo());
+    ASSERT_EQ(carga(), Arranque::Lista);
     Configuracion& c = configuracion();
-    ASSERT_TRUE(c.CargaConfiguracion());
     EXPECT_EQ(c.conexiones.credenciales.usuario, QStringLiteral("DVQ_SYNC_USER"));
     EXPECT_EQ(c.conexiones.credenciales.password, QStringLiteral("respaldo"));
     EXPECT_EQ(c.L, QStringLiteral("99"));
@@ -215,8 +240,8 @@ TEST_F(ConfiguracionTest, SinContrasenaEnElArchivoSeUsaLaDelDespliegue)
     escribeIni({{QStringLiteral("conexion"), QStringLiteral("Local")},
                 {QStringLiteral("db_empresa"), QStringLiteral("EMPRESA")}});
     const EnCarpeta en(trabajo());
+    ASSERT_EQ(carga(), Arranque::Lista);
     Configuracion& c = configuracion();
-    ASSERT_TRUE(c.CargaConfiguracion());
     EXPECT_EQ(c.conexiones.credenciales.password, QStringLiteral("poromision"));
 }
 
@@ -224,29 +249,31 @@ TEST_F(ConfiguracionTest, CambioDeEmpresaYRutasDerivadas)
 {
     escribeIniCompleto();
     const EnCarpeta en(trabajo());
+    ASSERT_EQ(carga(), Arranque::Lista);
     Configuracion& c = configuracion();
-    ASSERT_TRUE(c.CargaConfiguracion());
 
-    c.ponTextoEmpresa(QStringLiteral("zeta"));
+    Orquestador& o = orquestador();
+    EXPECT_FALSE(o.escuchando());
+    EXPECT_EQ(o.cambiaEmpresa(QStringLiteral("zeta")), Arranque::Lista);
     EXPECT_EQ(c.conexiones.DBB, microsip_->empresa(QStringLiteral("ZETA")));
     EXPECT_TRUE(c.vListaHabilitada);
     EXPECT_EQ(c.vListaIndice, -1);  // the tree is not reloaded on a change of company
-    EXPECT_EQ(ventana_.activaciones, 1);
+    EXPECT_TRUE(o.escuchando());    // the listener follows the company
 
     // Typed text that selects no company tries "<data folder>.FDB".
-    c.ponTextoEmpresa(QStringLiteral("NINGUNA"));
+    EXPECT_EQ(o.cambiaEmpresa(QStringLiteral("NINGUNA")), Arranque::SinConfigurar);
     EXPECT_FALSE(c.vListaHabilitada);
     EXPECT_EQ(c.conexiones.DBB, microsip_->datos() + QStringLiteral(".FDB"));
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_TRUE(
         mensajes_.mostrados[0].texto.startsWith(QStringLiteral("No fue posible encontrar la base de datos: \r\r") +
                                                 microsip_->datos() + QStringLiteral(".FDB ")));
-    EXPECT_EQ(ventana_.activaciones, 2);
+    EXPECT_FALSE(o.escuchando());  // nothing to listen to: no second box for the same failure
 
     // Backslashes in the data folder give backslashes before the file names.
     c.vConexiones = {{QStringLiteral("W"), TConn{QStringLiteral("srv"), QStringLiteral("srv:C:\\Microsip datos")}}};
     c.vConexionesIndice = 0;
-    c.bConectaClick();
+    o.conectaServidor();
     EXPECT_EQ(c.Diag, QStringLiteral("\\"));
     EXPECT_EQ(c.conexiones.fbConfig.baseDatos, QStringLiteral("srv:C:\\Microsip datosSystem\\CONFIG.FDB"));
     EXPECT_EQ(c.conexiones.fbMetadatos.baseDatos, QStringLiteral("srv:C:\\Microsip datosSystem\\Metadatos.fdb"));
@@ -262,11 +289,47 @@ TEST_F(ConfiguracionTest, UnaEmpresaSinElEsquemaAbreElInstalador)
                 {QStringLiteral("passdb"), QStringLiteral("eA==")},
                 {QStringLiteral("db_empresa"), QStringLiteral("NUEVA")}});
     const EnCarpeta en(trabajo());
-    Configuracion c(mensajes_, bitacora_, ventana_, clave_);
-    c.CargaConexiones(otra.comun());
-    EXPECT_ANY_THROW(c.CargaConfiguracion());  // the tree does not exist yet
+    EXPECT_ANY_THROW(carga(otra.comun()));  // the tree does not exist yet
+    const Configuracion& c = configuracion();
     EXPECT_EQ(ventana_.instaladores, 1);
     ASSERT_FALSE(mensajes_.mostrados.empty());
     EXPECT_EQ(mensajes_.mostrados[0].texto, QStringLiteral("Es necesario actualizar la base de datos para continuar"));
     EXPECT_EQ(c.vLista.size(), 2);  // the lists load whatever the check said
+}
+
+TEST_F(ConfiguracionTest, UnCambioDePrecioAnunciadoDaUnCiclo)
+{
+    int argc = 1;
+    char nombre[] = "config_tests";
+    char* argv[] = {nombre, nullptr};
+    const QCoreApplication app(argc, argv);
+    escribeIniCompleto();
+    const EnCarpeta en(trabajo());
+    QDir().mkpath(carpeta_.ruta(QStringLiteral("Zelvanto")));
+    Orquestador& o = orquestador();
+    ASSERT_EQ(carga(), Arranque::Lista);
+    o.ActivaEventos();
+    o.ActivaEventos();  // re-registering still gives one cycle per change
+    ASSERT_TRUE(o.escuchando());
+    std::vector<FinCiclo> fines;
+    QObject::connect(&o, &Orquestador::cicloTerminado, [&](FinCiclo f) { fines.push_back(f); });
+
+    // Two posts committed together: one alert, one cycle.
+    EjecutaScript(microsip_->empresa(QStringLiteral("EMPRESA")),
+                  QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS BEGIN POST_EVENT 'Zelvanto'; POST_EVENT 'Zelvanto'; "
+                                 "END^\nSET TERM ; ^\n"));
+    const QDeadlineTimer limite(30000);
+    while (fines.empty() && !limite.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_EQ(fines.size(), 1U) << textosMostrados().join(u'|').toStdString();
+    EXPECT_EQ(ventana_.minimizaciones, 1);
+    EXPECT_EQ(bascula_.llamadas, 1);
+    // Nothing more comes: the timer stopped with the cycle.
+    const QDeadlineTimer calma(500);
+    while (!calma.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(fines.size(), 1U);
+    EXPECT_EQ(bascula_.llamadas, 1);
 }

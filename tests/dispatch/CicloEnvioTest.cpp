@@ -1,3 +1,4 @@
+#include "app/Orquestador.h"
 #include "config/Configuracion.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
@@ -68,12 +69,12 @@ protected:
                       {QStringLiteral("FechaCadGlobal"), QStringLiteral("15")}};
         empresa_ = PreparaDemo(o);
         en_ = std::make_unique<EnCarpeta>(o.trabajo);
-        configuracion_ = std::make_unique<Configuracion>(mensajes_, bitacora_, ventana_, ClaveInstalacion(o.clave));
+        configuracion_ = std::make_unique<Configuracion>(mensajes_, bitacora_, ClaveInstalacion(o.clave));
         configuracion_->CargaConexiones(o.comun);
         ASSERT_TRUE(configuracion_->CargaConfiguracion());
         bascula_.articulos = rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"));
-        ciclo_ = std::make_unique<CicloEnvio>(*configuracion_, bitacora_, log_, mensajes_, correo_, bascula_, rutas_,
-                                              formatos_, [] { return QDate(2026, 3, 1); });
+        ciclo_ = std::make_unique<CicloEnvio>(configuracion_->conexiones, bitacora_, log_, mensajes_, correo_, bascula_,
+                                              rutas_, formatos_, [] { return QDate(2026, 3, 1); });
     }
 
     QStringList articulos() const
@@ -85,6 +86,8 @@ protected:
     }
     QString logArchivo() const { return QString::fromLatin1(Contenido(bitacora_.archivoLog())); }
     QString valor(const QString& sql) const { return ValorDe(empresa_, sql); }
+    // What the page holds now, as a cycle takes it.
+    AjustesEnvio ajustes() const { return AjustesEnvioDe(*configuracion_); }
 
     CarpetaPrueba carpeta_;
     QString empresa_;
@@ -93,7 +96,6 @@ protected:
     MensajesGrabados mensajes_;
     LogPantallaGrabado log_;
     Bitacora bitacora_{rutas_, formatos_, CodigoAnsi::delSistema()};
-    VentanaConfiguracionGrabada ventana_;
     BasculaFalsa bascula_;
     CorreoFalso correo_;
     std::unique_ptr<EnCarpeta> en_;
@@ -106,7 +108,7 @@ protected:
 TEST_F(CicloEnvioTest, CamposLibres)
 {
     log_.lineas = {QStringLiteral("del ciclo anterior")};
-    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
     EXPECT_TRUE(mensajes_.mostrados.empty());
     const QStringList esperado = {
         QStringLiteral("Iniciando."),
@@ -177,7 +179,7 @@ TEST_F(CicloEnvioTest, CamposLibres)
 TEST_F(CicloEnvioTest, Clasificadores)
 {
     configuracion_->Clasificadores = true;
-    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
     QMap<QString, QString> porClave;
     for (const QString& l : articulos()) {
         porClave.insert(l.section(u'|', 1, 1), l);
@@ -204,7 +206,7 @@ TEST_F(CicloEnvioTest, SinListaNoHaceNada)
     configuracion_->L.clear();
     log_.lineas = {QStringLiteral("anterior")};
     ciclo_->bEnviarPreciosClick();
-    ciclo_->tick();
+    ciclo_->tick(ajustes());
     EXPECT_TRUE(log_.lineas.isEmpty());
     EXPECT_EQ(bascula_.llamadas, 0);
     EXPECT_FALSE(ciclo_->tVentaHabilitado());
@@ -216,7 +218,7 @@ TEST_F(CicloEnvioTest, SinArticulos)
     EjecutaScript(empresa_, QStringLiteral("INSERT INTO PRECIOS_EMPRESA VALUES (44, 'Vacía');"));
     configuracion_->L = QStringLiteral("44");
     QFile(QStringLiteral("dibalscopResults.Txt")).open(QIODevice::WriteOnly);
-    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::SinArticulos);
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::SinArticulos);
     EXPECT_EQ(log_.lineas.last(), QStringLiteral("No se encontraron artículos para enviar a la(s) báscula(s)"));
     EXPECT_EQ(log_.lineas.size(), 4);  // "Iniciando.", "Leyendo artículos.", the duplicate, this
     EXPECT_TRUE(
@@ -231,7 +233,7 @@ TEST_F(CicloEnvioTest, TodoRechazadoEscribeVacioYLlamaALaLibreria)
     configuracion_->vRol = QStringLiteral("17");  // keys "P-101"...: all alphanumeric
     bascula_.resultado = QByteArray();
     correo_.conectado = false;
-    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::ErrorBascula);
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::ErrorBascula);
     EXPECT_EQ(bascula_.llamadas, 1);
     EXPECT_EQ(bascula_.articulosVistos, 0);
     EXPECT_EQ(correo_.llamadas, 1);
@@ -252,7 +254,7 @@ TEST_F(CicloEnvioTest, TodoRechazadoEscribeVacioYLlamaALaLibreria)
 TEST_F(CicloEnvioTest, SinCarpetaDeIntercambioFallaTrasConfirmarLasTeclas)
 {
     QDir(rutas_.zelvanto()).removeRecursively();
-    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Fallo);
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Fallo);
     EXPECT_EQ(bascula_.llamadas, 0);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_TRUE(mensajes_.mostrados[0].texto.startsWith(
@@ -270,7 +272,7 @@ TEST_F(CicloEnvioTest, SinCarpetaDeIntercambioFallaTrasConfirmarLasTeclas)
 TEST_F(CicloEnvioTest, ParametroQueNoEsEnteroVaAlCaminoDeFallo)
 {
     configuracion_->vRol.clear();
-    EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Fallo);
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Fallo);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_EQ(mensajes_.mostrados[0].texto,
               QStringLiteral("Error al guardar el archivo,vuelva a cambiar el precio del artículo: '' no es un valor "
@@ -294,11 +296,11 @@ TEST_F(CicloEnvioTest, CaducidadFueraDeLasFechasVaAlCaminoDeFallo)
         EjecutaScript(empresa_, QStringLiteral("UPDATE CLASIFICADORES_CAT_VALORES SET VALOR = '12' WHERE VALOR = "
                                                "'3000000000';"));
         configuracion_->EdtFechaCad = QStringLiteral("15");
-        ASSERT_EQ(ciclo_->tVentaTimer(), FinCiclo::Terminado);
+        ASSERT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
         const int llamadas = bascula_.llamadas;
         mensajes_.mostrados.clear();
         prepara();
-        EXPECT_EQ(ciclo_->tVentaTimer(), FinCiclo::Fallo);
+        EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Fallo);
         ASSERT_EQ(mensajes_.mostrados.size(), 1U);
         EXPECT_TRUE(mensajes_.mostrados[0].texto.endsWith(QStringLiteral("días de caducidad no dan una fecha válida")))
             << mensajes_.mostrados[0].texto.toStdString();
@@ -338,7 +340,7 @@ TEST_F(CicloEnvioTest, ResultadosDeLaLibreria)
     for (const Caso& c : casos) {
         mensajes_.mostrados.clear();
         bascula_.resultado = c.archivo;
-        EXPECT_EQ(ciclo_->tVentaTimer(), c.fin);
+        EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), c.fin);
         EXPECT_EQ(log_.lineas.last(), c.linea);
         if (c.caja.isEmpty()) {
             EXPECT_TRUE(mensajes_.mostrados.empty());
@@ -355,29 +357,31 @@ TEST_F(CicloEnvioTest, UnCicloPorArmadoYNuncaUnoDentroDeOtro)
     bascula_.resultado = QByteArray("No commL.dll\r\n");  // a box opens in every cycle
     struct ArmaEnLaCaja : Mensajes {
         CicloEnvio* ciclo = nullptr;
+        AjustesEnvio ajustes;
         int cajas = 0;
         int Mensaje(const QString&, const QString&, Icono) override
         {
             // Two price-change events while the box's loop runs.
             if (++cajas == 1) {
                 ciclo->bEnviarPreciosClick();
-                ciclo->tick();
+                ciclo->tick(ajustes);
                 ciclo->bEnviarPreciosClick();
-                ciclo->tick();
+                ciclo->tick(ajustes);
             }
             return kAceptar;
         }
     } caja;
-    CicloEnvio ciclo(*configuracion_, bitacora_, log_, caja, correo_, bascula_, rutas_, formatos_);
+    CicloEnvio ciclo(configuracion_->conexiones, bitacora_, log_, caja, correo_, bascula_, rutas_, formatos_);
     caja.ciclo = &ciclo;
+    caja.ajustes = ajustes();
     ciclo.bEnviarPreciosClick();
     ciclo.bEnviarPreciosClick();
-    ciclo.tick();
+    ciclo.tick(ajustes());
     EXPECT_EQ(bascula_.llamadas, 1);
     EXPECT_TRUE(ciclo.tVentaHabilitado());
-    ciclo.tick();
+    ciclo.tick(ajustes());
     EXPECT_EQ(bascula_.llamadas, 2);
     EXPECT_FALSE(ciclo.tVentaHabilitado());
-    ciclo.tick();
+    ciclo.tick(ajustes());
     EXPECT_EQ(bascula_.llamadas, 2);
 }

@@ -52,11 +52,10 @@ protected:
     CarpetaPrueba carpeta_;
     QString ruta_;
     MensajesGrabados mensajes_;
-    VentanaConfiguracionGrabada fin_;
     VentanaInstaladorGrabada ventana_;
     Conexiones conexiones_{mensajes_};
     RegistroDvq registro_{conexiones_};
-    VerificadorVersion verificador_{conexiones_, registro_, fin_};
+    VerificadorVersion verificador_{conexiones_, registro_};
     InstaladorEsquema instalador_{conexiones_, registro_, verificador_, ventana_};
 };
 

@@ -30,10 +30,9 @@ struct Verificacion {
 
     InstalacionMicrosip microsip;
     MensajesGrabados mensajes;
-    VentanaConfiguracionGrabada fin;
     Conexiones conexiones{mensajes};
     RegistroDvq registro{conexiones};
-    VerificadorVersion verificador{conexiones, registro, fin};
+    VerificadorVersion verificador{conexiones, registro};
 };
 
 }  // namespace
@@ -54,10 +53,9 @@ TEST(VerificaVersion, VersionesDeMicrosip)
     for (const Caso& c : casos) {
         CarpetaPrueba carpeta;
         Verificacion v(carpeta.ruta(), c.versiones);
-        EXPECT_EQ(v.verificador.VerificaVersion(), c.soportada) << c.mostrada;
+        EXPECT_EQ(v.verificador.VerificaVersion(), c.soportada ? EstadoEsquema::Compatible : EstadoEsquema::NoSoportado)
+            << c.mostrada;
         EXPECT_EQ(v.verificador.VersionMicrosip(), QString::fromUtf8(c.mostrada));
-        EXPECT_EQ(v.fin.finales, c.soportada ? 0 : 1);
-        EXPECT_EQ(v.verificador.finSolicitado(), !c.soportada);
         if (!c.soportada) {
             ASSERT_EQ(v.mensajes.mostrados.size(), 1U);
             EXPECT_EQ(v.mensajes.mostrados[0].texto,
@@ -78,7 +76,6 @@ TEST(VerificaVersion, VersionDeMicrosipIlegibleEsUnErrorQueSube)
         Verificacion v(carpeta.ruta(), versiones);
         EXPECT_THROW(v.verificador.VerificaVersion(), ErrorConversion) << versiones.join(u',').toStdString();
         EXPECT_TRUE(v.mensajes.mostrados.empty());
-        EXPECT_EQ(v.fin.finales, 0);
     }
 }
 
@@ -87,37 +84,36 @@ TEST(VerificaVersion, MetadatosQueNoAbrenTerminanElPrograma)
     CarpetaPrueba carpeta;
     Verificacion v(carpeta.ruta());
     v.conexiones.fbMetadatos.baseDatos = carpeta.ruta(QStringLiteral("no/Metadatos.fdb"));
-    EXPECT_FALSE(v.verificador.VerificaVersion());
+    EXPECT_EQ(v.verificador.VerificaVersion(), EstadoEsquema::NoSoportado);
     ASSERT_EQ(v.mensajes.mostrados.size(), 2U);
     EXPECT_EQ(v.mensajes.mostrados[0].titulo, QStringLiteral("Error de datos"));
     EXPECT_EQ(v.mensajes.mostrados[1].texto,
               QStringLiteral("Zelvanto 2025 no es compatible con la versión de Microsip "));
-    EXPECT_EQ(v.fin.finales, 1);
 }
 
 TEST(VerificaVersion, VersionDelEsquema)
 {
     struct Caso {
         const char* sql;  // how Zelvanto_DB is left
-        bool lista;
+        EstadoEsquema estado;
         QString mensaje;
     };
     const Caso casos[] = {
-        {"UPDATE DVQ_REGISTRO SET VALOR = '000004'", true, {}},
-        {"UPDATE DVQ_REGISTRO SET VALOR = '000003'", false, kActualizar},
-        {"UPDATE DVQ_REGISTRO SET VALOR = '0'", false, kActualizar},
-        {"UPDATE DVQ_REGISTRO SET VALOR = ''", false, kActualizar},
-        {"DELETE FROM DVQ_REGISTRO", false, kActualizar},
-        {"UPDATE DVQ_REGISTRO SET VALOR = '000005'", false, kMasNueva},
-        {"UPDATE DVQ_REGISTRO SET VALOR = '1'", false, kMasNueva},
-        {"UPDATE DVQ_REGISTRO SET VALOR = '00001'", false, kMasNueva},
+        {"UPDATE DVQ_REGISTRO SET VALOR = '000004'", EstadoEsquema::Compatible, {}},
+        {"UPDATE DVQ_REGISTRO SET VALOR = '000003'", EstadoEsquema::Instalar, kActualizar},
+        {"UPDATE DVQ_REGISTRO SET VALOR = '0'", EstadoEsquema::Instalar, kActualizar},
+        {"UPDATE DVQ_REGISTRO SET VALOR = ''", EstadoEsquema::Instalar, kActualizar},
+        {"DELETE FROM DVQ_REGISTRO", EstadoEsquema::Instalar, kActualizar},
+        {"UPDATE DVQ_REGISTRO SET VALOR = '000005'", EstadoEsquema::Instalar, kMasNueva},
+        {"UPDATE DVQ_REGISTRO SET VALOR = '1'", EstadoEsquema::Instalar, kMasNueva},
+        {"UPDATE DVQ_REGISTRO SET VALOR = '00001'", EstadoEsquema::Instalar, kMasNueva},
     };
     CarpetaPrueba carpeta;
     Verificacion v(carpeta.ruta());
     for (const Caso& c : casos) {
         EjecutaScript(v.conexiones.DBB, QString::fromUtf8(c.sql) + QStringLiteral(";"));
         v.mensajes.mostrados.clear();
-        EXPECT_EQ(v.verificador.VerificaVersion(), c.lista) << c.sql;
+        EXPECT_EQ(v.verificador.VerificaVersion(), c.estado) << c.sql;
         if (c.mensaje.isEmpty()) {
             EXPECT_TRUE(v.mensajes.mostrados.empty()) << c.sql;
         } else {
@@ -132,7 +128,7 @@ TEST(VerificaVersion, SinLaTablaDelSistemaYNombresDeTabla)
 {
     CarpetaPrueba carpeta;
     Verificacion v(carpeta.ruta(), {QStringLiteral("72105")}, Empresa::Erp);
-    EXPECT_FALSE(v.verificador.VerificaVersion());
+    EXPECT_EQ(v.verificador.VerificaVersion(), EstadoEsquema::Instalar);
     ASSERT_EQ(v.mensajes.mostrados.size(), 1U);
     EXPECT_EQ(v.mensajes.mostrados[0].texto, kActualizar);
     EXPECT_TRUE(v.verificador.ExisteTabla(QStringLiteral(" precios_\r\narticulos ")));

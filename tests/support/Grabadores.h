@@ -2,7 +2,7 @@
 
 // Recorders for the ports: what would have been shown in a box or on the on-screen log.
 
-#include "config/Configuracion.h"
+#include "app/Orquestador.h"
 #include "maintenance/CreaUsuario.h"
 #include "maintenance/InstaladorEsquema.h"
 #include "notify/LogPantalla.h"
@@ -38,15 +38,13 @@ public:
     QStringList lineas;
 };
 
-class VentanaConfiguracionGrabada : public VentanaConfiguracion {
+class VentanaConfiguracionGrabada : public VentanaPrincipal {
 public:
     void abreInstalador() override { ++instaladores; }
-    void activaEventos() override { ++activaciones; }
     void cursorEspera(bool espera) override { esperando = espera; }
-    void terminaPrograma() override { ++finales; }
+    void minimiza() override { ++minimizaciones; }
     int instaladores = 0;
-    int activaciones = 0;
-    int finales = 0;
+    int minimizaciones = 0;
     bool esperando = false;
 };
 

@@ -1,0 +1,177 @@
+#include "app/Orquestador.h"
+
+#include "config/AjustesCorreo.h"
+#include "notify/Mensajes.h"
+#include "platform/Errores.h"
+#include "sesion/Conexiones.h"
+
+namespace zelvanto {
+
+namespace {
+
+constexpr int kIntervaloVentaMs = 100;
+const QString kEvento = QStringLiteral("Zelvanto");
+
+// Restores the normal cursor however the step ends.
+class CursorEspera {
+public:
+    explicit CursorEspera(VentanaPrincipal& v) : v_(v) { v_.cursorEspera(true); }
+    ~CursorEspera() { v_.cursorEspera(false); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+
+private:
+    VentanaPrincipal& v_;
+};
+
+}  // namespace
+
+AjustesEnvio AjustesEnvioDe(const Configuracion& c)
+{
+    AjustesEnvio a;
+    a.listaGuardada = c.L;
+    if (c.vListaIndice >= 0 && c.vListaIndice < c.ClaveCaja.size()) {
+        a.listaSeleccionada = c.ClaveCaja[c.vListaIndice];
+    }
+    a.rol = c.vRol;
+    for (const RolClave& r : c.mRoles) {
+        if (QString::number(r.ID) == c.vRol) {
+            a.nombreRol = r.Nombre;
+            break;
+        }
+    }
+    a.clasificadores = c.Clasificadores;
+    a.aplicar = c.Aplicar;
+    a.fechaCadGlobal = c.EdtFechaCad;
+    return a;
+}
+
+Orquestador::Orquestador(Partes p, QObject* padre)
+    : QObject(padre),
+      mensajes_(p.mensajes),
+      ventana_(p.ventana),
+      clave_(std::move(p.clave)),
+      configuracion_(p.mensajes, p.bitacora, clave_, std::move(p.passwordPorOmision)),
+      correo_([this] { return LeeAjustesCorreo(configuracion_.registro); }, clave_, p.log, p.mensajes, p.rutas,
+              [this] { return configuracion_.vCorreoRem; }),
+      ciclo_(configuracion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, p.rutas, p.formatos)
+{
+    tVenta_.setInterval(kIntervaloVentaMs);
+    connect(&tVenta_, &QTimer::timeout, this, &Orquestador::tickVenta);
+}
+
+// The listener's thread must be gone before anything it could call back into.
+Orquestador::~Orquestador()
+{
+    escucha_.reset();
+}
+
+Arranque Orquestador::cargaConfiguracion(const QString& carpetaComun)
+{
+    configuracion_.CargaConexiones(carpetaComun);
+    const CargaInicial carga = configuracion_.CargaArchivo();
+    if (!carga.archivo) {
+        return Arranque::SinConfigurar;
+    }
+    Arranque r = Arranque::SinConfigurar;
+    if (carga.empresa) {
+        r = atiendeEmpresa(*carga.empresa);
+    }
+    // The tree is read whatever the check said, as the current step finishes before any end.
+    configuracion_.CargaAjustes();
+    return r;
+}
+
+void Orquestador::conectaServidor()
+{
+    const CursorEspera cursor(ventana_);
+    configuracion_.bConectaClick();
+}
+
+Arranque Orquestador::cambiaEmpresa(const QString& texto)
+{
+    Arranque r = Arranque::SinConfigurar;
+    {
+        const CursorEspera cursor(ventana_);
+        r = atiendeEmpresa(configuracion_.ponTextoEmpresa(texto));
+    }
+    ActivaEventos();
+    return r;
+}
+
+Arranque Orquestador::atiendeEmpresa(const EmpresaConectada& empresa)
+{
+    if (!empresa.abierta) {
+        return Arranque::SinConfigurar;
+    }
+    switch (empresa.esquema) {
+        case EstadoEsquema::Compatible:
+            return Arranque::Lista;
+        case EstadoEsquema::NoSoportado:
+            return Arranque::Termina;
+        case EstadoEsquema::Instalar:
+            break;
+    }
+    ventana_.abreInstalador();
+    return Arranque::SinConfigurar;
+}
+
+void Orquestador::ActivaEventos()
+{
+    escucha_.reset();
+    Conexiones& c = configuracion_.conexiones;
+    // A company that did not open has nothing to listen to; its failure has been shown already.
+    if (!c.LocalDB.abierta()) {
+        return;
+    }
+    try {
+        escucha_ = std::make_unique<EscuchaEvento>(c.DBB, ParametrosEventos(c.credenciales), kEvento, [this](unsigned) {
+            QMetaObject::invokeMethod(
+                this, [this] { ZelvantoEventAlert(); }, Qt::QueuedConnection);
+        });
+    } catch (const std::exception& e) {
+        mensajes_.Mensaje(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r") + TextoDeError(e),
+                          kAvisoDelSistema, Icono::Informacion);
+    }
+}
+
+bool Orquestador::escuchando() const
+{
+    return escucha_ != nullptr && escucha_->escuchando();
+}
+
+void Orquestador::ZelvantoEventAlert()
+{
+    ventana_.minimiza();
+    bEnviarPreciosClick();
+}
+
+void Orquestador::bEnviarPreciosClick()
+{
+    ciclo_.bEnviarPreciosClick();
+    if (!tVenta_.isActive()) {
+        tVenta_.start();
+    }
+}
+
+void Orquestador::tickVenta()
+{
+    if (ciclo_.listo()) {
+        const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(configuracion_));
+        Q_EMIT cicloTerminado(fin);
+    }
+    // Armed again while the cycle ran: the timer stays on for the one more cycle.
+    if (!ciclo_.tVentaHabilitado() && !ciclo_.enCiclo()) {
+        tVenta_.stop();
+    }
+}
+
+FinCiclo Orquestador::enviaAhora()
+{
+    ciclo_.bEnviarPreciosClick();
+    const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(configuracion_));
+    Q_EMIT cicloTerminado(fin);
+    return fin;
+}
+
+}  // namespace zelvanto

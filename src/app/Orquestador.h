@@ -1,0 +1,102 @@
+#pragma once
+
+#include "config/Configuracion.h"
+#include "db/EscuchaEvento.h"
+#include "dispatch/AjustesEnvio.h"
+#include "dispatch/CicloEnvio.h"
+#include "notify/CorreoError.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace zelvanto {
+
+class BibliotecaBascula;
+
+// What the orchestrator asks of whoever shows the program: the desktop, or the console in the
+// headless modes.
+class VentanaPrincipal {
+public:
+    virtual ~VentanaPrincipal() = default;
+    // Shows the schema installer modally; returns when it closes.
+    virtual void abreInstalador() = 0;
+    virtual void cursorEspera(bool espera) = 0;
+    // A price change arrived.
+    virtual void minimiza() = 0;
+};
+
+// Where a load or a change of company left the program.
+enum class Arranque {
+    Lista,          // the company is open and its schema ready: cycles may run
+    SinConfigurar,  // no settings file, no company open, or the schema not ready
+    Termina,        // the installed Microsip is not supported: end the program in order
+};
+
+// The settings a cycle takes from the page when it starts.
+AjustesEnvio AjustesEnvioDe(const Configuracion& configuracion);
+
+// One lifecycle for the desktop and the headless modes: it owns the company session and its page
+// state, the dispatch cycle with its timer tVenta, and the price-change listener.
+class Orquestador : public QObject {
+    Q_OBJECT
+
+public:
+    struct Partes {
+        Mensajes& mensajes;
+        LogPantalla& log;
+        VentanaPrincipal& ventana;
+        Bitacora& bitacora;
+        BibliotecaBascula& bascula;
+        RutasDravonquil rutas;
+        FormatosRegionales formatos;
+        ClaveInstalacion clave;
+        QString passwordPorOmision;
+    };
+
+    explicit Orquestador(Partes partes, QObject* padre = nullptr);
+    ~Orquestador() override;
+    Orquestador(const Orquestador&) = delete;
+    Orquestador& operator=(const Orquestador&) = delete;
+
+    Configuracion& configuracion() { return configuracion_; }
+    CicloEnvio& ciclo() { return ciclo_; }
+
+    // The start-up load: the Microsip connections, the settings file and the saved company (with
+    // the installer when its schema is not ready), then the settings tree. Failures other than a
+    // missing file throw.
+    Arranque cargaConfiguracion(const QString& carpetaComun = CarpetaDatosComunes());
+    // The companies of the selected connection, with the wait cursor.
+    void conectaServidor();
+    // Selects a company by its name and connects it; the listener follows it.
+    Arranque cambiaEmpresa(const QString& texto);
+
+    // (Re)opens the listener on the company database; shows why when it cannot.
+    void ActivaEventos();
+    bool escuchando() const;
+
+    // Arms tVenta: one cycle at its next tick, never one inside another.
+    void bEnviarPreciosClick();
+    // One cycle now, for the headless single run.
+    FinCiclo enviaAhora();
+
+Q_SIGNALS:
+    void cicloTerminado(zelvanto::FinCiclo fin);
+
+private:
+    Arranque atiendeEmpresa(const EmpresaConectada& empresa);
+    void ZelvantoEventAlert();
+    void tickVenta();
+
+    Mensajes& mensajes_;
+    VentanaPrincipal& ventana_;
+    ClaveInstalacion clave_;
+    Configuracion configuracion_;
+    CorreoError correo_;
+    CicloEnvio ciclo_;
+    QTimer tVenta_;
+    std::unique_ptr<EscuchaEvento> escucha_;
+};
+
+}  // namespace zelvanto

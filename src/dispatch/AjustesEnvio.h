@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace zelvanto {
+
+// What one dispatch cycle needs of the settings, taken when it starts: a change made on the page
+// while it runs waits for the next cycle.
+struct AjustesEnvio {
+    QString listaGuardada;      // the stored price list; empty: no cycle
+    QString listaSeleccionada;  // the id of the list selected on the page; empty: none
+    QString rol;                // the key role's id
+    QString nombreRol;          // its name, for the messages
+    bool clasificadores = false;
+    bool aplicar = false;
+    QString fechaCadGlobal;
+};
+
+}  // namespace zelvanto
