@@ -1,11 +1,11 @@
 #include "app/ModoEnviar.h"
 #include "platform/Version.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLocale>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -32,14 +32,29 @@ int main(int argc, char** argv)
     const QCoreApplication app(argc, argv);
     // Numbers are written with "." for decimals and "," for thousands whatever the user's region.
     QLocale::setDefault(QLocale::c());
-    if (argc == 2 && std::strcmp(argv[1], "--enviar") == 0) {
+
+    QCommandLineParser parser;
+    const QCommandLineOption enviar(QStringLiteral("enviar"));
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption ayuda(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({enviar, version, ayuda});
+    // One mode per run: anything else is a mistake worth saying.
+    const bool leido = parser.parse(QCoreApplication::arguments()) && parser.positionalArguments().isEmpty() &&
+                       parser.optionNames().size() == 1;
+    if (leido && parser.isSet(enviar)) {
         return zelvanto::EjecutaEnviar();
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (leido && parser.isSet(version)) {
         std::printf("%s\n", zelvanto::VersionPrograma().toUtf8().constData());
         return 0;
     }
-    const bool ayuda = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
-    std::fputs(kAyuda, ayuda ? stdout : stderr);
-    return ayuda ? 0 : 2;
+    if (leido && parser.isSet(ayuda)) {
+        std::fputs(kAyuda, stdout);
+        return 0;
+    }
+    if (!parser.errorText().isEmpty()) {
+        std::fprintf(stderr, "%s\n\n", parser.errorText().toUtf8().constData());
+    }
+    std::fputs(kAyuda, stderr);
+    return 2;
 }

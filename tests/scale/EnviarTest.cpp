@@ -191,3 +191,37 @@ TEST_F(EnviarTest, ContrasenaDeCorreoQueNoAbreNoDetieneElEnvio)
     EXPECT_EQ(lineas.last(), QStringLiteral("Terminado."));
     EXPECT_TRUE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt"))));
 }
+
+TEST(LineaDeOrdenes, UnModoPorEjecucionYLoDemasEsUnError)
+{
+    struct Caso {
+        QStringList argumentos;
+        int codigo;
+        const char* salida;  // start of stdout
+        const char* error;   // start of stderr
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("--version")}, 0, ZELVANTO_PROJECT_VERSION, ""},
+        {{QStringLiteral("--help")}, 0, "Uso: zelvanto --enviar", ""},
+        {{QStringLiteral("-h")}, 0, "Uso: zelvanto --enviar", ""},
+        {{}, 2, "", "Uso: zelvanto --enviar"},
+        {{QStringLiteral("--otra")}, 2, "", "Unknown option 'otra'."},
+        {{QStringLiteral("--enviar=1")}, 2, "", "Unexpected value after '--enviar'."},
+        {{QStringLiteral("--enviar"), QStringLiteral("--version")}, 2, "", "Uso: zelvanto --enviar"},
+        {{QStringLiteral("archivo")}, 2, "", "Uso: zelvanto --enviar"},
+    };
+    for (const Caso& c : casos) {
+        QProcess p;
+        p.start(kBin + QStringLiteral("/zelvanto"), c.argumentos);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString quien = c.argumentos.join(u' ');
+        EXPECT_EQ(p.exitCode(), c.codigo) << quien.toStdString();
+        const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+        const QString error = QString::fromUtf8(p.readAllStandardError());
+        const QString inicioSalida = QString::fromUtf8(c.salida);
+        const QString inicioError = QString::fromUtf8(c.error);
+        EXPECT_EQ(salida.left(inicioSalida.size()), inicioSalida) << quien.toStdString();
+        EXPECT_EQ(error.left(inicioError.size()), inicioError) << quien.toStdString();
+        EXPECT_EQ(salida.isEmpty(), c.salida[0] == '\0') << quien.toStdString();
+    }
+}
