@@ -121,7 +121,7 @@ protected:
     MensajesGrabados mensajes_;
     Bitacora bitacora_{RutasDravonquil(carpeta_.ruta()), FormatosRegionales(), CodigoAnsi::delSistema()};
     LogPantallaGrabado log_;
-    VentanaConfiguracionGrabada ventana_;
+    VentanaPrincipalGrabada ventana_;
     BasculaContada bascula_;
     std::unique_ptr<Orquestador> orquestador_;
 };

@@ -38,7 +38,7 @@ public:
     QStringList lineas;
 };
 
-class VentanaConfiguracionGrabada : public VentanaPrincipal {
+class VentanaPrincipalGrabada : public VentanaPrincipal {
 public:
     void abreInstalador() override { ++instaladores; }
     void cursorEspera(bool espera) override { esperando = espera; }
