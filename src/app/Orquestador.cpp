@@ -1,8 +1,6 @@
 #include "app/Orquestador.h"
 
 #include "config/AjustesCorreo.h"
-#include "notify/Mensajes.h"
-#include "platform/Errores.h"
 #include "sesion/Conexiones.h"
 
 namespace zelvanto {
@@ -130,8 +128,7 @@ void Orquestador::ActivaEventos()
                 this, [this] { ZelvantoEventAlert(); }, Qt::QueuedConnection);
         });
     } catch (const std::exception& e) {
-        mensajes_.Mensaje(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r") + TextoDeError(e),
-                          kAvisoDelSistema, Icono::Informacion);
+        MuestraErrorAlConectar(mensajes_, e);
     }
 }
 
@@ -168,7 +165,6 @@ void Orquestador::tickVenta()
 
 FinCiclo Orquestador::enviaAhora()
 {
-    ciclo_.bEnviarPreciosClick();
     const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(configuracion_));
     Q_EMIT cicloTerminado(fin);
     return fin;

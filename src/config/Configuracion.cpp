@@ -98,7 +98,6 @@ EmpresaConectada Configuracion::ponTextoEmpresa(const QString& texto)
 
 EmpresaConectada Configuracion::ConectaEmpresa()
 {
-    esquemaListo = false;
     conexiones.LocalDB.cierra();
     const TConn* conn = conexionSeleccionada();
     const QString empresa = vEmpresasIndice >= 0 ? vEmpresas[vEmpresasIndice] : QString();
@@ -109,7 +108,6 @@ EmpresaConectada Configuracion::ConectaEmpresa()
         return {};
     }
     const EstadoEsquema esquema = verificador.VerificaVersion();
-    esquemaListo = esquema == EstadoEsquema::Compatible;
     if (esquema == EstadoEsquema::Instalar) {
         bUpdateHabilitado = false;
     }

@@ -62,9 +62,6 @@ public:
     bool vListaHabilitada = true;
     std::vector<RolClave> mRoles;
     QString vRol;
-    // The version check passed on the company last opened: without it no cycle may run against
-    // the schema (a window opens the installer; a headless run ends).
-    bool esquemaListo = false;
     bool bConectaHabilitado = false;
     bool bUpdateHabilitado = false;
     // Settings tree values.

@@ -68,9 +68,14 @@ void MuestraFalloConexion(Mensajes& mensajes, const std::exception& e, const QSt
     if (const auto* fbe = dynamic_cast<const FbError*>(&e)) {
         mensajes.Mensaje(TextoFalloConexion(*fbe, baseDatos), kErrorDeDatos, Icono::Error);
     } else {
-        mensajes.Mensaje(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r") + TextoDeError(e),
-                         kAvisoDelSistema, Icono::Informacion);
+        MuestraErrorAlConectar(mensajes, e);
     }
+}
+
+void MuestraErrorAlConectar(Mensajes& mensajes, const std::exception& e)
+{
+    mensajes.Mensaje(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r") + TextoDeError(e),
+                     kAvisoDelSistema, Icono::Informacion);
 }
 
 Conexiones::Conexiones(Mensajes& mensajes) : mensajes_(mensajes)

@@ -72,6 +72,8 @@ class FbError;
 QString TextoFalloConexion(const FbError& e, const QString& baseDatos);
 // Shows a failed opening: a Firebird error under "Error de datos", any other under "Aviso del sistema".
 void MuestraFalloConexion(Mensajes& mensajes, const std::exception& e, const QString& baseDatos);
+// Shows any error of an opening as "Aviso del sistema", with the error's own message.
+void MuestraErrorAlConectar(Mensajes& mensajes, const std::exception& e);
 
 // The four DPB lines of a tool login.
 QStringList ParametrosConexion(const Credenciales& credenciales);
