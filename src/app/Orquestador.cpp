@@ -8,7 +8,6 @@ namespace zelvanto {
 namespace {
 
 constexpr int kIntervaloVentaMs = 100;
-const QString kEvento = QStringLiteral("Zelvanto");
 
 // Restores the normal cursor however the step ends.
 class CursorEspera {
@@ -52,17 +51,17 @@ Orquestador::Orquestador(Partes p, QObject* padre)
       configuracion_(p.mensajes, p.bitacora, clave_, std::move(p.passwordPorOmision)),
       correo_([this] { return LeeAjustesCorreo(configuracion_.registro); }, clave_, p.log, p.mensajes, p.rutas,
               [this] { return configuracion_.vCorreoRem; }),
-      ciclo_(configuracion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, p.rutas, p.formatos)
+      ciclo_(configuracion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, p.rutas, p.formatos),
+      escucha_(configuracion_.conexiones, p.mensajes, p.bitacora, ciclo_, p.tiempos)
 {
     tVenta_.setInterval(kIntervaloVentaMs);
     connect(&tVenta_, &QTimer::timeout, this, &Orquestador::tickVenta);
+    connect(&escucha_, &EscuchaPrecios::cambioDePrecio, this, &Orquestador::ZelvantoEventAlert);
+    // Changes committed while it could not hear were never announced.
+    connect(&escucha_, &EscuchaPrecios::restablecida, this, &Orquestador::bEnviarPreciosClick);
 }
 
-// The listener's thread must be gone before anything it could call back into.
-Orquestador::~Orquestador()
-{
-    escucha_.reset();
-}
+Orquestador::~Orquestador() = default;
 
 Arranque Orquestador::cargaConfiguracion(const QString& carpetaComun)
 {
@@ -116,25 +115,13 @@ Arranque Orquestador::atiendeEmpresa(const EmpresaConectada& empresa)
 
 void Orquestador::ActivaEventos()
 {
-    escucha_.reset();
-    Conexiones& c = configuracion_.conexiones;
-    // A company that did not open has nothing to listen to; its failure has been shown already.
-    if (!c.LocalDB.abierta()) {
-        return;
-    }
-    try {
-        escucha_ = std::make_unique<EscuchaEvento>(c.DBB, ParametrosEventos(c.credenciales), kEvento, [this](unsigned) {
-            QMetaObject::invokeMethod(
-                this, [this] { ZelvantoEventAlert(); }, Qt::QueuedConnection);
-        });
-    } catch (const std::exception& e) {
-        MuestraErrorAlConectar(mensajes_, e);
-    }
+    escucha_.activa();
 }
 
-bool Orquestador::escuchando() const
+void Orquestador::detiene()
 {
-    return escucha_ != nullptr && escucha_->escuchando();
+    tVenta_.stop();
+    escucha_.cierra();
 }
 
 void Orquestador::ZelvantoEventAlert()
@@ -155,6 +142,10 @@ void Orquestador::tickVenta()
 {
     if (ciclo_.listo()) {
         const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(configuracion_));
+        // A cycle that failed may have met a server that went away: the listener checks at once.
+        if (fin == FinCiclo::Fallo) {
+            escucha_.compruebaAhora();
+        }
         Q_EMIT cicloTerminado(fin);
     }
     // Armed again while the cycle ran: the timer stays on for the one more cycle.

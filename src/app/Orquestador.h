@@ -1,15 +1,13 @@
 #pragma once
 
+#include "app/EscuchaPrecios.h"
 #include "config/Configuracion.h"
-#include "db/EscuchaEvento.h"
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/CicloEnvio.h"
 #include "notify/CorreoError.h"
 
 #include <QObject>
 #include <QTimer>
-
-#include <memory>
 
 namespace zelvanto {
 
@@ -38,7 +36,8 @@ enum class Arranque {
 AjustesEnvio AjustesEnvioDe(const Configuracion& configuracion);
 
 // One lifecycle for the desktop and the headless modes: it owns the company session and its page
-// state, the dispatch cycle with its timer tVenta, and the price-change listener.
+// state, the dispatch cycle with its timer tVenta, and the price-change listener, which comes back
+// by itself when its channel breaks and then arms tVenta once for what it may have missed.
 class Orquestador : public QObject {
     Q_OBJECT
 
@@ -53,6 +52,7 @@ public:
         FormatosRegionales formatos;
         ClaveInstalacion clave;
         QString passwordPorOmision;
+        TiemposEscucha tiempos = {};
     };
 
     explicit Orquestador(Partes partes, QObject* padre = nullptr);
@@ -62,6 +62,7 @@ public:
 
     Configuracion& configuracion() { return configuracion_; }
     CicloEnvio& ciclo() { return ciclo_; }
+    EscuchaPrecios& escucha() { return escucha_; }
 
     // The start-up load: the Microsip connections, the settings file and the saved company (with
     // the installer when its schema is not ready), then the settings tree. Failures other than a
@@ -72,9 +73,11 @@ public:
     // Selects a company by its name and connects it; the listener follows it.
     Arranque cambiaEmpresa(const QString& texto);
 
-    // (Re)opens the listener on the company database; shows why when it cannot.
+    // (Re)opens the listener on the company database; shows why when it cannot, and retries.
     void ActivaEventos();
-    bool escuchando() const;
+    bool escuchando() const { return escucha_.escuchando(); }
+    // Stops the timers and the listener: nothing more starts.
+    void detiene();
 
     // Arms tVenta: one cycle at its next tick, never one inside another.
     void bEnviarPreciosClick();
@@ -96,7 +99,7 @@ private:
     CorreoError correo_;
     CicloEnvio ciclo_;
     QTimer tVenta_;
-    std::unique_ptr<EscuchaEvento> escucha_;
+    EscuchaPrecios escucha_;
 };
 
 }  // namespace zelvanto

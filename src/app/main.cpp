@@ -1,4 +1,5 @@
 #include "app/ModoEnviar.h"
+#include "app/ModoServicio.h"
 #include "platform/Version.h"
 
 #include <QCommandLineParser>
@@ -10,12 +11,17 @@
 namespace {
 
 const char* const kAyuda =
-    "Uso: zelvanto --enviar | --help | --version\n"
+    "Uso: zelvanto --enviar | --servicio | --help | --version\n"
     "\n"
     "  --enviar   Carga la configuración (Zelvanto.ini de la carpeta de trabajo, DRAVONQUIL_ROOT)\n"
     "             y ejecuta un ciclo de envío de precios a las básculas, sin ventana.\n"
     "             Las líneas del log en pantalla salen por stdout; los mensajes, por stderr\n"
     "             como \"[título] texto\".\n"
+    "  --servicio Sin ventana y sin fin: carga la configuración (la reintenta mientras la empresa\n"
+    "             no abra), escucha los cambios de precio y ejecuta un ciclo por cada aviso, más\n"
+    "             uno al arrancar y otro cada vez que la escucha se restablece. Sale con 0 tras\n"
+    "             SIGTERM o SIGINT, al terminar el ciclo en curso; con 5 si Microsip no está\n"
+    "             soportado o un ajuste de esta máquina es inválido. Salida como --enviar.\n"
     "\n"
     "Códigos de salida de --enviar:\n"
     "  0  el ciclo terminó con \"Terminado.\"\n"
@@ -35,14 +41,18 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     const QCommandLineOption enviar(QStringLiteral("enviar"));
+    const QCommandLineOption servicio(QStringLiteral("servicio"));
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption ayuda(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({enviar, version, ayuda});
+    parser.addOptions({enviar, servicio, version, ayuda});
     // One mode per run: anything else is a mistake worth saying.
     const bool leido = parser.parse(QCoreApplication::arguments()) && parser.positionalArguments().isEmpty() &&
                        parser.optionNames().size() == 1;
     if (leido && parser.isSet(enviar)) {
         return zelvanto::EjecutaEnviar();
+    }
+    if (leido && parser.isSet(servicio)) {
+        return zelvanto::EjecutaServicio();
     }
     if (leido && parser.isSet(version)) {
         std::printf("%s\n", zelvanto::VersionPrograma().toUtf8().constData());

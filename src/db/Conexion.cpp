@@ -75,6 +75,19 @@ void Conexion::abre()
     }));
 }
 
+bool Conexion::responde() const noexcept
+{
+    if (!abierta()) {
+        return false;
+    }
+    try {
+        fb::llama([&](ThrowStatusWrapper* st) { attachment_->ping(st); });
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void Conexion::creaBaseDatos(int tamanoPagina)
 {
     cierra();

@@ -37,6 +37,8 @@ public:
     // Ends every statement, rolls back open transactions, detaches. Never throws.
     void cierra() noexcept;
     bool abierta() const { return static_cast<bool>(attachment_); }
+    // Open and answering a ping: a server that went away is noticed here. Never throws.
+    bool responde() const noexcept;
 
     // The DPB the lines stand for, as the client receives it.
     std::vector<unsigned char> dpb() const;

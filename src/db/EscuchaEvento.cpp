@@ -2,6 +2,7 @@
 
 #include "db/Conexion.h"
 #include "db/Fb.h"
+#include "db/Transaccion.h"
 #include "platform/CodigoAnsi.h"
 
 #include <ibase.h>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -16,13 +18,41 @@ namespace zelvanto {
 
 using namespace Firebird;
 
+namespace {
+
+// What the client library's own event block builder takes at most.
+constexpr int kMaximoEventos = 15;
+constexpr unsigned char kVersionBloque = 1;  // EPB_version1
+
+// The event parameter block: a version byte, then each name by its length, with a count of zero.
+std::vector<unsigned char> bloqueDe(const QStringList& eventos)
+{
+    if (eventos.isEmpty() || eventos.size() > kMaximoEventos) {
+        throw std::invalid_argument("Se espera de 1 a 15 eventos");
+    }
+    std::vector<unsigned char> bloque{kVersionBloque};
+    for (const QString& evento : eventos) {
+        const QByteArray nombre = CodigoAnsi::delSistema().codifica(evento);
+        if (nombre.isEmpty() || nombre.size() > 255) {
+            throw std::invalid_argument("Nombre de evento no válido: " + evento.toStdString());
+        }
+        bloque.push_back(static_cast<unsigned char>(nombre.size()));
+        bloque.insert(bloque.end(), nombre.begin(), nombre.end());
+        bloque.insert(bloque.end(), 4, 0);
+    }
+    return bloque;
+}
+
+}  // namespace
+
 struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, ThrowStatusWrapper> {
     Conexion conexion{QStringLiteral("eventos")};
     Aviso aviso;
     Perdido perdido;
-    unsigned char* bloque = nullptr;
-    unsigned char* resultado = nullptr;
-    unsigned largo = 0;
+    // The event block the server compares counts against, and the counts it last delivered.
+    std::vector<unsigned char> bloque;
+    std::vector<unsigned char> resultado;
+    int cuantos = 0;
     fb::Abierto<IEvents, fb::CancelaEventos> registro;
 
     std::mutex mutex;
@@ -37,15 +67,7 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
     Estado() = default;
     Estado(const Estado&) = delete;
     Estado& operator=(const Estado&) = delete;
-    ~Estado() override
-    {
-        if (bloque != nullptr) {
-            isc_free(reinterpret_cast<ISC_SCHAR*>(bloque));
-        }
-        if (resultado != nullptr) {
-            isc_free(reinterpret_cast<ISC_SCHAR*>(resultado));
-        }
-    }
+    ~Estado() override = default;
 
     // Owned by EscuchaEvento, never by the client library.
     void addRef() override {}
@@ -62,7 +84,7 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
                     motivoPerdida = QStringLiteral("el servidor cerró el canal de eventos");
                 }
             } else {
-                std::memcpy(resultado, eventos, std::min(longitud, largo));
+                std::memcpy(resultado.data(), eventos, std::min<size_t>(longitud, resultado.size()));
                 entregado = true;
             }
             despierta.notify_one();
@@ -73,8 +95,9 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
 
     void registra()
     {
-        IEvents* nuevo = fb::llama(
-            [&](ThrowStatusWrapper* st) { return conexion.attachment()->queEvents(st, this, largo, bloque); });
+        IEvents* nuevo = fb::llama([&](ThrowStatusWrapper* st) {
+            return conexion.attachment()->queEvents(st, this, static_cast<unsigned>(bloque.size()), bloque.data());
+        });
         // The registration delivered already has nothing left to cancel.
         registro.abandona();
         registro.pon(nuevo);
@@ -93,14 +116,17 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
                 return;
             }
             entregado = false;
-            ISC_ULONG cuentas[20] = {};
+            ISC_ULONG cuentas[kMaximoEventos] = {};
             // Also copies the delivered counts into the block for the next registration.
-            isc_event_counts(cuentas, static_cast<short>(largo), bloque, resultado);
+            isc_event_counts(cuentas, static_cast<short>(bloque.size()), bloque.data(), resultado.data());
             const bool baseline = std::exchange(primera, false);
             candado.unlock();
-            if (!baseline && cuentas[0] > 0 && aviso) {
+            for (int i = 0; i < cuantos && !baseline && aviso; ++i) {
+                if (cuentas[i] == 0) {
+                    continue;
+                }
                 try {
-                    aviso(cuentas[0]);
+                    aviso(i, cuentas[i]);
                 } catch (...) {
                     // the owner's handler failed on this alert; the next ones still come
                 }
@@ -134,18 +160,35 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
     }
 };
 
-EscuchaEvento::EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QString& evento,
+void PublicaEvento(Conexion& conexion, const QString& evento)
+{
+    QByteArray nombre = CodigoAnsi::delSistema().codifica(evento);
+    nombre.replace('\'', "''");
+    const QByteArray sql = "EXECUTE BLOCK AS BEGIN POST_EVENT '" + nombre + "'; END";
+    Transaccion t(conexion, QStringLiteral("evento"));
+    t.parametros = {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
+                    QStringLiteral("rec_version")};
+    t.inicia();
+    fb::llama([&](ThrowStatusWrapper* st) {
+        conexion.attachment()->execute(st, t.handle(), 0, sql.constData(), static_cast<unsigned>(conexion.dialecto),
+                                       nullptr, nullptr, nullptr, nullptr);
+    });
+    t.confirma();
+}
+
+EscuchaEvento::EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QStringList& eventos,
                              Aviso aviso, Perdido perdido)
     : estado_(std::make_unique<Estado>())
 {
     Estado& e = *estado_;
     e.aviso = std::move(aviso);
     e.perdido = std::move(perdido);
+    e.bloque = bloqueDe(eventos);
+    e.resultado = e.bloque;
+    e.cuantos = static_cast<int>(eventos.size());
     e.conexion.baseDatos = baseDatos;
     e.conexion.parametros = parametros;
     e.conexion.abre();
-    const QByteArray nombre = CodigoAnsi::delSistema().codifica(evento);
-    e.largo = static_cast<unsigned>(isc_event_block(&e.bloque, &e.resultado, 1, nombre.constData()));
     const std::lock_guard<std::mutex> candado(e.mutex);
     e.registra();
     e.hilo = std::thread([&e] { e.trabaja(); });

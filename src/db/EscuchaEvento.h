@@ -8,9 +8,15 @@
 
 namespace zelvanto {
 
-// Waits for one Firebird event on an attachment of its own. The client library calls back on its
-// own thread; a worker thread of this object re-registers after every delivery and hands each
-// real alert (never the first, baseline delivery) to `aviso` with the number of posts it carries.
+class Conexion;
+
+// Posts an event from a transaction of its own on `conexion`, committed; throws FbError.
+void PublicaEvento(Conexion& conexion, const QString& evento);
+
+// Waits for a few Firebird events on an attachment of its own. The client library calls back on
+// its own thread; a worker thread of this object re-registers after every delivery and hands each
+// real alert (never the first, baseline delivery) to `aviso`: the event's place in the list and
+// the number of posts it carries, once per event that was posted.
 // `aviso` runs on that worker thread: the owner moves it to its own thread. No exception, of the
 // client library or of `aviso`, ever leaves either thread.
 //
@@ -19,11 +25,11 @@ namespace zelvanto {
 // vivo(), which pings.
 class EscuchaEvento {
 public:
-    using Aviso = std::function<void(unsigned veces)>;
+    using Aviso = std::function<void(int evento, unsigned veces)>;
     using Perdido = std::function<void(const QString& motivo)>;
 
     // Opens the attachment and registers; throws FbError when it cannot.
-    EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QString& evento, Aviso aviso,
+    EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QStringList& eventos, Aviso aviso,
                   Perdido perdido = {});
     ~EscuchaEvento();
     EscuchaEvento(const EscuchaEvento&) = delete;

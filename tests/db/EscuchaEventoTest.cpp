@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QStringList kSysdba = {QStringLiteral("user_name=SYSDBA")};
+const QStringList kPrecio = {QStringLiteral("precio")};
 
 class EscuchaEventoTest : public ::testing::Test {
 protected:
@@ -45,7 +46,8 @@ protected:
 
     EscuchaEvento::Aviso anota()
     {
-        return [this](unsigned veces) {
+        return [this](int evento, unsigned veces) {
+            EXPECT_EQ(evento, 0);
             const std::lock_guard<std::mutex> candado(mutex_);
             avisos_.push_back(veces);
         };
@@ -81,7 +83,7 @@ protected:
 
 TEST_F(EscuchaEventoTest, UnAvisoPorConfirmacionSinElInicial)
 {
-    const EscuchaEvento escucha(ruta_, kSysdba, QStringLiteral("precio"), anota());
+    const EscuchaEvento escucha(ruta_, kSysdba, kPrecio, anota());
     publica(2);  // two posts in one commit: one alert that counts both
     EXPECT_EQ(avisos(1), std::vector<unsigned>{2});
     publica(1);
@@ -94,7 +96,7 @@ TEST_F(EscuchaEventoTest, UnAvisoPorConfirmacionSinElInicial)
 TEST_F(EscuchaEventoTest, UnManejadorQueFallaNoDetieneLaEscucha)
 {
     std::atomic<int> llamadas{0};
-    EscuchaEvento escucha(ruta_, kSysdba, QStringLiteral("precio"), [&](unsigned) {
+    EscuchaEvento escucha(ruta_, kSysdba, kPrecio, [&](int, unsigned) {
         ++llamadas;
         throw std::runtime_error("the owner's handler failed");
     });
@@ -114,7 +116,7 @@ TEST_F(EscuchaEventoTest, UnManejadorQueFallaNoDetieneLaEscucha)
 TEST_F(EscuchaEventoTest, DestruirloCancelaLaEspera)
 {
     {
-        const EscuchaEvento escucha(ruta_, kSysdba, QStringLiteral("precio"), anota());
+        const EscuchaEvento escucha(ruta_, kSysdba, kPrecio, anota());
         publica(1);
         EXPECT_EQ(avisos(1).size(), 1U);
     }
@@ -128,7 +130,7 @@ TEST_F(EscuchaEventoTest, SinSuConexionLoSabeYLoDiceUnaVez)
 {
     std::atomic<int> perdidas{0};
     QString motivo;
-    EscuchaEvento escucha(ruta_, kSysdba, QStringLiteral("precio"), anota(), [&](const QString& m) {
+    EscuchaEvento escucha(ruta_, kSysdba, kPrecio, anota(), [&](const QString& m) {
         motivo = m;
         ++perdidas;
     });
@@ -145,4 +147,47 @@ TEST_F(EscuchaEventoTest, SinSuConexionLoSabeYLoDiceUnaVez)
     EXPECT_FALSE(escucha.vivo());
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(perdidas, 1);
+}
+
+TEST_F(EscuchaEventoTest, VariosEventosCadaUnoConSuCuenta)
+{
+    std::mutex mutex;
+    std::vector<std::pair<int, unsigned>> recibidos;
+    const EscuchaEvento escucha(ruta_, kSysdba, {QStringLiteral("latido"), QStringLiteral("precio")},
+                                [&](int evento, unsigned veces) {
+                                    const std::lock_guard<std::mutex> candado(mutex);
+                                    recibidos.emplace_back(evento, veces);
+                                });
+    EjecutaScript(ruta_, QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS BEGIN POST_EVENT 'precio'; POST_EVENT 'otro'; "
+                                        "POST_EVENT 'latido'; POST_EVENT 'precio'; END^\nSET TERM ; ^\n"));
+    publica(1);
+    const auto cuantos = [&] {
+        const std::lock_guard<std::mutex> candado(mutex);
+        unsigned n = 0;
+        for (const auto& r : recibidos) {
+            n += r.second;
+        }
+        return n;
+    };
+    for (int i = 0; i < 250 && cuantos() < 4; ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    const std::lock_guard<std::mutex> candado(mutex);
+    unsigned latidos = 0;
+    unsigned precios = 0;
+    for (const auto& [evento, veces] : recibidos) {
+        ASSERT_TRUE(evento == 0 || evento == 1) << evento;
+        (evento == 0 ? latidos : precios) += veces;
+    }
+    EXPECT_EQ(latidos, 1U);
+    EXPECT_EQ(precios, 3U);
+}
+
+TEST_F(EscuchaEventoTest, ListaDeEventosNoValida)
+{
+    const QStringList casos[] = {{}, {QString()}, {QString(256, u'x')}, QStringList(16, QStringLiteral("e"))};
+    for (const QStringList& eventos : casos) {
+        EXPECT_THROW(EscuchaEvento(ruta_, kSysdba, eventos, anota()), std::invalid_argument) << eventos.size();
+    }
 }

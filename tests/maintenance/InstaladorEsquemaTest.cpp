@@ -63,8 +63,8 @@ protected:
 class Alertas {
 public:
     explicit Alertas(const QString& ruta)
-        : escucha_(ruta, {QStringLiteral("user_name=SYSDBA")}, QStringLiteral("Zelvanto"),
-                   [this](unsigned veces) { cuenta_ += static_cast<int>(veces); })
+        : escucha_(ruta, {QStringLiteral("user_name=SYSDBA")}, {QStringLiteral("Zelvanto")},
+                   [this](int, unsigned veces) { cuenta_ += static_cast<int>(veces); })
     {
     }
     // Waits until at least `n` alerts arrived, or the time runs out.

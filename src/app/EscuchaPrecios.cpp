@@ -1,0 +1,240 @@
+#include "app/EscuchaPrecios.h"
+
+#include "dispatch/CicloEnvio.h"
+#include "notify/Bitacora.h"
+#include "notify/Mensajes.h"
+#include "platform/Conversiones.h"
+#include "platform/Errores.h"
+#include "sesion/Conexiones.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zelvanto {
+
+namespace {
+
+// The price trigger's event, and the listener's own heartbeat.
+const QString kEvento = QStringLiteral("Zelvanto");
+const QString kLatido = QStringLiteral("Zelvanto_latido");
+enum : int { kIndiceEvento = 0, kIndiceLatido = 1 };
+
+std::chrono::milliseconds segundosDelEntorno(const char* nombre, std::chrono::milliseconds porOmision)
+{
+    if (!qEnvironmentVariableIsSet(nombre)) {
+        return porOmision;
+    }
+    const QString texto = qEnvironmentVariable(nombre);
+    qint64 segundos = 0;
+    try {
+        segundos = EnteroEstricto(texto);
+    } catch (const ErrorConversion&) {
+        segundos = 0;
+    }
+    if (segundos < 1 || segundos > 3600) {
+        throw std::runtime_error(QStringLiteral("%1 debe ser un número entero de segundos entre 1 y 3600, no '%2'")
+                                     .arg(QLatin1String(nombre), texto)
+                                     .toStdString());
+    }
+    return std::chrono::seconds(segundos);
+}
+
+}  // namespace
+
+TiemposEscucha TiemposEscucha::delEntorno()
+{
+    TiemposEscucha t;
+    t.latido = segundosDelEntorno("ZELVANTO_LATIDO_S", t.latido);
+    t.esperaLatido = segundosDelEntorno("ZELVANTO_LATIDO_ESPERA_S", t.esperaLatido);
+    return t;
+}
+
+EscuchaPrecios::EscuchaPrecios(Conexiones& conexiones, Mensajes& mensajes, Bitacora& bitacora, const CicloEnvio& ciclo,
+                               TiemposEscucha tiempos, QObject* padre)
+    : QObject(padre),
+      conexiones_(conexiones),
+      mensajes_(mensajes),
+      bitacora_(bitacora),
+      ciclo_(ciclo),
+      tiempos_(tiempos),
+      espera_(tiempos.reintentoInicial)
+{
+    reintento_.setSingleShot(true);
+    plazoLatido_.setSingleShot(true);
+    latido_.setInterval(tiempos_.latido);
+    plazoLatido_.setInterval(tiempos_.esperaLatido);
+    connect(&reintento_, &QTimer::timeout, this, &EscuchaPrecios::reintenta);
+    connect(&latido_, &QTimer::timeout, this, &EscuchaPrecios::late);
+    connect(&plazoLatido_, &QTimer::timeout, this, &EscuchaPrecios::revisaLatido);
+}
+
+// The listener's thread must be gone before anything it could call back into.
+EscuchaPrecios::~EscuchaPrecios()
+{
+    escucha_.reset();
+}
+
+void EscuchaPrecios::activa()
+{
+    reintento_.stop();
+    espera_ = tiempos_.reintentoInicial;
+    // A company that did not open has nothing to listen to; its failure has been shown already.
+    if (!conexiones_.LocalDB.abierta()) {
+        cierra();
+        return;
+    }
+    if (abre() && perdida_) {
+        perdida_ = false;
+        guardaLog(QStringLiteral("Escucha de cambios de precio restablecida."));
+        Q_EMIT restablecida();
+    }
+}
+
+void EscuchaPrecios::cierra()
+{
+    reintento_.stop();
+    latido_.stop();
+    plazoLatido_.stop();
+    ++generacion_;
+    const bool escuchaba = escucha_ != nullptr;
+    escucha_.reset();
+    perdida_ = false;
+    if (escuchaba) {
+        Q_EMIT estadoCambiado(false, QStringLiteral("cerrada"));
+    }
+}
+
+bool EscuchaPrecios::abre()
+{
+    const int generacion = ++generacion_;
+    std::unique_ptr<EscuchaEvento> nueva;
+    try {
+        nueva = std::make_unique<EscuchaEvento>(
+            conexiones_.DBB, ParametrosEventos(conexiones_.credenciales), QStringList{kEvento, kLatido},
+            [this](int evento, unsigned) {
+                if (evento == kIndiceLatido) {
+                    ++latidosRecibidos_;
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                    this, [this] { Q_EMIT cambioDePrecio(); }, Qt::QueuedConnection);
+            },
+            [this, generacion](const QString& motivo) {
+                QMetaObject::invokeMethod(
+                    this, [this, generacion, motivo] { perdidaAvisada(generacion, motivo); }, Qt::QueuedConnection);
+            });
+    } catch (const std::exception& e) {
+        escucha_.reset();
+        MuestraErrorAlConectar(mensajes_, e);
+        pierde(TextoDeError(e));
+        return false;
+    }
+    // The new one listens already: the old one may go.
+    escucha_ = std::move(nueva);
+    plazoLatido_.stop();
+    latido_.start();
+    Q_EMIT estadoCambiado(true, {});
+    return true;
+}
+
+void EscuchaPrecios::pierde(const QString& motivo)
+{
+    ++generacion_;
+    const bool escuchaba = escucha_ != nullptr;
+    escucha_.reset();
+    latido_.stop();
+    plazoLatido_.stop();
+    if (!perdida_) {
+        perdida_ = true;
+        espera_ = tiempos_.reintentoInicial;
+        guardaLog(QStringLiteral("Escucha de cambios de precio perdida: ") + motivo);
+    }
+    if (escuchaba) {
+        Q_EMIT estadoCambiado(false, motivo);
+    }
+    reintento_.start(espera_);
+    espera_ = std::min(espera_ * 2, tiempos_.reintentoMaximo);
+}
+
+void EscuchaPrecios::perdidaAvisada(int generacion, const QString& motivo)
+{
+    // A listener that was replaced or let go meanwhile has nothing left to say.
+    if (generacion == generacion_ && escucha_ != nullptr) {
+        pierde(motivo);
+    }
+}
+
+void EscuchaPrecios::reintenta()
+{
+    Conexiones& c = conexiones_;
+    if (!c.LocalDB.abierta()) {
+        return;
+    }
+    // Reconnecting under a running cycle would pull its transactions away: after it, then.
+    if (ciclo_.enCiclo()) {
+        reintento_.start(espera_);
+        return;
+    }
+    // The company connection went down with the server: the cycles need it back as much.
+    if (!c.LocalDB.responde() && !c.Conectar(c.LocalDB, true, true)) {
+        pierde(QStringLiteral("la base de datos de la empresa no responde"));
+        return;
+    }
+    if (abre()) {
+        perdida_ = false;
+        espera_ = tiempos_.reintentoInicial;
+        guardaLog(QStringLiteral("Escucha de cambios de precio restablecida."));
+        Q_EMIT restablecida();
+    }
+}
+
+void EscuchaPrecios::late()
+{
+    if (escucha_ == nullptr) {
+        return;
+    }
+    if (!escucha_->vivo()) {
+        pierde(escucha_->motivo());
+        return;
+    }
+    latidosAntes_ = latidosRecibidos_.load();
+    try {
+        PublicaEvento(conexiones_.LocalDB, kLatido);
+    } catch (const std::exception& e) {
+        pierde(QStringLiteral("no se pudo publicar el latido: ") + TextoDeError(e));
+        return;
+    }
+    plazoLatido_.start();
+}
+
+void EscuchaPrecios::revisaLatido()
+{
+    if (escucha_ != nullptr && latidosRecibidos_.load() == latidosAntes_) {
+        pierde(QStringLiteral("el latido no volvió en %1 s").arg(tiempos_.esperaLatido.count() / 1000.0));
+    }
+}
+
+void EscuchaPrecios::compruebaAhora()
+{
+    if (escucha_ == nullptr) {
+        return;
+    }
+    if (!conexiones_.LocalDB.responde()) {
+        pierde(QStringLiteral("la base de datos de la empresa no responde"));
+    } else if (!escucha_->vivo()) {
+        pierde(escucha_->motivo());
+    }
+}
+
+void EscuchaPrecios::guardaLog(const QString& linea)
+{
+    try {
+        bitacora_.GuardaLog(linea);
+    } catch (const std::exception& e) {
+        // The log file is the place for this line; a log that cannot be written says so once here.
+        mensajes_.Mensaje(QStringLiteral("No se pudo escribir en el log: ") + TextoDeError(e), kAvisoDelSistema,
+                          Icono::Informacion);
+    }
+}
+
+}  // namespace zelvanto

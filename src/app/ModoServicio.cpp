@@ -1,0 +1,101 @@
+#include "app/ModoServicio.h"
+
+#include "app/ModoEnviar.h"
+#include "app/Orquestador.h"
+#include "app/PuertosConsola.h"
+#include "dispatch/BibliotecaBascula.h"
+#include "notify/Bitacora.h"
+#include "platform/Errores.h"
+#include "platform/SenalesTerminacion.h"
+#include "sesion/Despliegue.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace zelvanto {
+
+namespace {
+
+void muestraError(Mensajes& mensajes, const std::exception& e)
+{
+    mensajes.Mensaje(QStringLiteral("Error: \r") + TextoDeError(e), kError, Icono::Error);
+}
+
+}  // namespace
+
+int EjecutaServicio()
+{
+    MensajesConsola mensajes;
+    LogPantallaConsola log;
+    VentanaConsola ventana(mensajes);
+    try {
+        // Before any thread exists: they all inherit the blocked signals.
+        SenalesTerminacion senales;
+        const RutasDravonquil rutas = RutasDravonquil::delEntorno();
+        const FormatosRegionales formatos = FormatosRegionales::delSistema();
+        const TiemposEscucha tiempos = TiemposEscucha::delEntorno();
+        Bitacora bitacora(rutas, formatos, CodigoAnsi::delSistema());
+        Dibalscop bascula;
+        Orquestador orquestador({mensajes, log, ventana, bitacora, bascula, rutas, formatos,
+                                 ClaveInstalacion::delEntorno(), Despliegue::delEntorno().passwordPorOmision(),
+                                 tiempos});
+        QEventLoop bucle;
+
+        // A signal is read between two steps of the loop, so a running cycle always finishes first.
+        QSocketNotifier alTerminar(senales.descriptor(), QSocketNotifier::Read);
+        QObject::connect(&alTerminar, &QSocketNotifier::activated, &bucle, [&] {
+            if (senales.recoge() != 0) {
+                log.agrega(QStringLiteral("Terminando el servicio."));
+                orquestador.detiene();
+                bucle.exit(kSalidaTerminado);
+            }
+        });
+        QObject::connect(&orquestador.escucha(), &EscuchaPrecios::estadoCambiado, &bucle,
+                         [&](bool escucha, const QString& motivo) {
+                             log.agrega(escucha ? QString(QStringLiteral("Escuchando cambios de precio en ") +
+                                                          orquestador.configuracion().conexiones.DBB + u'.')
+                                                : QString(QStringLiteral("Sin escuchar cambios de precio: ") + motivo));
+                         });
+
+        // Until the company opens (the server is down, the password in the settings file is wrong),
+        // the whole load is tried again, so that a fixed file is read afresh.
+        QTimer reintento;
+        reintento.setSingleShot(true);
+        std::chrono::milliseconds espera = tiempos.reintentoInicial;
+        const auto arranca = [&] {
+            Arranque arranque = Arranque::SinConfigurar;
+            try {
+                arranque = orquestador.cargaConfiguracion();
+            } catch (const std::exception& e) {
+                muestraError(mensajes, e);
+            }
+            switch (arranque) {
+                case Arranque::Lista:
+                    orquestador.ActivaEventos();
+                    // Changes made while nothing listened were never announced.
+                    orquestador.bEnviarPreciosClick();
+                    return;
+                case Arranque::Termina:
+                    bucle.exit(kSalidaCargaFallida);
+                    return;
+                case Arranque::SinConfigurar:
+                    log.agrega(QStringLiteral("La empresa no se pudo abrir; nuevo intento en %1 s.")
+                                   .arg(static_cast<double>(espera.count()) / 1000.0));
+                    reintento.start(espera);
+                    espera = std::min(espera * 2, tiempos.reintentoMaximo);
+                    return;
+            }
+        };
+        QObject::connect(&reintento, &QTimer::timeout, &bucle, arranca);
+        QTimer::singleShot(0, &bucle, arranca);
+        return bucle.exec();
+    } catch (const std::exception& e) {
+        muestraError(mensajes, e);
+    }
+    return kSalidaCargaFallida;
+}
+
+}  // namespace zelvanto
