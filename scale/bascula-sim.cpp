@@ -1,8 +1,10 @@
 // One simulated scale on 127.0.0.1: keeps its item table in a file (one items line per article,
 // ordered by scale key) and speaks the protocol of Protocolo.h, with many clients at once.
-//   bascula-sim --port N --store FILE [--refuse | --stall | --chatter]
+//   bascula-sim --port N --store FILE [--refuse | --stall | --chatter] [--hold FILE]
 // --refuse: nothing listens on the port; --stall: connections are accepted and never answered;
-// --chatter: every connection gets bytes without end and no line break (a hostile peer).
+// --chatter: every connection gets bytes without end and no line break (a hostile peer);
+// --hold FILE: while FILE exists, a finished conversation waits before its table is stored and
+// answered, and says "retenida" on stdout (a test keeps a dispatch cycle running that way).
 // Lines are bounded, every conversation has a deadline, and a table that cannot be stored is
 // answered with ERR.
 
@@ -42,7 +44,8 @@ volatile std::sig_atomic_t terminar = 0;
 constexpr auto kConversacionMaxima = std::chrono::seconds(60);
 constexpr int kClientesALaVez = 64;
 
-const char* const kUso = "uso: bascula-sim --port N (1-65535) --store FILE [--refuse | --stall | --chatter]\n";
+const char* const kUso =
+    "uso: bascula-sim --port N (1-65535) --store FILE [--refuse | --stall | --chatter] [--hold FILE]\n";
 
 std::mutex candadoTabla;
 std::atomic<int> clientes{0};
@@ -95,8 +98,28 @@ void responde(int fd, const std::string& texto)
     ::send(fd, texto.data(), texto.size(), MSG_NOSIGNAL);
 }
 
+bool existe(const std::string& ruta)
+{
+    return !ruta.empty() && ::access(ruta.c_str(), F_OK) == 0;
+}
+
+// Waits while the hold file exists, within the conversation's deadline.
+void retiene(const std::string& retencion, Reloj::time_point limite)
+{
+    if (!existe(retencion)) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> candado(candadoTabla);
+        std::cout << "retenida" << std::endl;
+    }
+    while (existe(retencion) && Reloj::now() < limite && !terminar) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // One conversation: the changes apply only once "FIN" arrives.
-void atiende(int fd, const std::string& almacen)
+void atiende(int fd, const std::string& almacen, const std::string& retencion)
 {
     const auto limite = Reloj::now() + kConversacionMaxima;
     bascula::Lineas lineas;
@@ -111,6 +134,7 @@ void atiende(int fd, const std::string& almacen)
                 responde(fd, conversacion.respuesta());
                 return;
             case bascula::Conversacion::Paso::Fin: {
+                retiene(retencion, limite);
                 const std::lock_guard<std::mutex> candado(candadoTabla);
                 bascula::Tabla tabla = leeTabla(almacen);
                 conversacion.aplica(tabla);
@@ -149,6 +173,7 @@ int main(int argc, char** argv)
 {
     int puerto = 0;
     std::string almacen;
+    std::string retencion;
     bool rechaza = false;
     bool atasca = false;
     bool charla = false;
@@ -164,6 +189,8 @@ int main(int argc, char** argv)
             atasca = true;
         } else if (a == "--chatter") {
             charla = true;
+        } else if (a == "--hold" && i + 1 < argc) {
+            retencion = argv[++i];
         } else {
             std::cerr << kUso;
             return 2;
@@ -233,11 +260,11 @@ int main(int argc, char** argv)
         }
         ++clientes;
         try {
-            std::thread([fd, &almacen, charla] {
+            std::thread([fd, &almacen, &retencion, charla] {
                 if (charla) {
                     habla(fd);
                 } else {
-                    atiende(fd, almacen);
+                    atiende(fd, almacen, retencion);
                 }
                 ::close(fd);
                 --clientes;

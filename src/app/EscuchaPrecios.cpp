@@ -83,6 +83,7 @@ void EscuchaPrecios::activa()
         cierra();
         return;
     }
+    activada_ = true;
     if (abre() && perdida_) {
         perdida_ = false;
         guardaLog(QStringLiteral("Escucha de cambios de precio restablecida."));
@@ -99,6 +100,7 @@ void EscuchaPrecios::cierra()
     const bool escuchaba = escucha_ != nullptr;
     escucha_.reset();
     perdida_ = false;
+    activada_ = false;
     if (escuchaba) {
         Q_EMIT estadoCambiado(false, QStringLiteral("cerrada"));
     }
@@ -167,7 +169,7 @@ void EscuchaPrecios::perdidaAvisada(int generacion, const QString& motivo)
 void EscuchaPrecios::reintenta()
 {
     Conexiones& c = conexiones_;
-    if (!c.LocalDB.abierta()) {
+    if (!activada_) {
         return;
     }
     // Reconnecting under a running cycle would pull its transactions away: after it, then.

@@ -80,6 +80,8 @@ private:
     std::unique_ptr<EscuchaEvento> escucha_;
     // Tells a late word of a replaced listener from one of the current listener.
     int generacion_ = 0;
+    // Activated on a company, and not closed since: a loss is worth retrying.
+    bool activada_ = false;
     bool perdida_ = false;
     std::chrono::milliseconds espera_;
     QTimer reintento_;

@@ -68,7 +68,7 @@ int EjecutaServicio()
         const auto arranca = [&] {
             Arranque arranque = Arranque::SinConfigurar;
             try {
-                arranque = orquestador.cargaConfiguracion();
+                arranque = orquestador.cargaConfiguracion(CarpetaDatosComunes(), ArbolSinEmpresa::Omite);
             } catch (const std::exception& e) {
                 muestraError(mensajes, e);
             }

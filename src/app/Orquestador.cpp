@@ -63,7 +63,7 @@ Orquestador::Orquestador(Partes p, QObject* padre)
 
 Orquestador::~Orquestador() = default;
 
-Arranque Orquestador::cargaConfiguracion(const QString& carpetaComun)
+Arranque Orquestador::cargaConfiguracion(const QString& carpetaComun, ArbolSinEmpresa arbol)
 {
     configuracion_.CargaConexiones(carpetaComun);
     const CargaInicial carga = configuracion_.CargaArchivo();
@@ -73,6 +73,9 @@ Arranque Orquestador::cargaConfiguracion(const QString& carpetaComun)
     Arranque r = Arranque::SinConfigurar;
     if (carga.empresa) {
         r = atiendeEmpresa(*carga.empresa);
+    }
+    if (arbol == ArbolSinEmpresa::Omite && !configuracion_.conexiones.LocalDB.abierta()) {
+        return r;
     }
     // The tree is read whatever the check said, as the current step finishes before any end.
     configuracion_.CargaAjustes();

@@ -32,6 +32,11 @@ enum class Arranque {
     Termina,        // the installed Microsip is not supported: end the program in order
 };
 
+// Whether the start-up load reads the settings tree when the company did not open: the desktop
+// does, and shows why each read fails; an unattended run that tries again until the company opens
+// leaves it for the attempt that opens it, since those reads would only repeat the failure.
+enum class ArbolSinEmpresa { Lee, Omite };
+
 // The settings a cycle takes from the page when it starts.
 AjustesEnvio AjustesEnvioDe(const Configuracion& configuracion);
 
@@ -67,7 +72,8 @@ public:
     // The start-up load: the Microsip connections, the settings file and the saved company (with
     // the installer when its schema is not ready), then the settings tree. Failures other than a
     // missing file throw.
-    Arranque cargaConfiguracion(const QString& carpetaComun = CarpetaDatosComunes());
+    Arranque cargaConfiguracion(const QString& carpetaComun = CarpetaDatosComunes(),
+                                ArbolSinEmpresa arbol = ArbolSinEmpresa::Lee);
     // The companies of the selected connection, with the wait cursor.
     void conectaServidor();
     // Selects a company by its name and connects it; the listener follows it.

@@ -7,6 +7,7 @@
 
 #include <ibase.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -57,6 +58,8 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
 
     std::mutex mutex;
     std::condition_variable despierta;
+    // Set by the worker while it releases a spent registration.
+    std::atomic<bool> soltando{false};
     bool entregado = false;
     bool terminar = false;
     bool primera = true;
@@ -76,9 +79,13 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
     // The client library's thread: nothing may escape from here.
     void eventCallbackFunction(unsigned int longitud, const ISC_UCHAR* eventos) noexcept override
     {
+        // Length 0 comes when a registration is released or cancelled, and once when a remote
+        // server dies. The release of a spent registration calls back at once, on the worker.
+        if ((longitud == 0 || eventos == nullptr) && soltando.load()) {
+            return;
+        }
         try {
             const std::lock_guard<std::mutex> candado(mutex);
-            // Length 0 comes when the registration is cancelled, and once when a remote server dies.
             if (longitud == 0 || eventos == nullptr) {
                 if (!terminar && motivoPerdida.isEmpty()) {
                     motivoPerdida = QStringLiteral("el servidor cerró el canal de eventos");
@@ -93,14 +100,18 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
         }
     }
 
+    // Never under the mutex: the client library may call back on this very thread.
     void registra()
     {
-        IEvents* nuevo = fb::llama([&](ThrowStatusWrapper* st) {
+        if (registro) {
+            // Delivered already, the registration has nothing left to cancel.
+            soltando = true;
+            registro.abandona();
+            soltando = false;
+        }
+        registro.pon(fb::llama([&](ThrowStatusWrapper* st) {
             return conexion.attachment()->queEvents(st, this, static_cast<unsigned>(bloque.size()), bloque.data());
-        });
-        // The registration delivered already has nothing left to cancel.
-        registro.abandona();
-        registro.pon(nuevo);
+        }));
     }
 
     void trabaja() noexcept
@@ -131,14 +142,20 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
                     // the owner's handler failed on this alert; the next ones still come
                 }
             }
+            QString fallo;
+            try {
+                registra();
+            } catch (const std::exception& e) {
+                fallo = QStringLiteral("no se pudo volver a esperar el evento: ") + QString::fromUtf8(e.what());
+            }
             candado.lock();
             if (terminar) {
                 return;
             }
-            try {
-                registra();
-            } catch (const std::exception& e) {
-                motivoPerdida = QStringLiteral("no se pudo volver a esperar el evento: ") + QString::fromUtf8(e.what());
+            if (!fallo.isEmpty()) {
+                if (motivoPerdida.isEmpty()) {
+                    motivoPerdida = fallo;
+                }
                 avisaPerdida(candado);
                 return;
             }
@@ -189,7 +206,6 @@ EscuchaEvento::EscuchaEvento(const QString& baseDatos, const QStringList& parame
     e.conexion.baseDatos = baseDatos;
     e.conexion.parametros = parametros;
     e.conexion.abre();
-    const std::lock_guard<std::mutex> candado(e.mutex);
     e.registra();
     e.hilo = std::thread([&e] { e.trabaja(); });
 }
@@ -223,17 +239,24 @@ QString EscuchaEvento::motivo() const
 
 bool EscuchaEvento::vivo()
 {
-    const std::lock_guard<std::mutex> candado(estado_->mutex);
-    if (!estado_->conexion.abierta() || !estado_->motivoPerdida.isEmpty()) {
-        return false;
+    Estado& e = *estado_;
+    {
+        const std::lock_guard<std::mutex> candado(e.mutex);
+        if (!e.conexion.abierta() || !e.motivoPerdida.isEmpty()) {
+            return false;
+        }
     }
+    // Not under the mutex: the client library may deliver on this thread while it waits.
     try {
-        fb::llama([&](ThrowStatusWrapper* st) { estado_->conexion.attachment()->ping(st); });
+        fb::llama([&](ThrowStatusWrapper* st) { e.conexion.attachment()->ping(st); });
         return true;
-    } catch (const std::exception& e) {
+    } catch (const std::exception& error) {
+        const std::lock_guard<std::mutex> candado(e.mutex);
         // Said once, by the worker, like any other loss.
-        estado_->motivoPerdida = QStringLiteral("la conexión de eventos no responde: ") + QString::fromUtf8(e.what());
-        estado_->despierta.notify_one();
+        if (e.motivoPerdida.isEmpty()) {
+            e.motivoPerdida = QStringLiteral("la conexión de eventos no responde: ") + QString::fromUtf8(error.what());
+        }
+        e.despierta.notify_one();
         return false;
     }
 }

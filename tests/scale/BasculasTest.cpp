@@ -98,8 +98,8 @@ TEST_F(BasculasTest, OkYLasBasculasGuardanLosArticulos)
 TEST_F(BasculasTest, LasQueFallanSeNombranYLasDemasReciben)
 {
     const Simulador buena(almacen(1));
-    const Simulador rechaza(almacen(2), QStringLiteral("--refuse"));
-    Simulador atascada(almacen(3), QStringLiteral("--stall"));
+    const Simulador rechaza(almacen(2), {QStringLiteral("--refuse")});
+    Simulador atascada(almacen(3), {QStringLiteral("--stall")});
     const Simulador otra(almacen(4));
     // The stalling scale is listed twice: sent to at once, it holds both connections together.
     EscribeArchivoBasculas(
@@ -141,7 +141,7 @@ TEST_F(BasculasTest, SinModuloDeComunicacionOSinArticulos)
 TEST_F(BasculasTest, QuienHablaSinFinDeLineaSeCortaASuPlazo)
 {
     const Simulador buena(almacen(1));
-    const Simulador charlatana(almacen(2), QStringLiteral("--chatter"));
+    const Simulador charlatana(almacen(2), {QStringLiteral("--chatter")});
     EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), {charlatana.direccion(), buena.direccion()}, false);
     articulos({linea("M", "00001", "UNO")});
     EXPECT_EQ(biblioteca_.DataSend2(), charlatana.direccion());
@@ -199,7 +199,7 @@ TEST_F(BasculasTest, EntradasMalasSeNombranSinContactarYLasDemasReciben)
 
 TEST_F(BasculasTest, MuchasBasculasSeEnvianDeATreintaYDos)
 {
-    Simulador atascada(almacen(1), QStringLiteral("--stall"));
+    Simulador atascada(almacen(1), {QStringLiteral("--stall")});
     const QStringList direcciones(40, atascada.direccion());
     EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), direcciones, false);
     articulos({linea("M", "00001", "UNO")});

@@ -94,7 +94,7 @@ TEST_F(EnviarTest, TerminadoYLasBasculasGuardanLosArticulos)
 TEST_F(EnviarTest, CodigosDeSalida)
 {
     const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
-    const Simulador rechaza(carpeta_.ruta(QStringLiteral("r.txt")), QStringLiteral("--refuse"));
+    const Simulador rechaza(carpeta_.ruta(QStringLiteral("r.txt")), {QStringLiteral("--refuse")});
     PreparaDemo(opciones({a.direccion(), rechaza.direccion()}));
     const QString empresa = carpeta_.ruta(QStringLiteral("raiz/Microsip/datos/DEMO.FDB"));
 

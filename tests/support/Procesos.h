@@ -2,6 +2,7 @@
 
 // Programs the tests start: simulated scales and free loopback ports.
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -25,12 +26,10 @@ inline int puertoLibre()
 
 class Simulador {
 public:
-    Simulador(const QString& almacen, const QString& modo = {}) : puerto_(puertoLibre())
+    Simulador(const QString& almacen, const QStringList& opciones = {}) : puerto_(puertoLibre())
     {
         QStringList args = {QStringLiteral("--port"), QString::number(puerto_), QStringLiteral("--store"), almacen};
-        if (!modo.isEmpty()) {
-            args.append(modo);
-        }
+        args.append(opciones);
         proceso_.start(kBin + QStringLiteral("/bascula-sim"), args);
         EXPECT_TRUE(proceso_.waitForReadyRead(5000)) << "the simulator did not start";
     }
@@ -46,8 +45,9 @@ public:
     int maximoAbiertas()
     {
         proceso_.waitForReadyRead(200);
+        salida_ += proceso_.readAllStandardOutput();
         int maximo = 0;
-        for (const QByteArray& l : proceso_.readAllStandardOutput().split('\n')) {
+        for (const QByteArray& l : salida_.split('\n')) {
             if (l.startsWith("abiertas ")) {
                 maximo = std::max(maximo, l.mid(9).toInt());
             }
@@ -55,9 +55,24 @@ public:
         return maximo;
     }
 
+    // Waits, at most `ms`, until the simulator has said `linea` `veces` times in all.
+    bool espera(const QByteArray& linea, int veces, int ms)
+    {
+        QDeadlineTimer plazo(ms);
+        while (salida_.split('\n').count(linea) < veces) {
+            if (plazo.hasExpired()) {
+                return false;
+            }
+            proceso_.waitForReadyRead(50);
+            salida_ += proceso_.readAllStandardOutput();
+        }
+        return true;
+    }
+
 private:
     int puerto_;
     QProcess proceso_;
+    QByteArray salida_;
 };
 
 }  // namespace zelvanto::prueba

@@ -1,0 +1,398 @@
+// zelvanto --servicio against a Firebird server: price changes committed by another connection
+// reach the scales, a cycle per arming, a wrong password retried, a server stopped or killed and
+// brought back, and SIGTERM in the middle of a cycle.
+
+#include "fixtures/Demo.h"
+#include "platform/ArchivoIni.h"
+#include "platform/Proteccion.h"
+#include "support/CarpetaPrueba.h"
+#include "support/Procesos.h"
+#include "support/ServidorPropio.h"
+#include "support/ServidorPrueba.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringDecoder>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+const QString kTerminado = QStringLiteral("Terminado.");
+const QString kIniciando = QStringLiteral("Iniciando.");
+const QString kEscuchando = QStringLiteral("Escuchando cambios de precio en ");
+const QString kSinEscuchar = QStringLiteral("Sin escuchar cambios de precio: ");
+// The scale key of article 101 in the fixture company.
+const QString kClave = QStringLiteral("00007");
+
+// One `zelvanto --servicio` process, its output gathered as it comes.
+class ServicioEnMarcha {
+public:
+    ServicioEnMarcha(const QString& trabajo, const QProcessEnvironment& env)
+    {
+        proceso_.setProcessEnvironment(env);
+        proceso_.setWorkingDirectory(trabajo);
+        proceso_.start(kBin + QStringLiteral("/zelvanto"), {QStringLiteral("--servicio")});
+        EXPECT_TRUE(proceso_.waitForStarted(10000));
+    }
+    ~ServicioEnMarcha()
+    {
+        if (proceso_.state() != QProcess::NotRunning) {
+            proceso_.kill();
+            proceso_.waitForFinished(10000);
+        }
+    }
+    ServicioEnMarcha(const ServicioEnMarcha&) = delete;
+    ServicioEnMarcha& operator=(const ServicioEnMarcha&) = delete;
+
+    // Waits, at most `ms`, until `condicion` holds over what it printed.
+    bool espera(const std::function<bool()>& condicion, int ms)
+    {
+        const QDeadlineTimer plazo(ms);
+        for (;;) {
+            lee();
+            if (condicion()) {
+                return true;
+            }
+            if (plazo.hasExpired() || proceso_.state() == QProcess::NotRunning) {
+                lee();
+                return condicion();
+            }
+            proceso_.waitForReadyRead(50);
+        }
+    }
+    // Lines of stdout equal to `linea`, or starting with it when `prefijo`.
+    int lineas(const QString& linea, bool prefijo = false) const { return cuenta(salida_, linea, prefijo); }
+    int mensajes(const QString& inicio) const { return cuenta(errores_, inicio, true); }
+    // Started and finished cycles are the same number: none is running.
+    bool enCalma() const { return lineas(kIniciando) == lineas(kTerminado); }
+
+    bool corriendo() const { return proceso_.state() == QProcess::Running; }
+    void terminaConSenal() { proceso_.terminate(); }
+    // The exit code, or -1 when it did not end by itself in time or crashed.
+    int espera()
+    {
+        const bool fin = proceso_.waitForFinished(120000);
+        lee();
+        return fin && proceso_.exitStatus() == QProcess::NormalExit ? proceso_.exitCode() : -1;
+    }
+    QString todo() const
+    {
+        return QStringLiteral("--- stdout\n") + salida_ + QStringLiteral("--- stderr\n") + errores_;
+    }
+    const QString& salida() const { return salida_; }
+
+private:
+    static int cuenta(const QString& texto, const QString& linea, bool prefijo)
+    {
+        int n = 0;
+        for (const QString& l : texto.split(u'\n')) {
+            n += (prefijo ? l.startsWith(linea) : l == linea) ? 1 : 0;
+        }
+        return n;
+    }
+    void lee()
+    {
+        salida_ += QString::fromUtf8(proceso_.readAllStandardOutput());
+        errores_ += QString::fromUtf8(proceso_.readAllStandardError());
+    }
+
+    QProcess proceso_;
+    QString salida_;
+    QString errores_;
+};
+
+class ServicioTest : public ::testing::Test {
+protected:
+    void SetUp() override { QDir().mkpath(carpeta_.ruta(QStringLiteral("basculas"))); }
+
+    // The fixture company served by `servidor`, logged in as SYSDBA with `password`.
+    void prepara(const ServidorPrueba& servidor, const QString& password)
+    {
+        OpcionesDemo o;
+        o.raiz = carpeta_.ruta(QStringLiteral("raiz"));
+        o.trabajo = carpeta_.ruta(QStringLiteral("trabajo"));
+        o.comun = carpeta_.ruta(QStringLiteral("comun"));
+        o.clave = carpeta_.ruta(QStringLiteral("Zelvanto.key"));
+        o.bin = kBin;
+        o.basculas = {a_.direccion(), b_.direccion()};
+        o.config = {{QStringLiteral("Lista Precio"), QStringLiteral("42")}};
+        // Mail to a port nothing listens on: the cycle reports it and goes on.
+        o.zelvanto = {{QStringLiteral("CorreoRem"), QStringLiteral("b@tienda.mx")},
+                      {QStringLiteral("Host"), QStringLiteral("127.0.0.1")},
+                      {QStringLiteral("Puerto"), QString::number(puertoLibre())}};
+        o.servidor = servidor.host;
+        o.usuarioBase = QStringLiteral("SYSDBA");
+        o.passwordBase = password;
+        empresa_ = PreparaDemo(o);
+        remota_ = servidor.ruta(empresa_);
+        password_ = servidor.password;
+    }
+
+    std::unique_ptr<ServicioEnMarcha> arranca() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DRAVONQUIL_ROOT"), carpeta_.ruta(QStringLiteral("raiz")));
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), carpeta_.ruta(QStringLiteral("comun")));
+        env.insert(QStringLiteral("ZELVANTO_CLAVE"), carpeta_.ruta(QStringLiteral("Zelvanto.key")));
+        env.insert(QStringLiteral("ZELVANTO_DESPLIEGUE"), carpeta_.ruta(QStringLiteral("despliegue.ini")));
+        // A held scale keeps a cycle running for as long as a test needs.
+        env.insert(QStringLiteral("DIBALSCOP_RESPUESTA_MS"), QStringLiteral("60000"));
+        env.insert(QStringLiteral("ZELVANTO_LATIDO_S"), QStringLiteral("2"));
+        env.insert(QStringLiteral("ZELVANTO_LATIDO_ESPERA_S"), QStringLiteral("2"));
+        return std::make_unique<ServicioEnMarcha>(carpeta_.ruta(QStringLiteral("trabajo")), env);
+    }
+
+    // Up, listening, and done with the cycle it runs at start.
+    static bool listo(ServicioEnMarcha& s)
+    {
+        return s.espera([&] { return s.lineas(kEscuchando, true) >= 1 && s.lineas(kTerminado) >= 1; }, 90000);
+    }
+
+    void cambiaPrecio(const QString& precio) const { cambiaPrecios({precio}); }
+    // One UPDATE per price, all in one transaction, through the server.
+    void cambiaPrecios(const QStringList& precios) const { EjecutaScript(remota_, actualiza(precios), password_); }
+    // Through the file itself, while no server has it open.
+    void cambiaPrecioSinServidor(const QString& precio) const { EjecutaScript(empresa_, actualiza({precio})); }
+    static QString actualiza(const QStringList& precios)
+    {
+        QString script;
+        for (const QString& p : precios) {
+            script += QStringLiteral(
+                          "UPDATE PRECIOS_ARTICULOS SET PRECIO = %1 WHERE ARTICULO_ID = 101 AND "
+                          "PRECIO_EMPRESA_ID = 42;\n")
+                          .arg(p);
+        }
+        return script;
+    }
+
+    // The price a scale holds for article 101.
+    QString precioEn(const QString& almacen) const
+    {
+        QFile f(almacen);
+        if (!f.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringDecoder cp1252("Windows-1252");
+        const QString texto = cp1252(f.readAll());
+        for (const QString& l : texto.split(QStringLiteral("\r\n"))) {
+            if (l.section(u'|', 1, 1) == kClave) {
+                return l.section(u'|', 3, 3);
+            }
+        }
+        return {};
+    }
+    // Waits, bounded, until both scales hold `precio` for article 101.
+    bool ambasTienen(const QString& precio, int ms = 90000) const
+    {
+        const QDeadlineTimer plazo(ms);
+        while (precioEn(almacenA_) != precio || precioEn(almacenB_) != precio) {
+            if (plazo.hasExpired()) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+    QStringList lineasDelLog(const QString& contiene) const
+    {
+        QFile f(carpeta_.ruta(QStringLiteral("raiz/logs/ZelvantoLog.txt")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringDecoder cp1252("Windows-1252");
+        QStringList lineas;
+        for (const QString& l : QString(cp1252(f.readAll())).split(QStringLiteral("\r\n"))) {
+            if (l.contains(contiene)) {
+                lineas.append(l);
+            }
+        }
+        return lineas;
+    }
+
+    CarpetaPrueba carpeta_;
+    const QString retener_ = carpeta_.ruta(QStringLiteral("retener"));
+    const QString almacenA_ = carpeta_.ruta(QStringLiteral("basculas/a.txt"));
+    const QString almacenB_ = carpeta_.ruta(QStringLiteral("basculas/b.txt"));
+    Simulador a_{almacenA_, {QStringLiteral("--hold"), retener_}};
+    Simulador b_{almacenB_, {QStringLiteral("--hold"), retener_}};
+    QString empresa_;
+    QString remota_;
+    QString password_;
+};
+
+ServidorPrueba servidorCompartido()
+{
+    return ServidorPrueba::delEntorno();
+}
+
+void creaArchivo(const QString& ruta)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+TEST_F(ServicioTest, CadaCambioLlegaAAmbasBasculasConUnCicloPorConfirmacion)
+{
+    const ServidorPrueba servidor = servidorCompartido();
+    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
+    prepara(servidor, servidor.password);
+    auto s = arranca();
+    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+
+    cambiaPrecio(QStringLiteral("123.45"));
+    ASSERT_TRUE(ambasTienen(QStringLiteral("123.45"))) << s->todo().toStdString();
+    ASSERT_TRUE(s->espera([&] { return s->lineas(kTerminado) >= 2; }, 30000));
+
+    // Two updates committed together: one alert, one cycle.
+    cambiaPrecios({QStringLiteral("124"), QStringLiteral("125.5")});
+    ASSERT_TRUE(ambasTienen(QStringLiteral("125.5"))) << s->todo().toStdString();
+    ASSERT_TRUE(s->espera([&] { return s->lineas(kTerminado) >= 3; }, 30000));
+
+    // A last change proves that nothing more was pending: its cycle is the fourth.
+    cambiaPrecio(QStringLiteral("126"));
+    ASSERT_TRUE(ambasTienen(QStringLiteral("126"))) << s->todo().toStdString();
+    ASSERT_TRUE(s->espera([&] { return s->lineas(kTerminado) >= 4 && s->enCalma(); }, 30000));
+    EXPECT_EQ(s->lineas(kIniciando), 4) << s->todo().toStdString();
+    EXPECT_EQ(s->mensajes(QStringLiteral("[")), 0) << s->todo().toStdString();
+
+    s->terminaConSenal();
+    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+}
+
+TEST_F(ServicioTest, DiezCambiosDuranteUnCicloDanUnCicloMas)
+{
+    const ServidorPrueba servidor = servidorCompartido();
+    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
+    prepara(servidor, servidor.password);
+    auto s = arranca();
+    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+
+    creaArchivo(retener_);
+    cambiaPrecio(QStringLiteral("150"));
+    // The cycle is at the scales, and stays there.
+    ASSERT_TRUE(a_.espera("retenida", 1, 60000)) << s->todo().toStdString();
+    for (int i = 1; i <= 10; ++i) {
+        cambiaPrecio(QString::number(150 + i));
+    }
+    QFile::remove(retener_);
+    ASSERT_TRUE(ambasTienen(QStringLiteral("160"))) << s->todo().toStdString();
+    ASSERT_TRUE(s->espera([&] { return s->lineas(kTerminado) >= 3 && s->enCalma(); }, 30000));
+
+    cambiaPrecio(QStringLiteral("170"));
+    ASSERT_TRUE(ambasTienen(QStringLiteral("170"))) << s->todo().toStdString();
+    ASSERT_TRUE(s->espera([&] { return s->lineas(kTerminado) >= 4 && s->enCalma(); }, 30000));
+    // The start, the held cycle, one for the ten, one for the last.
+    EXPECT_EQ(s->lineas(kIniciando), 4) << s->todo().toStdString();
+    s->terminaConSenal();
+    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+}
+
+TEST_F(ServicioTest, PasswordEquivocadoSeDiceEnCadaIntentoYSuArregloSeToma)
+{
+    const ServidorPrueba servidor = servidorCompartido();
+    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
+    prepara(servidor, QStringLiteral("no-es-esta"));
+    auto s = arranca();
+    const QString reintento = QStringLiteral("La empresa no se pudo abrir; nuevo intento en ");
+    ASSERT_TRUE(s->espera([&] { return s->lineas(reintento, true) >= 2; }, 60000)) << s->todo().toStdString();
+    EXPECT_TRUE(s->corriendo());
+
+    // The file is fixed while it runs: the next attempt reads it afresh.
+    ArchivoIni ini(carpeta_.ruta(QStringLiteral("trabajo/Zelvanto.ini")));
+    ini.escribe(QStringLiteral("servidor"), QStringLiteral("passdb"),
+                ClaveInstalacion(carpeta_.ruta(QStringLiteral("Zelvanto.key"))).protege(servidor.password));
+    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+    cambiaPrecio(QStringLiteral("99.5"));
+    ASSERT_TRUE(ambasTienen(QStringLiteral("99.5"))) << s->todo().toStdString();
+
+    // Every failed attempt said why, once, and nothing else.
+    const int intentos = s->lineas(reintento, true);
+    EXPECT_EQ(s->mensajes(QStringLiteral("[")), intentos) << s->todo().toStdString();
+    EXPECT_EQ(s->mensajes(QStringLiteral("[Error de datos] El nombre de usuario o la contraseña no son válidos")),
+              intentos)
+        << s->todo().toStdString();
+    s->terminaConSenal();
+    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+}
+
+TEST_F(ServicioTest, ServidorParadoOMatadoLaEscuchaVuelveSinReiniciar)
+{
+    ServidorPropio propio(carpeta_.ruta(QStringLiteral("fbserver")));
+    ASSERT_TRUE(propio.arrancado());
+    const ServidorPrueba servidor = propio.servidor();
+    prepara(servidor, servidor.password);
+    auto s = arranca();
+    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+
+    struct Caso {
+        const char* nombre;
+        bool (ServidorPropio::*corta)();
+        QString precio;
+    };
+    const Caso casos[] = {{"parado", &ServidorPropio::para, QStringLiteral("201.5")},
+                          {"matado", &ServidorPropio::mata, QStringLiteral("202.5")}};
+    for (const Caso& caso : casos) {
+        const int perdidas = s->lineas(kSinEscuchar, true);
+        const int escuchas = s->lineas(kEscuchando, true);
+        ASSERT_TRUE((propio.*caso.corta)()) << caso.nombre;
+        ASSERT_TRUE(s->espera([&] { return s->lineas(kSinEscuchar, true) > perdidas; }, 60000))
+            << caso.nombre << s->todo().toStdString();
+        // Changed while the server is down, from this machine: nobody hears it.
+        cambiaPrecioSinServidor(caso.precio);
+        ASSERT_TRUE(propio.arranca()) << caso.nombre;
+        ASSERT_TRUE(ambasTienen(caso.precio)) << caso.nombre << s->todo().toStdString();
+        ASSERT_TRUE(s->espera([&] { return s->lineas(kEscuchando, true) > escuchas; }, 30000)) << caso.nombre;
+        EXPECT_TRUE(s->corriendo()) << caso.nombre;
+    }
+    // One line when it went deaf and one when it heard again, each time.
+    EXPECT_EQ(lineasDelLog(QStringLiteral("Escucha de cambios de precio perdida: ")).size(), 2)
+        << lineasDelLog(QStringLiteral("Escucha")).join(u'\n').toStdString();
+    EXPECT_EQ(lineasDelLog(QStringLiteral("Escucha de cambios de precio restablecida.")).size(), 2)
+        << lineasDelLog(QStringLiteral("Escucha")).join(u'\n').toStdString();
+    s->terminaConSenal();
+    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+}
+
+TEST_F(ServicioTest, SigtermDuranteUnCicloLoDejaTerminar)
+{
+    const ServidorPrueba servidor = servidorCompartido();
+    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
+    prepara(servidor, servidor.password);
+    auto s = arranca();
+    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+
+    creaArchivo(retener_);
+    cambiaPrecio(QStringLiteral("88.8"));
+    ASSERT_TRUE(a_.espera("retenida", 1, 60000)) << s->todo().toStdString();
+    s->terminaConSenal();
+    QFile::remove(retener_);
+    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+    EXPECT_TRUE(ambasTienen(QStringLiteral("88.8"), 1000));
+    // It ended after the cycle it was in, and started no other.
+    const QStringList lineas = s->salida().split(u'\n');
+    EXPECT_EQ(lineas.lastIndexOf(QStringLiteral("Terminando el servicio.")), lineas.lastIndexOf(kTerminado) + 1)
+        << s->todo().toStdString();
+    EXPECT_LT(lineas.lastIndexOf(kIniciando), lineas.lastIndexOf(kTerminado));
+    for (const char* carpeta : {"raiz", "trabajo"}) {
+        QDirIterator it(carpeta_.ruta(QString::fromLatin1(carpeta)), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString archivo = it.next();
+            EXPECT_FALSE(archivo.contains(QStringLiteral(".tmp"))) << archivo.toStdString();
+        }
+    }
+}
