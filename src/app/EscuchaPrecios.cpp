@@ -84,11 +84,7 @@ void EscuchaPrecios::activa()
         return;
     }
     activada_ = true;
-    if (abre() && perdida_) {
-        perdida_ = false;
-        guardaLog(QStringLiteral("Escucha de cambios de precio restablecida."));
-        Q_EMIT restablecida();
-    }
+    abre();
 }
 
 void EscuchaPrecios::cierra()
@@ -97,25 +93,28 @@ void EscuchaPrecios::cierra()
     latido_.stop();
     plazoLatido_.stop();
     ++generacion_;
-    const bool escuchaba = escucha_ != nullptr;
+    const bool escuchaba = escucha_ != nullptr && !probando_;
     escucha_.reset();
     perdida_ = false;
+    probando_ = false;
     activada_ = false;
     if (escuchaba) {
         Q_EMIT estadoCambiado(false, QStringLiteral("cerrada"));
     }
 }
 
-bool EscuchaPrecios::abre()
+void EscuchaPrecios::abre()
 {
     const int generacion = ++generacion_;
     std::unique_ptr<EscuchaEvento> nueva;
     try {
         nueva = std::make_unique<EscuchaEvento>(
             conexiones_.DBB, ParametrosEventos(conexiones_.credenciales), QStringList{kEvento, kLatido},
-            [this](int evento, unsigned) {
+            [this, generacion](int evento, unsigned) {
                 if (evento == kIndiceLatido) {
                     ++latidosRecibidos_;
+                    QMetaObject::invokeMethod(
+                        this, [this, generacion] { latidoRecibido(generacion); }, Qt::QueuedConnection);
                     return;
                 }
                 QMetaObject::invokeMethod(
@@ -126,24 +125,41 @@ bool EscuchaPrecios::abre()
                     this, [this, generacion, motivo] { perdidaAvisada(generacion, motivo); }, Qt::QueuedConnection);
             });
     } catch (const std::exception& e) {
-        escucha_.reset();
         MuestraErrorAlConectar(mensajes_, e);
         pierde(TextoDeError(e));
-        return false;
+        return;
     }
-    // The new one listens already: the old one may go.
+    // The new one listens already: the old one may go. It counts as listening once its first
+    // heartbeat, posted now, comes back.
     escucha_ = std::move(nueva);
+    probando_ = true;
     plazoLatido_.stop();
     latido_.start();
+    late();
+}
+
+void EscuchaPrecios::latidoRecibido(int generacion)
+{
+    if (generacion != generacion_ || !probando_) {
+        return;
+    }
+    probando_ = false;
+    plazoLatido_.stop();
+    espera_ = tiempos_.reintentoInicial;
     Q_EMIT estadoCambiado(true, {});
-    return true;
+    if (perdida_) {
+        perdida_ = false;
+        guardaLog(QStringLiteral("Escucha de cambios de precio restablecida."));
+        Q_EMIT restablecida();
+    }
 }
 
 void EscuchaPrecios::pierde(const QString& motivo)
 {
     ++generacion_;
-    const bool escuchaba = escucha_ != nullptr;
+    const bool escuchaba = escucha_ != nullptr && !probando_;
     escucha_.reset();
+    probando_ = false;
     latido_.stop();
     plazoLatido_.stop();
     if (!perdida_) {
@@ -182,17 +198,13 @@ void EscuchaPrecios::reintenta()
         pierde(QStringLiteral("la base de datos de la empresa no responde"));
         return;
     }
-    if (abre()) {
-        perdida_ = false;
-        espera_ = tiempos_.reintentoInicial;
-        guardaLog(QStringLiteral("Escucha de cambios de precio restablecida."));
-        Q_EMIT restablecida();
-    }
+    abre();
 }
 
 void EscuchaPrecios::late()
 {
-    if (escucha_ == nullptr) {
+    // The heartbeat before is still on its way: its deadline stands.
+    if (escucha_ == nullptr || plazoLatido_.isActive()) {
         return;
     }
     if (!escucha_->vivo()) {
@@ -212,7 +224,8 @@ void EscuchaPrecios::late()
 void EscuchaPrecios::revisaLatido()
 {
     if (escucha_ != nullptr && latidosRecibidos_.load() == latidosAntes_) {
-        pierde(QStringLiteral("el latido no volvió en %1 s").arg(tiempos_.esperaLatido.count() / 1000.0));
+        pierde(QStringLiteral("el latido no volvió en %1 s")
+                   .arg(static_cast<double>(tiempos_.esperaLatido.count()) / 1000.0));
     }
 }
 

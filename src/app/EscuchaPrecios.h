@@ -51,6 +51,7 @@ public:
     void activa();
     // Lets the listener go and stops retrying.
     void cierra();
+    // Registered on the company database (its first heartbeat may still be on its way).
     bool escuchando() const { return escucha_ != nullptr; }
     // Checks the channel now (after a cycle that failed, the server may be gone).
     void compruebaAhora();
@@ -58,13 +59,14 @@ public:
 Q_SIGNALS:
     // The price trigger's event arrived.
     void cambioDePrecio();
-    // Listening again after a loss (or after a first opening that failed).
+    // Listening again, its heartbeat back, after a loss (or after a first opening that failed).
     void restablecida();
-    // The listener started or stopped hearing; `motivo` says why it stopped.
+    // The listener started hearing (its first heartbeat came back) or stopped; `motivo` says why.
     void estadoCambiado(bool escuchando, const QString& motivo);
 
 private:
-    bool abre();
+    void abre();
+    void latidoRecibido(int generacion);
     void pierde(const QString& motivo);
     void perdidaAvisada(int generacion, const QString& motivo);
     void reintenta();
@@ -83,6 +85,8 @@ private:
     // Activated on a company, and not closed since: a loss is worth retrying.
     bool activada_ = false;
     bool perdida_ = false;
+    // Registered, its first heartbeat not back yet.
+    bool probando_ = false;
     std::chrono::milliseconds espera_;
     QTimer reintento_;
     QTimer latido_;

@@ -8,6 +8,7 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -24,6 +25,7 @@ namespace {
 // What the client library's own event block builder takes at most.
 constexpr int kMaximoEventos = 15;
 constexpr unsigned char kVersionBloque = 1;  // EPB_version1
+constexpr std::chrono::seconds kEsperaPrimeraEntrega{10};
 
 // The event parameter block: a version byte, then each name by its length, with a count of zero.
 std::vector<unsigned char> bloqueDe(const QStringList& eventos)
@@ -58,6 +60,10 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
 
     std::mutex mutex;
     std::condition_variable despierta;
+    // Told once the first delivery has given the server's counts, and a registration waits for
+    // what comes after them.
+    std::condition_variable armado;
+    bool listo = false;
     // Set by the worker while it releases a spent registration.
     std::atomic<bool> soltando{false};
     bool entregado = false;
@@ -152,6 +158,10 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
             if (terminar) {
                 return;
             }
+            if (fallo.isEmpty() && !listo) {
+                listo = true;
+                armado.notify_all();
+            }
             if (!fallo.isEmpty()) {
                 if (motivoPerdida.isEmpty()) {
                     motivoPerdida = fallo;
@@ -162,8 +172,24 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
         }
     }
 
+    // Ends the worker, then the registration and the attachment. Never throws.
+    void detiene() noexcept
+    {
+        {
+            const std::lock_guard<std::mutex> candado(mutex);
+            terminar = true;
+            despierta.notify_one();
+        }
+        if (hilo.joinable()) {
+            hilo.join();
+        }
+        registro.cierra();
+        conexion.cierra();
+    }
+
     void avisaPerdida(std::unique_lock<std::mutex>& candado) noexcept
     {
+        armado.notify_all();
         const QString motivo = motivoPerdida;
         candado.unlock();
         if (perdido) {
@@ -208,21 +234,26 @@ EscuchaEvento::EscuchaEvento(const QString& baseDatos, const QStringList& parame
     e.conexion.abre();
     e.registra();
     e.hilo = std::thread([&e] { e.trabaja(); });
+    // A post committed before the server's first answer would be counted in it, and that answer
+    // is no alert: it listens once the answer is in.
+    QString fallo;
+    {
+        std::unique_lock<std::mutex> candado(e.mutex);
+        if (!e.armado.wait_for(candado, kEsperaPrimeraEntrega, [&] { return e.listo || !e.motivoPerdida.isEmpty(); })) {
+            fallo = QStringLiteral("el servidor no respondió al registro del evento");
+        } else if (!e.listo) {
+            fallo = e.motivoPerdida;
+        }
+    }
+    if (!fallo.isEmpty()) {
+        e.detiene();
+        throw std::runtime_error(fallo.toStdString());
+    }
 }
 
 EscuchaEvento::~EscuchaEvento()
 {
-    Estado& e = *estado_;
-    {
-        const std::lock_guard<std::mutex> candado(e.mutex);
-        e.terminar = true;
-        e.despierta.notify_one();
-    }
-    if (e.hilo.joinable()) {
-        e.hilo.join();
-    }
-    e.registro.cierra();
-    e.conexion.cierra();
+    estado_->detiene();
 }
 
 bool EscuchaEvento::escuchando() const

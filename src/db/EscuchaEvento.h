@@ -28,7 +28,9 @@ public:
     using Aviso = std::function<void(int evento, unsigned veces)>;
     using Perdido = std::function<void(const QString& motivo)>;
 
-    // Opens the attachment and registers; throws FbError when it cannot.
+    // Opens the attachment, registers, and returns once the server's first answer is in, so that
+    // every post committed after it counts. Throws FbError when it cannot open or register, and
+    // std::runtime_error when that answer does not come.
     EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QStringList& eventos, Aviso aviso,
                   Perdido perdido = {});
     ~EscuchaEvento();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace zelvanto;
@@ -55,7 +56,16 @@ const QString kArbol = QStringLiteral(
     // A UNION of literals pads them to one CHAR length.
     "UPDATE DVQ_REGISTRO SET NOMBRE = TRIM(NOMBRE), VALOR = TRIM(VALOR);\n");
 
-class ConfiguracionTest : public ::testing::Test {
+// The listener's timers and queued calls need an application on this thread.
+class ConAplicacion {
+protected:
+    int argc_ = 1;
+    char nombre_[13] = "config_tests";
+    char* argv_[2] = {nombre_, nullptr};
+    QCoreApplication app_{argc_, argv_};
+};
+
+class ConfiguracionTest : public ::testing::Test, protected ConAplicacion {
 protected:
     void SetUp() override
     {
@@ -96,7 +106,7 @@ protected:
         if (!orquestador_) {
             orquestador_ = std::make_unique<Orquestador>(
                 Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, RutasDravonquil(carpeta_.ruta()),
-                                    FormatosRegionales(), clave_, QStringLiteral("cG9yb21pc2lvbg==")});
+                                    FormatosRegionales(), clave_, QStringLiteral("cG9yb21pc2lvbg=="), tiempos_});
         }
         return *orquestador_;
     }
@@ -115,7 +125,26 @@ protected:
         return r;
     }
 
+    // Lets the event loop run until `hecho` holds, at most `ms`.
+    static bool mientras(const std::function<bool()>& hecho, int ms)
+    {
+        const QDeadlineTimer limite(ms);
+        while (!hecho() && !limite.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return hecho();
+    }
+    int lineasDelLog(const QString& contiene) const
+    {
+        QFile f(bitacora_.archivoLog());
+        if (!f.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        return static_cast<int>(QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n")).filter(contiene).size());
+    }
+
     CarpetaPrueba carpeta_;
+    TiemposEscucha tiempos_;
     std::unique_ptr<InstalacionMicrosip> microsip_;
     ClaveInstalacion clave_{carpeta_.ruta(QStringLiteral("Zelvanto.key"))};
     MensajesGrabados mensajes_;
@@ -299,10 +328,6 @@ TEST_F(ConfiguracionTest, UnaEmpresaSinElEsquemaAbreElInstalador)
 
 TEST_F(ConfiguracionTest, UnCambioDePrecioAnunciadoDaUnCiclo)
 {
-    int argc = 1;
-    char nombre[] = "config_tests";
-    char* argv[] = {nombre, nullptr};
-    const QCoreApplication app(argc, argv);
     escribeIniCompleto();
     const EnCarpeta en(trabajo());
     QDir().mkpath(carpeta_.ruta(QStringLiteral("Zelvanto")));
@@ -332,4 +357,46 @@ TEST_F(ConfiguracionTest, UnCambioDePrecioAnunciadoDaUnCiclo)
     }
     EXPECT_EQ(fines.size(), 1U);
     EXPECT_EQ(bascula_.llamadas, 1);
+}
+
+TEST_F(ConfiguracionTest, UnCanalQueNoEntregaLoDescubreElLatidoYLaEscuchaVuelve)
+{
+    using std::chrono::milliseconds;
+    tiempos_ = {milliseconds(200), milliseconds(300), milliseconds(100), milliseconds(400)};
+    // A copy of the company, made while nothing has it open: a listener there registers and answers
+    // pings, but the heartbeats posted on the company never reach it.
+    const QString empresa = microsip_->empresa(QStringLiteral("EMPRESA"));
+    const QString sorda = carpeta_.ruta(QStringLiteral("SORDA.FDB"));
+    ASSERT_TRUE(QFile::copy(empresa, sorda));
+    escribeIniCompleto();
+    const EnCarpeta en(trabajo());
+    QDir().mkpath(carpeta_.ruta(QStringLiteral("Zelvanto")));
+    Orquestador& o = orquestador();
+    ASSERT_EQ(carga(), Arranque::Lista);
+    std::vector<FinCiclo> fines;
+    QObject::connect(&o, &Orquestador::cicloTerminado, [&](FinCiclo f) { fines.push_back(f); });
+    Conexiones& c = o.configuracion().conexiones;
+    c.DBB = sorda;
+    o.ActivaEventos();
+
+    const QString perdida = QStringLiteral("Escucha de cambios de precio perdida: el latido no volvió en 0.3 s");
+    ASSERT_TRUE(mientras([&] { return lineasDelLog(perdida) == 1; }, 30000))
+        << QString::fromLatin1(QFile(bitacora_.archivoLog()).exists() ? "log" : "sin log").toStdString() << " "
+        << textosMostrados().join(u'|').toStdString();
+    EXPECT_TRUE(fines.empty());
+    // Retries do not pile up lines while it stays deaf.
+    mientras([] { return false; }, 600);
+    EXPECT_EQ(lineasDelLog(QStringLiteral("Escucha de cambios de precio")), 1);
+
+    // The next retry listens where the heartbeats go: back, and one cycle for what it missed.
+    c.DBB = empresa;
+    const QString vuelta = QStringLiteral("Escucha de cambios de precio restablecida.");
+    ASSERT_TRUE(mientras([&] { return lineasDelLog(vuelta) == 1 && !fines.empty(); }, 30000));
+    // Several heartbeats later: nothing lost again, no other cycle.
+    mientras([] { return false; }, 1500);
+    EXPECT_EQ(lineasDelLog(perdida), 1);
+    EXPECT_EQ(lineasDelLog(vuelta), 1);
+    EXPECT_EQ(fines.size(), 1U);
+    EXPECT_TRUE(o.escuchando());
+    EXPECT_TRUE(mensajes_.mostrados.empty()) << textosMostrados().join(u'|').toStdString();
 }

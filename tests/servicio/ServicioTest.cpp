@@ -368,6 +368,32 @@ TEST_F(ServicioTest, ServidorParadoOMatadoLaEscuchaVuelveSinReiniciar)
     EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
 }
 
+TEST_F(ServicioTest, BaseCerradaYAbiertaDeNuevoLaEscuchaVuelve)
+{
+    const ServidorPrueba servidor = servidorCompartido();
+    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
+    prepara(servidor, servidor.password);
+    auto s = arranca();
+    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+    const auto gfix = [&](const QStringList& orden) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral("gfix"), QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                    QStringLiteral("-password"), servidor.password} +
+                                            orden + QStringList{remota_});
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    // The administrator takes the database offline for a moment: every attachment is thrown out.
+    ASSERT_TRUE(gfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"), QStringLiteral("0")}));
+    ASSERT_TRUE(s->espera([&] { return s->lineas(kSinEscuchar, true) >= 1; }, 60000)) << s->todo().toStdString();
+    ASSERT_TRUE(gfix({QStringLiteral("-online")}));
+    ASSERT_TRUE(s->espera([&] { return s->lineas(kEscuchando, true) >= 2; }, 60000)) << s->todo().toStdString();
+    cambiaPrecio(QStringLiteral("77.7"));
+    ASSERT_TRUE(ambasTienen(QStringLiteral("77.7"))) << s->todo().toStdString();
+    s->terminaConSenal();
+    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+}
+
 TEST_F(ServicioTest, SigtermDuranteUnCicloLoDejaTerminar)
 {
     const ServidorPrueba servidor = servidorCompartido();
