@@ -99,7 +99,7 @@ void EscuchaPrecios::cierra()
     probando_ = false;
     activada_ = false;
     if (escuchaba) {
-        Q_EMIT estadoCambiado(false, QStringLiteral("cerrada"));
+        Q_EMIT estadoCambiado(false, QStringLiteral("escucha cerrada"));
     }
 }
 
