@@ -31,14 +31,8 @@ class EnviarTest : public ::testing::Test {
 protected:
     OpcionesDemo opciones(const QStringList& basculas) const
     {
-        OpcionesDemo o;
-        o.raiz = carpeta_.ruta(QStringLiteral("raiz"));
-        o.trabajo = carpeta_.ruta(QStringLiteral("trabajo"));
-        o.comun = carpeta_.ruta(QStringLiteral("comun"));
-        o.clave = carpeta_.ruta(QStringLiteral("Zelvanto.key"));
-        o.bin = kBin;
+        OpcionesDemo o = OpcionesEn(carpeta_.ruta(), kBin);
         o.basculas = basculas;
-        o.config = {{QStringLiteral("Lista Precio"), QStringLiteral("42")}};
         // Mail to a port nothing listens on: the cycle reports it and goes on.
         o.zelvanto = {{QStringLiteral("CorreoRem"), QStringLiteral("b@tienda.mx")},
                       {QStringLiteral("Host"), QStringLiteral("127.0.0.1")},

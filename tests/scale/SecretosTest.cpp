@@ -78,15 +78,9 @@ TEST(Secretos, NingunaContrasenaSaleEnLoQueLaHerramientaEscribe)
                             QStringLiteral("basculas@tienda.mx"), passwordCorreo);
     const Simulador a(carpeta.ruta(QStringLiteral("a.txt")));
 
-    OpcionesDemo o;
-    o.raiz = carpeta.ruta(QStringLiteral("raiz"));
-    o.trabajo = carpeta.ruta(QStringLiteral("trabajo"));
-    o.comun = carpeta.ruta(QStringLiteral("comun"));
-    o.clave = carpeta.ruta(QStringLiteral("Zelvanto.key"));
-    o.bin = kBin;
+    OpcionesDemo o = OpcionesEn(carpeta.ruta(), kBin);
     o.basculas = {a.direccion()};
     o.passwordBase = passwordBase;
-    o.config = {{QStringLiteral("Lista Precio"), QStringLiteral("42")}};
     o.zelvanto = {{QStringLiteral("CorreoRem"), QStringLiteral("basculas@tienda.mx")},
                   {QStringLiteral("Password"), passwordCorreo},
                   {QStringLiteral("Host"), QStringLiteral("127.0.0.1")},

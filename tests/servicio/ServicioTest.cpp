@@ -120,14 +120,8 @@ protected:
     // The fixture company served by `servidor`, logged in as SYSDBA with `password`.
     void prepara(const ServidorPrueba& servidor, const QString& password)
     {
-        OpcionesDemo o;
-        o.raiz = carpeta_.ruta(QStringLiteral("raiz"));
-        o.trabajo = carpeta_.ruta(QStringLiteral("trabajo"));
-        o.comun = carpeta_.ruta(QStringLiteral("comun"));
-        o.clave = carpeta_.ruta(QStringLiteral("Zelvanto.key"));
-        o.bin = kBin;
+        OpcionesDemo o = OpcionesEn(carpeta_.ruta(), kBin);
         o.basculas = {a_.direccion(), b_.direccion()};
-        o.config = {{QStringLiteral("Lista Precio"), QStringLiteral("42")}};
         // Mail to a port nothing listens on: the cycle reports it and goes on.
         o.zelvanto = {{QStringLiteral("CorreoRem"), QStringLiteral("b@tienda.mx")},
                       {QStringLiteral("Host"), QStringLiteral("127.0.0.1")},
@@ -152,6 +146,23 @@ protected:
         env.insert(QStringLiteral("ZELVANTO_LATIDO_S"), QStringLiteral("2"));
         env.insert(QStringLiteral("ZELVANTO_LATIDO_ESPERA_S"), QStringLiteral("2"));
         return std::make_unique<ServicioEnMarcha>(carpeta_.ruta(QStringLiteral("trabajo")), env);
+    }
+
+    // The company served by the shared test server, the service up, listening, and done with the
+    // cycle it runs at start.
+    void enMarchaEnElCompartido()
+    {
+        servidor_ = ServidorPrueba::delEntorno();
+        ASSERT_FALSE(servidor_.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
+        prepara(servidor_, servidor_.password);
+        s_ = arranca();
+        ASSERT_TRUE(listo(*s_)) << s_->todo().toStdString();
+    }
+    // SIGTERM, and it ends by itself with 0.
+    void terminaBien()
+    {
+        s_->terminaConSenal();
+        EXPECT_EQ(s_->espera(), 0) << s_->todo().toStdString();
     }
 
     // Up, listening, and done with the cycle it runs at start.
@@ -231,12 +242,9 @@ protected:
     QString empresa_;
     QString remota_;
     QString password_;
+    ServidorPrueba servidor_;
+    std::unique_ptr<ServicioEnMarcha> s_;
 };
-
-ServidorPrueba servidorCompartido()
-{
-    return ServidorPrueba::delEntorno();
-}
 
 void creaArchivo(const QString& ruta)
 {
@@ -248,11 +256,8 @@ void creaArchivo(const QString& ruta)
 
 TEST_F(ServicioTest, CadaCambioLlegaAAmbasBasculasConUnCicloPorConfirmacion)
 {
-    const ServidorPrueba servidor = servidorCompartido();
-    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
-    prepara(servidor, servidor.password);
-    auto s = arranca();
-    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+    ASSERT_NO_FATAL_FAILURE(enMarchaEnElCompartido());
+    ServicioEnMarcha* s = s_.get();
 
     cambiaPrecio(QStringLiteral("123.45"));
     ASSERT_TRUE(ambasTienen(QStringLiteral("123.45"))) << s->todo().toStdString();
@@ -270,17 +275,13 @@ TEST_F(ServicioTest, CadaCambioLlegaAAmbasBasculasConUnCicloPorConfirmacion)
     EXPECT_EQ(s->lineas(kIniciando), 4) << s->todo().toStdString();
     EXPECT_EQ(s->mensajes(QStringLiteral("[")), 0) << s->todo().toStdString();
 
-    s->terminaConSenal();
-    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+    terminaBien();
 }
 
 TEST_F(ServicioTest, DiezCambiosDuranteUnCicloDanUnCicloMas)
 {
-    const ServidorPrueba servidor = servidorCompartido();
-    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
-    prepara(servidor, servidor.password);
-    auto s = arranca();
-    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+    ASSERT_NO_FATAL_FAILURE(enMarchaEnElCompartido());
+    ServicioEnMarcha* s = s_.get();
 
     creaArchivo(retener_);
     cambiaPrecio(QStringLiteral("150"));
@@ -298,16 +299,16 @@ TEST_F(ServicioTest, DiezCambiosDuranteUnCicloDanUnCicloMas)
     ASSERT_TRUE(s->espera([&] { return s->lineas(kTerminado) >= 4 && s->enCalma(); }, 30000));
     // The start, the held cycle, one for the ten, one for the last.
     EXPECT_EQ(s->lineas(kIniciando), 4) << s->todo().toStdString();
-    s->terminaConSenal();
-    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+    terminaBien();
 }
 
 TEST_F(ServicioTest, PasswordEquivocadoSeDiceEnCadaIntentoYSuArregloSeToma)
 {
-    const ServidorPrueba servidor = servidorCompartido();
+    const ServidorPrueba servidor = ServidorPrueba::delEntorno();
     ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
     prepara(servidor, QStringLiteral("no-es-esta"));
-    auto s = arranca();
+    s_ = arranca();
+    ServicioEnMarcha* s = s_.get();
     const QString reintento = QStringLiteral("La empresa no se pudo abrir; nuevo intento en ");
     ASSERT_TRUE(s->espera([&] { return s->lineas(reintento, true) >= 2; }, 60000)) << s->todo().toStdString();
     EXPECT_TRUE(s->corriendo());
@@ -326,8 +327,7 @@ TEST_F(ServicioTest, PasswordEquivocadoSeDiceEnCadaIntentoYSuArregloSeToma)
     EXPECT_EQ(s->mensajes(QStringLiteral("[Error de datos] El nombre de usuario o la contraseña no son válidos")),
               intentos)
         << s->todo().toStdString();
-    s->terminaConSenal();
-    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+    terminaBien();
 }
 
 TEST_F(ServicioTest, ServidorParadoOMatadoLaEscuchaVuelveSinReiniciar)
@@ -336,7 +336,8 @@ TEST_F(ServicioTest, ServidorParadoOMatadoLaEscuchaVuelveSinReiniciar)
     ASSERT_TRUE(propio.arrancado());
     const ServidorPrueba servidor = propio.servidor();
     prepara(servidor, servidor.password);
-    auto s = arranca();
+    s_ = arranca();
+    ServicioEnMarcha* s = s_.get();
     ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
 
     struct Caso {
@@ -364,22 +365,18 @@ TEST_F(ServicioTest, ServidorParadoOMatadoLaEscuchaVuelveSinReiniciar)
         << lineasDelLog(QStringLiteral("Escucha")).join(u'\n').toStdString();
     EXPECT_EQ(lineasDelLog(QStringLiteral("Escucha de cambios de precio restablecida.")).size(), 2)
         << lineasDelLog(QStringLiteral("Escucha")).join(u'\n').toStdString();
-    s->terminaConSenal();
-    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+    terminaBien();
 }
 
 TEST_F(ServicioTest, BaseCerradaYAbiertaDeNuevoLaEscuchaVuelve)
 {
-    const ServidorPrueba servidor = servidorCompartido();
-    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
-    prepara(servidor, servidor.password);
-    auto s = arranca();
-    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+    ASSERT_NO_FATAL_FAILURE(enMarchaEnElCompartido());
+    ServicioEnMarcha* s = s_.get();
     const auto gfix = [&](const QStringList& orden) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(QStringLiteral("gfix"), QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                    QStringLiteral("-password"), servidor.password} +
+                                                    QStringLiteral("-password"), servidor_.password} +
                                             orden + QStringList{remota_});
         return p.waitForFinished(60000) && p.exitCode() == 0;
     };
@@ -390,17 +387,13 @@ TEST_F(ServicioTest, BaseCerradaYAbiertaDeNuevoLaEscuchaVuelve)
     ASSERT_TRUE(s->espera([&] { return s->lineas(kEscuchando, true) >= 2; }, 60000)) << s->todo().toStdString();
     cambiaPrecio(QStringLiteral("77.7"));
     ASSERT_TRUE(ambasTienen(QStringLiteral("77.7"))) << s->todo().toStdString();
-    s->terminaConSenal();
-    EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
+    terminaBien();
 }
 
 TEST_F(ServicioTest, SigtermDuranteUnCicloLoDejaTerminar)
 {
-    const ServidorPrueba servidor = servidorCompartido();
-    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
-    prepara(servidor, servidor.password);
-    auto s = arranca();
-    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+    ASSERT_NO_FATAL_FAILURE(enMarchaEnElCompartido());
+    ServicioEnMarcha* s = s_.get();
 
     creaArchivo(retener_);
     cambiaPrecio(QStringLiteral("88.8"));
