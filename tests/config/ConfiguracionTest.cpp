@@ -143,6 +143,18 @@ protected:
         return static_cast<int>(QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n")).filter(contiene).size());
     }
 
+    // The full settings loaded, with listener timings of a fraction of a second; the cycles that run
+    // land in `fines`.
+    void cargaConTiemposCortos(std::vector<FinCiclo>& fines)
+    {
+        using std::chrono::milliseconds;
+        tiempos_ = {milliseconds(200), milliseconds(300), milliseconds(100), milliseconds(400)};
+        escribeIniCompleto();
+        QDir().mkpath(carpeta_.ruta(QStringLiteral("Zelvanto")));
+        ASSERT_EQ(carga(), Arranque::Lista);
+        QObject::connect(&orquestador(), &Orquestador::cicloTerminado, [&fines](FinCiclo f) { fines.push_back(f); });
+    }
+
     CarpetaPrueba carpeta_;
     TiemposEscucha tiempos_;
     std::unique_ptr<InstalacionMicrosip> microsip_;
@@ -359,29 +371,53 @@ TEST_F(ConfiguracionTest, UnCambioDePrecioAnunciadoDaUnCiclo)
     EXPECT_EQ(bascula_.llamadas, 1);
 }
 
+TEST_F(ConfiguracionTest, LaEscuchaQueNoAbreLoDiceEnCadaIntentoYVuelveSola)
+{
+    const QString empresa = microsip_->empresa(QStringLiteral("EMPRESA"));
+    const EnCarpeta en(trabajo());
+    std::vector<FinCiclo> fines;
+    ASSERT_NO_FATAL_FAILURE(cargaConTiemposCortos(fines));
+    Orquestador& o = orquestador();
+    Conexiones& c = o.configuracion().conexiones;
+
+    // First the listener cannot even open: the message, once per attempt, and it keeps trying.
+    c.DBB = carpeta_.ruta(QStringLiteral("NO_ESTA.FDB"));
+    o.ActivaEventos();
+    ASSERT_TRUE(mientras([&] { return mensajes_.mostrados.size() >= 3; }, 30000));
+    for (const MensajeMostrado& m : mensajes_.mostrados) {
+        EXPECT_TRUE(m.texto.startsWith(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r")))
+            << m.texto.toStdString();
+        EXPECT_EQ(m.titulo, QStringLiteral("Aviso del sistema"));
+    }
+    const QString perdida = QStringLiteral("Escucha de cambios de precio perdida: ");
+    EXPECT_EQ(lineasDelLog(perdida), 1);
+
+    // The company's own path: it opens, hears its heartbeat, and runs one cycle for what it missed.
+    c.DBB = empresa;
+    const QString vuelta = QStringLiteral("Escucha de cambios de precio restablecida.");
+    ASSERT_TRUE(mientras([&] { return lineasDelLog(vuelta) == 1 && !fines.empty(); }, 30000));
+    mientras([] { return false; }, 1000);
+    EXPECT_EQ(fines.size(), 1U);
+    EXPECT_TRUE(o.escuchando());
+}
+
 TEST_F(ConfiguracionTest, UnCanalQueNoEntregaLoDescubreElLatidoYLaEscuchaVuelve)
 {
-    using std::chrono::milliseconds;
-    tiempos_ = {milliseconds(200), milliseconds(300), milliseconds(100), milliseconds(400)};
     // A copy of the company, made while nothing has it open: a listener there registers and answers
     // pings, but the heartbeats posted on the company never reach it.
     const QString empresa = microsip_->empresa(QStringLiteral("EMPRESA"));
     const QString sorda = carpeta_.ruta(QStringLiteral("SORDA.FDB"));
     ASSERT_TRUE(QFile::copy(empresa, sorda));
-    escribeIniCompleto();
     const EnCarpeta en(trabajo());
-    QDir().mkpath(carpeta_.ruta(QStringLiteral("Zelvanto")));
-    Orquestador& o = orquestador();
-    ASSERT_EQ(carga(), Arranque::Lista);
     std::vector<FinCiclo> fines;
-    QObject::connect(&o, &Orquestador::cicloTerminado, [&](FinCiclo f) { fines.push_back(f); });
+    ASSERT_NO_FATAL_FAILURE(cargaConTiemposCortos(fines));
+    Orquestador& o = orquestador();
     Conexiones& c = o.configuracion().conexiones;
     c.DBB = sorda;
     o.ActivaEventos();
 
     const QString perdida = QStringLiteral("Escucha de cambios de precio perdida: el latido no volvió en 0.3 s");
     ASSERT_TRUE(mientras([&] { return lineasDelLog(perdida) == 1; }, 30000))
-        << QString::fromLatin1(QFile(bitacora_.archivoLog()).exists() ? "log" : "sin log").toStdString() << " "
         << textosMostrados().join(u'|').toStdString();
     EXPECT_TRUE(fines.empty());
     // Retries do not pile up lines while it stays deaf.
