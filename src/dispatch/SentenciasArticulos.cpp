@@ -28,24 +28,25 @@ QStringList finDuplicados()
                    "group by 2,3 ,4", "having count(*) > 1", "order by 4,3"});
 }
 
-// "and a.articulo_id not in (...)": the articles with two keys in the stored role, found through
-// the mode's own join.
+// The articles with two or more keys in the stored role, reached through the mode's own join, are
+// left out. Counted per article in a correlated subquery, so that the work follows the rows: the
+// role's join is written "+ 0", which keeps the role's foreign-key index (whose statistics a company
+// that grew after its creation never had computed) out of a plan that already has the article.
 QStringList exclusionDuplicados(const QStringList& unionDelModo)
 {
-    return lineas({"and a.articulo_id not in", "( select articulo_id from",
-                   "( select count(*) as conteo, a.articulo_id, b.nombre rol_clave, c.nombre articulo",
-                   "from claves_articulos  a",
-                   "join roles_claves_articulos b on a.rol_clave_art_id = b.rol_clave_art_id",
-                   "join articulos c on a.articulo_id = c.articulo_id"}) +
+    return lineas({"and (select count(*)", "from claves_articulos k",
+                   "join roles_claves_articulos kr on kr.rol_clave_art_id = k.rol_clave_art_id + 0",
+                   "join articulos ka on ka.articulo_id = k.articulo_id"}) +
            unionDelModo +
-           lineas({"where b.rol_clave_art_id=( Select Valor from Dvq_Registro where Nombre= 'Rol_clave')",
-                   "group by 2,3 ,4", "having count(*) > 1", "order by 4,3))"});
+           lineas({"where k.articulo_id = a.articulo_id",
+                   "and kr.rol_clave_art_id=( Select Valor from Dvq_Registro where Nombre= 'Rol_clave')) < 2"});
 }
 
+// The article's key in the role: one row at most, found from the article, never from the role.
 QStringList inicioArticulos()
 {
     return lineas({"SELECT (select  clave_articulo", "from claves_articulos c",
-                   "join roles_claves_articulos r on r.rol_clave_art_id=c.rol_clave_art_id",
+                   "join roles_claves_articulos r on r.rol_clave_art_id=c.rol_clave_art_id + 0",
                    "where c.articulo_id=a.articulo_id", "and r.rol_clave_art_id = :rol),nombre,unidad_venta ,",
                    "(Select Precio1 from  Precios_Art(a.Articulo_ID,'S',:ListaPrecios,0,0,0,0))"});
 }
@@ -83,10 +84,9 @@ QStringList SentenciaArticulos(bool clasificadores)
              "or Nombre like 'ENVIAR A BASCULA'",
              "or Nombre like 'enviar a bascula')", "WHERE  p.precio_empresa_id = :D", "and a.estatus = 'A'"});
         r += exclusionDuplicados(lineas(
-            {"join ELEMENTOS_CAT_CLASIF  ecc on a.articulo_id = ecc.elemento_id",
-             "Join clasificadores_cat_valores ccv on ccv.Valor_Clasif_id= ecc.valor_clasif_id and  "
-             "ccv.clasificador_id=(Select Clasificador_Id from Clasificadores_cat where Nombre like 'Enviar a Bascula' "
-             " "
+            {"join ELEMENTOS_CAT_CLASIF ke on ke.elemento_id = ka.articulo_id",
+             "join clasificadores_cat_valores kv on kv.valor_clasif_id = ke.valor_clasif_id and "
+             "kv.clasificador_id=(Select Clasificador_Id from Clasificadores_cat where Nombre like 'Enviar a Bascula' "
              "or Nombre like 'ENVIAR A BASCULA'",
              "or Nombre like 'enviar a bascula')"}));
     } else {
@@ -97,7 +97,7 @@ QStringList SentenciaArticulos(bool clasificadores)
                      "JOIN libres_articulos l on l.articulo_id = a.articulo_id", "WHERE  p.precio_empresa_id = :D",
                      "and l.enviar_a_bascula = 'S'", "and a.estatus = 'A'"});
         r += exclusionDuplicados(
-            lineas({"join libres_articulos d on c.articulo_id = d.articulo_id and d.enviar_a_bascula ='S'"}));
+            lineas({"join libres_articulos kl on kl.articulo_id = ka.articulo_id and kl.enviar_a_bascula ='S'"}));
         r += lineas({"order by tecla_rapida"});
     }
     return r;
