@@ -1,7 +1,7 @@
-// Measures one dispatch cycle over a company of N generated articles: the time to build the
-// company, the time of the cycle (selection, key rules, items file; the scale library is left
-// out) and the peak memory of the process.
-//   ciclo_bench [N=100000]
+// Measures one dispatch cycle over an installation laid out by prepara-bench: the time from the
+// start of the selection to the items file and the key-error list on disk (the scale library and
+// the mail are left out), the lines written and the peak memory of the process.
+//   ciclo_bench DIR libres|clasificadores
 
 #include "app/Orquestador.h"
 #include "config/Configuracion.h"
@@ -63,39 +63,36 @@ long picoKiB()
 int main(int argc, char** argv)
 {
     const QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir carpeta;
-    prueba::OpcionesDemo o;
-    o.raiz = carpeta.filePath(QStringLiteral("raiz"));
-    o.trabajo = carpeta.filePath(QStringLiteral("trabajo"));
-    o.comun = carpeta.filePath(QStringLiteral("comun"));
-    o.clave = carpeta.filePath(QStringLiteral("Zelvanto.key"));
-    o.config = {{QStringLiteral("Lista Precio"), QStringLiteral("42")}};
-    o.articulosExtra = n;
-    QElapsedTimer reloj;
-    reloj.start();
-    prueba::PreparaDemo(o);
-    const qint64 msPreparar = reloj.elapsed();
-
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() != 3 || (a[2] != QStringLiteral("libres") && a[2] != QStringLiteral("clasificadores"))) {
+        std::fputs("uso: ciclo_bench DIR libres|clasificadores\n", stderr);
+        return 2;
+    }
+    const prueba::OpcionesDemo o = prueba::OpcionesEn(QDir(a[1]).absolutePath(), {});
     QDir::setCurrent(o.trabajo);
     Silencio s;
     const RutasDravonquil rutas(o.raiz);
     Bitacora bitacora(rutas, FormatosRegionales(), CodigoAnsi::delSistema());
-    Configuracion configuracion(s, bitacora, ClaveInstalacion(o.clave));
+    Configuracion configuracion(s, bitacora,
+                                ClaveInstalacion(QDir(a[1]).absoluteFilePath(QStringLiteral("../Zelvanto.key"))));
     configuracion.CargaConexiones(o.comun);
     if (!configuracion.CargaConfiguracion()) {
         return 1;
     }
+    AjustesEnvio ajustes = AjustesEnvioDe(configuracion);
+    ajustes.clasificadores = a[2] == QStringLiteral("clasificadores");
     SinBascula bascula;
     CicloEnvio ciclo(configuracion.conexiones, bitacora, s, s, s, bascula, rutas, FormatosRegionales());
-    const long antes = picoKiB();
-    reloj.restart();
-    const FinCiclo fin = ciclo.tVentaTimer(AjustesEnvioDe(configuracion));
+    QElapsedTimer reloj;
+    reloj.start();
+    const FinCiclo fin = ciclo.tVentaTimer(ajustes);
     const qint64 msCiclo = reloj.elapsed();
-    const qint64 bytes = QFile(rutas.zelvanto(QStringLiteral("dibalscopItems2.Txt"))).size();
-    std::printf(
-        "articles=%d build_ms=%lld cycle_ms=%lld items_bytes=%lld peak_rss_kib_before=%ld peak_rss_kib=%ld end=%d\n", n,
-        static_cast<long long>(msPreparar), static_cast<long long>(msCiclo), static_cast<long long>(bytes), antes,
-        picoKiB(), static_cast<int>(fin));
+    QFile items(rutas.zelvanto(QStringLiteral("dibalscopItems2.Txt")));
+    long lineas = 0;
+    if (items.open(QIODevice::ReadOnly)) {
+        lineas = static_cast<long>(items.readAll().count("\r\n"));
+    }
+    std::printf("ms=%lld lineas=%ld pico_kib=%ld fin=%d\n", static_cast<long long>(msCiclo), lineas, picoKiB(),
+                static_cast<int>(fin));
     return fin == FinCiclo::Terminado ? 0 : 1;
 }

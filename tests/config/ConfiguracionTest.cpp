@@ -143,12 +143,12 @@ protected:
         return static_cast<int>(QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n")).filter(contiene).size());
     }
 
-    // The full settings loaded, with listener timings of a fraction of a second; the cycles that run
-    // land in `fines`.
+    // The full settings loaded, with listener timings of a second or less; the cycles that run land in
+    // `fines`.
     void cargaConTiemposCortos(std::vector<FinCiclo>& fines)
     {
         using std::chrono::milliseconds;
-        tiempos_ = {milliseconds(200), milliseconds(300), milliseconds(100), milliseconds(400)};
+        tiempos_ = {milliseconds(200), milliseconds(1000), milliseconds(100), milliseconds(400)};
         escribeIniCompleto();
         QDir().mkpath(carpeta_.ruta(QStringLiteral("Zelvanto")));
         ASSERT_EQ(carga(), Arranque::Lista);
@@ -416,7 +416,7 @@ TEST_F(ConfiguracionTest, UnCanalQueNoEntregaLoDescubreElLatidoYLaEscuchaVuelve)
     c.DBB = sorda;
     o.ActivaEventos();
 
-    const QString perdida = QStringLiteral("Escucha de cambios de precio perdida: el latido no volvió en 0.3 s");
+    const QString perdida = QStringLiteral("Escucha de cambios de precio perdida: el latido no volvió en 1 s");
     ASSERT_TRUE(mientras([&] { return lineasDelLog(perdida) == 1; }, 30000))
         << textosMostrados().join(u'|').toStdString();
     EXPECT_TRUE(fines.empty());

@@ -7,7 +7,7 @@
 #include "db/FbError.h"
 #include "db/Transaccion.h"
 #include "dispatch/SentenciasArticulos.h"
-#include "dispatch/SentenciasReferencia.h"
+#include "fixtures/SentenciasReferencia.h"
 #include "fixtures/BaseMicrosip.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"

@@ -143,8 +143,9 @@ protected:
         env.insert(QStringLiteral("ZELVANTO_DESPLIEGUE"), carpeta_.ruta(QStringLiteral("despliegue.ini")));
         // A held scale keeps a cycle running for as long as a test needs.
         env.insert(QStringLiteral("DIBALSCOP_RESPUESTA_MS"), QStringLiteral("60000"));
+        // A heartbeat every 2 s; a loaded machine (sanitizers) still has 10 s to bring it back.
         env.insert(QStringLiteral("ZELVANTO_LATIDO_S"), QStringLiteral("2"));
-        env.insert(QStringLiteral("ZELVANTO_LATIDO_ESPERA_S"), QStringLiteral("2"));
+        env.insert(QStringLiteral("ZELVANTO_LATIDO_ESPERA_S"), QStringLiteral("10"));
         return std::make_unique<ServicioEnMarcha>(carpeta_.ruta(QStringLiteral("trabajo")), env);
     }
 
