@@ -7,8 +7,8 @@
 #include "db/FbError.h"
 #include "db/Transaccion.h"
 #include "dispatch/SentenciasArticulos.h"
-#include "fixtures/SentenciasReferencia.h"
 #include "fixtures/BaseMicrosip.h"
+#include "fixtures/SentenciasReferencia.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
 
