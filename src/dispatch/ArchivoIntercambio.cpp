@@ -7,15 +7,24 @@
 
 namespace zelvanto {
 
+void AgregaLinea(QByteArray& bytes, const QString& linea)
+{
+    CodigoAnsi::delSistema().codificaEn(bytes, linea);
+    bytes += "\r\n";
+}
+
+void GuardaBytes(const QString& ruta, const QByteArray& bytes)
+{
+    EscribeAtomico(ruta, bytes);
+}
+
 void GuardaLineas(const QString& ruta, const QStringList& lineas)
 {
     QByteArray bytes;
-    const CodigoAnsi& codigo = CodigoAnsi::delSistema();
     for (const QString& l : lineas) {
-        bytes += codigo.codifica(l);
-        bytes += "\r\n";
+        AgregaLinea(bytes, l);
     }
-    EscribeAtomico(ruta, bytes);
+    GuardaBytes(ruta, bytes);
 }
 
 std::optional<QString> LeePrimeraLinea(const QString& ruta)

@@ -13,6 +13,7 @@
 #include "sesion/Conexiones.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace zelvanto {
 
@@ -38,7 +39,10 @@ private:
 
 struct CicloEnvio::EstadoCiclo {
     QString nombreRol;
-    QStringList articulos;
+    // The items file as it is built, already in the code page: a line takes its bytes and no more.
+    QByteArray articulos;
+    // Each shelf life's date, written once a cycle.
+    QHash<qint64, QString> caducidades;
     QStringList errores;
     bool correoPendiente = false;
     QString teclaAnterior;
@@ -163,11 +167,17 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         a.tecla = teclaBorrada ? Dinero() : tecla;
         a.precio = precio;
         a.diasCaducidad = dias;
-        e.articulos.append(AgregaArticulo(a, ajustes.aplicar, hoy, formatos_));
+        auto fecha = e.caducidades.constFind(dias);
+        if (fecha == e.caducidades.constEnd()) {
+            fecha = e.caducidades.insert(dias, formatos_.fechaCortaDe(FechaCaducidad(hoy, dias)));
+        }
+        AgregaLinea(e.articulos, AgregaArticulo(a, ajustes.aplicar, *fecha));
     }
     q.cierra();
 
-    GuardaLineas(rutas_.zelvanto(kArticulos), e.articulos);
+    GuardaBytes(rutas_.zelvanto(kArticulos), e.articulos);
+    // The library reads its own copy of the file: this one goes before it does.
+    e.articulos = QByteArray();
     GuardaLineas(rutas_.zelvanto(kErrores), e.errores);
     if (e.correoPendiente && !correo_.EnviaEmail()) {
         pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));

@@ -2,8 +2,6 @@
 
 #include "platform/Errores.h"
 
-#include <QStringList>
-
 namespace zelvanto {
 
 QDate FechaCaducidad(const QDate& hoy, qint64 dias)
@@ -18,28 +16,42 @@ QDate FechaCaducidad(const QDate& hoy, qint64 dias)
 
 QString AgregaArticulo(const ArticuloBascula& a, bool Aplicar, const QDate& hoy, const FormatosRegionales& formatos)
 {
+    return AgregaArticulo(a, Aplicar, formatos.fechaCortaDe(FechaCaducidad(hoy, a.diasCaducidad)));
+}
+
+QString AgregaArticulo(const ArticuloBascula& a, bool Aplicar, const QString& caducidad)
+{
     QString nombre = a.nombre.left(20);
     nombre.remove(u',').remove(u'|').remove(u'\r').remove(u'\n');
     const QString precio = a.precio.diezmilesimos() < 0 ? QStringLiteral("0") : a.precio.textoCorto();
     const QString peso = QString::number(a.pesado);
-    const QString caducidad = formatos.fechaCortaDe(FechaCaducidad(hoy, a.diasCaducidad));
-    return QStringList{Aplicar ? QStringLiteral("A") : QStringLiteral("M"),
-                       a.clave.rightJustified(5, u'0'),
-                       a.tecla.textoCorto(),
-                       precio,
-                       nombre,
-                       nombre,
-                       peso,
-                       QStringLiteral("1"),
-                       peso,
-                       peso,
-                       QStringLiteral("0"),
-                       precio,
-                       caducidad,
-                       caducidad,
-                       QStringLiteral("200"),
-                       QStringLiteral("AACCCCCCEEEEEE")}
-        .join(u'|');
+    QString l;
+    l.reserve(96);
+    l += Aplicar ? u'A' : u'M';
+    l += u'|';
+    l += a.clave.rightJustified(5, u'0');
+    l += u'|';
+    l += a.tecla.textoCorto();
+    l += u'|';
+    l += precio;
+    l += u'|';
+    l += nombre;
+    l += u'|';
+    l += nombre;
+    l += u'|';
+    l += peso;
+    l += QStringLiteral("|1|");
+    l += peso;
+    l += u'|';
+    l += peso;
+    l += QStringLiteral("|0|");
+    l += precio;
+    l += u'|';
+    l += caducidad;
+    l += u'|';
+    l += caducidad;
+    l += QStringLiteral("|200|AACCCCCCEEEEEE");
+    return l;
 }
 
 }  // namespace zelvanto

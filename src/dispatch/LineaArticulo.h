@@ -25,5 +25,7 @@ QDate FechaCaducidad(const QDate& hoy, qint64 dias);
 // The sixteen "|"-separated fields of one items line. The name keeps its first 20 characters less
 // the commas; "|", CR and LF are removed too, since they would shift the fields a scale reads.
 QString AgregaArticulo(const ArticuloBascula& a, bool Aplicar, const QDate& hoy, const FormatosRegionales& formatos);
+// The same with the shelf-life date already written: a cycle writes each date once.
+QString AgregaArticulo(const ArticuloBascula& a, bool Aplicar, const QString& caducidad);
 
 }  // namespace zelvanto

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -39,7 +40,7 @@ const CodigoAnsi& CodigoAnsi::delSistema()
     return codigo;
 }
 
-CodigoAnsi::CodigoAnsi(const QString& nombre) : nombre_(nombre)
+CodigoAnsi::CodigoAnsi(const QString& nombre) : nombre_(nombre), aAnsi_(0x10000, -1)
 {
     const QByteArray nombreC = nombre.toLatin1();
     Iconv cd("UTF-16LE", nombreC.constData());
@@ -63,7 +64,7 @@ CodigoAnsi::CodigoAnsi(const QString& nombre) : nombre_(nombre)
             throw std::runtime_error("El código de página no es de un byte: " + nombreC.toStdString());
         }
         aUnicode_[static_cast<size_t>(b)] = u;
-        aAnsi_.insert(u, static_cast<char>(b));
+        aAnsi_[u] = static_cast<std::int16_t>(b);
     }
 }
 
@@ -71,17 +72,32 @@ QByteArray CodigoAnsi::codifica(const QString& texto) const
 {
     QByteArray bytes;
     bytes.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t c = texto.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
-            ++i;  // one character outside the page, one "?"
-            bytes.append('?');
+    codificaEn(bytes, texto);
+    return bytes;
+}
+
+void CodigoAnsi::codificaEn(QByteArray& destino, QStringView texto) const
+{
+    const qsizetype inicio = destino.size();
+    const qsizetype necesario = inicio + texto.size();
+    // Growth doubles, so that appending line after line stays linear.
+    if (destino.capacity() < necesario) {
+        destino.reserve(std::max(necesario, 2 * destino.capacity()));
+    }
+    destino.resize(necesario);
+    char* salida = destino.data() + inicio;
+    const char16_t* c = texto.utf16();
+    const char16_t* const fin = c + texto.size();
+    for (; c < fin; ++c) {
+        if (QChar::isHighSurrogate(*c) && c + 1 < fin && QChar::isLowSurrogate(*(c + 1))) {
+            ++c;  // one character outside the page, one "?"
+            *salida++ = '?';
             continue;
         }
-        const auto it = aAnsi_.constFind(c);
-        bytes.append(it != aAnsi_.constEnd() ? *it : '?');
+        const std::int16_t b = aAnsi_[*c];
+        *salida++ = b >= 0 ? static_cast<char>(b) : '?';
     }
-    return bytes;
+    destino.truncate(salida - destino.constData());
 }
 
 QString CodigoAnsi::decodifica(const QByteArray& bytes) const

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
+#include <QStringView>
+
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace zelvanto {
 
@@ -20,6 +23,8 @@ public:
     const QString& nombre() const { return nombre_; }
     // A character the code page lacks becomes "?", as Windows does.
     QByteArray codifica(const QString& texto) const;
+    // The same, appended to `destino`.
+    void codificaEn(QByteArray& destino, QStringView texto) const;
     // A byte the code page leaves undefined keeps its own value as code point.
     QString decodifica(const QByteArray& bytes) const;
     QString decodifica(const char* datos, qsizetype largo) const;
@@ -27,7 +32,8 @@ public:
 private:
     QString nombre_;
     std::array<char16_t, 256> aUnicode_{};
-    QHash<char16_t, char> aAnsi_;
+    // Byte of each UTF-16 code unit, -1 where the page has none: one lookup per character.
+    std::vector<std::int16_t> aAnsi_;
 };
 
 }  // namespace zelvanto
