@@ -90,13 +90,8 @@ void EscuchaPrecios::activa()
 void EscuchaPrecios::cierra()
 {
     reintento_.stop();
-    latido_.stop();
-    plazoLatido_.stop();
-    ++generacion_;
-    const bool escuchaba = escucha_ != nullptr && !probando_;
-    escucha_.reset();
+    const bool escuchaba = suelta();
     perdida_ = false;
-    probando_ = false;
     activada_ = false;
     if (escuchaba) {
         Q_EMIT estadoCambiado(false, QStringLiteral("escucha cerrada"));
@@ -154,14 +149,21 @@ void EscuchaPrecios::latidoRecibido(int generacion)
     }
 }
 
-void EscuchaPrecios::pierde(const QString& motivo)
+bool EscuchaPrecios::suelta()
 {
+    // Whatever the released listener still has queued is ignored from now on.
     ++generacion_;
     const bool escuchaba = escucha_ != nullptr && !probando_;
     escucha_.reset();
     probando_ = false;
     latido_.stop();
     plazoLatido_.stop();
+    return escuchaba;
+}
+
+void EscuchaPrecios::pierde(const QString& motivo)
+{
+    const bool escuchaba = suelta();
     if (!perdida_) {
         perdida_ = true;
         espera_ = tiempos_.reintentoInicial;

@@ -67,6 +67,8 @@ Q_SIGNALS:
 private:
     void abre();
     void latidoRecibido(int generacion);
+    // Lets the listener go and stops its heartbeat; true when it was hearing.
+    bool suelta();
     void pierde(const QString& motivo);
     void perdidaAvisada(int generacion, const QString& motivo);
     void reintenta();

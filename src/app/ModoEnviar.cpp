@@ -39,7 +39,7 @@ int EjecutaEnviar()
                 return kSalidaFallo;
         }
     } catch (const std::exception& e) {
-        mensajes.Mensaje(QStringLiteral("Error: \r") + TextoDeError(e), kError, Icono::Error);
+        MuestraErrorConsola(mensajes, e);
     }
     return kSalidaCargaFallida;
 }

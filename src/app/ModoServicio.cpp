@@ -17,15 +17,6 @@
 
 namespace zelvanto {
 
-namespace {
-
-void muestraError(Mensajes& mensajes, const std::exception& e)
-{
-    mensajes.Mensaje(QStringLiteral("Error: \r") + TextoDeError(e), kError, Icono::Error);
-}
-
-}  // namespace
-
 int EjecutaServicio()
 {
     MensajesConsola mensajes;
@@ -70,7 +61,7 @@ int EjecutaServicio()
             try {
                 arranque = orquestador.cargaConfiguracion(CarpetaDatosComunes(), ArbolSinEmpresa::Omite);
             } catch (const std::exception& e) {
-                muestraError(mensajes, e);
+                MuestraErrorConsola(mensajes, e);
             }
             switch (arranque) {
                 case Arranque::Lista:
@@ -93,7 +84,7 @@ int EjecutaServicio()
         QTimer::singleShot(0, &bucle, arranca);
         return bucle.exec();
     } catch (const std::exception& e) {
-        muestraError(mensajes, e);
+        MuestraErrorConsola(mensajes, e);
     }
     return kSalidaCargaFallida;
 }

@@ -13,18 +13,13 @@ void AgregaLinea(QByteArray& bytes, const QString& linea)
     bytes += "\r\n";
 }
 
-void GuardaBytes(const QString& ruta, const QByteArray& bytes)
-{
-    EscribeAtomico(ruta, bytes);
-}
-
 void GuardaLineas(const QString& ruta, const QStringList& lineas)
 {
     QByteArray bytes;
     for (const QString& l : lineas) {
         AgregaLinea(bytes, l);
     }
-    GuardaBytes(ruta, bytes);
+    EscribeAtomico(ruta, bytes);
 }
 
 std::optional<QString> LeePrimeraLinea(const QString& ruta)

@@ -10,6 +10,7 @@
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
 #include "platform/Conversiones.h"
+#include "platform/EscrituraPosix.h"
 #include "sesion/Conexiones.h"
 
 #include <QFile>
@@ -175,7 +176,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     q.cierra();
 
-    GuardaBytes(rutas_.zelvanto(kArticulos), e.articulos);
+    EscribeAtomico(rutas_.zelvanto(kArticulos), e.articulos);
     // The library reads its own copy of the file: this one goes before it does.
     e.articulos = QByteArray();
     GuardaLineas(rutas_.zelvanto(kErrores), e.errores);

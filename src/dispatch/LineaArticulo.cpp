@@ -25,33 +25,11 @@ QString AgregaArticulo(const ArticuloBascula& a, bool Aplicar, const QString& ca
     nombre.remove(u',').remove(u'|').remove(u'\r').remove(u'\n');
     const QString precio = a.precio.diezmilesimos() < 0 ? QStringLiteral("0") : a.precio.textoCorto();
     const QString peso = QString::number(a.pesado);
-    QString l;
-    l.reserve(96);
-    l += Aplicar ? u'A' : u'M';
-    l += u'|';
-    l += a.clave.rightJustified(5, u'0');
-    l += u'|';
-    l += a.tecla.textoCorto();
-    l += u'|';
-    l += precio;
-    l += u'|';
-    l += nombre;
-    l += u'|';
-    l += nombre;
-    l += u'|';
-    l += peso;
-    l += QStringLiteral("|1|");
-    l += peso;
-    l += u'|';
-    l += peso;
-    l += QStringLiteral("|0|");
-    l += precio;
-    l += u'|';
-    l += caducidad;
-    l += u'|';
-    l += caducidad;
-    l += QStringLiteral("|200|AACCCCCCEEEEEE");
-    return l;
+    // One expression: the builder sizes the line once.
+    return QString(QChar(Aplicar ? u'A' : u'M') + u'|' + a.clave.rightJustified(5, u'0') + u'|' + a.tecla.textoCorto() +
+                   u'|' + precio + u'|' + nombre + u'|' + nombre + u'|' + peso + QStringLiteral("|1|") + peso + u'|' +
+                   peso + QStringLiteral("|0|") + precio + u'|' + caducidad + u'|' + caducidad +
+                   QStringLiteral("|200|AACCCCCCEEEEEE"));
 }
 
 }  // namespace zelvanto

@@ -159,6 +159,15 @@ protected:
         s_ = arranca();
         ASSERT_TRUE(listo(*s_)) << s_->todo().toStdString();
     }
+    // A change whose cycle reaches the scales and stays there until retener_ goes.
+    void cicloRetenido(const QString& precio)
+    {
+        QFile f(retener_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        cambiaPrecio(precio);
+        ASSERT_TRUE(a_.espera("retenida", 1, 60000)) << s_->todo().toStdString();
+    }
     // SIGTERM, and it ends by itself with 0.
     void terminaBien()
     {
@@ -247,12 +256,6 @@ protected:
     std::unique_ptr<ServicioEnMarcha> s_;
 };
 
-void creaArchivo(const QString& ruta)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
-
 }  // namespace
 
 TEST_F(ServicioTest, CadaCambioLlegaAAmbasBasculasConUnCicloPorConfirmacion)
@@ -284,10 +287,7 @@ TEST_F(ServicioTest, DiezCambiosDuranteUnCicloDanUnCicloMas)
     ASSERT_NO_FATAL_FAILURE(enMarchaEnElCompartido());
     ServicioEnMarcha* s = s_.get();
 
-    creaArchivo(retener_);
-    cambiaPrecio(QStringLiteral("150"));
-    // The cycle is at the scales, and stays there.
-    ASSERT_TRUE(a_.espera("retenida", 1, 60000)) << s->todo().toStdString();
+    ASSERT_NO_FATAL_FAILURE(cicloRetenido(QStringLiteral("150")));
     for (int i = 1; i <= 10; ++i) {
         cambiaPrecio(QString::number(150 + i));
     }
@@ -396,9 +396,7 @@ TEST_F(ServicioTest, SigtermDuranteUnCicloLoDejaTerminar)
     ASSERT_NO_FATAL_FAILURE(enMarchaEnElCompartido());
     ServicioEnMarcha* s = s_.get();
 
-    creaArchivo(retener_);
-    cambiaPrecio(QStringLiteral("88.8"));
-    ASSERT_TRUE(a_.espera("retenida", 1, 60000)) << s->todo().toStdString();
+    ASSERT_NO_FATAL_FAILURE(cicloRetenido(QStringLiteral("88.8")));
     s->terminaConSenal();
     QFile::remove(retener_);
     EXPECT_EQ(s->espera(), 0) << s->todo().toStdString();
