@@ -68,13 +68,14 @@ int main(int argc, char** argv)
         std::fputs("uso: ciclo_bench DIR libres|clasificadores\n", stderr);
         return 2;
     }
-    const prueba::OpcionesDemo o = prueba::OpcionesEn(QDir(a[1]).absolutePath(), {});
+    const QString carpeta = QDir(a[1]).absolutePath();
+    const prueba::OpcionesDemo o = prueba::OpcionesEn(carpeta, {});
     QDir::setCurrent(o.trabajo);
     Silencio s;
     const RutasDravonquil rutas(o.raiz);
     Bitacora bitacora(rutas, FormatosRegionales(), CodigoAnsi::delSistema());
     Configuracion configuracion(s, bitacora,
-                                ClaveInstalacion(QDir(a[1]).absoluteFilePath(QStringLiteral("../Zelvanto.key"))));
+                                ClaveInstalacion(QDir(carpeta).absoluteFilePath(QStringLiteral("../Zelvanto.key"))));
     configuracion.CargaConexiones(o.comun);
     if (!configuracion.CargaConfiguracion()) {
         return 1;

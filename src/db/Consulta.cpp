@@ -36,6 +36,15 @@ void escribe(unsigned char* p, T v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// Into the room the array already has, when nobody else shares it.
+void copiaEn(QByteArray& destino, const unsigned char* p, qsizetype largo)
+{
+    destino.resize(largo);
+    if (largo > 0) {
+        std::memcpy(destino.data(), p, static_cast<size_t>(largo));
+    }
+}
+
 }  // namespace
 
 Consulta::Consulta(Conexion& conexion, Transaccion& transaccion, QString nombre, OpcionesConsulta opciones)
@@ -298,7 +307,9 @@ void Consulta::liberaSentencia() noexcept
 
 void Consulta::leeFila(const unsigned char* buffer)
 {
-    fila_.assign(columnas_.size(), {});
+    // The cells are reused row after row, their byte buffers with their room; what a null cell
+    // still holds is never read.
+    fila_.resize(columnas_.size());
     for (size_t i = 0; i < columnas_.size(); ++i) {
         const Columna& c = columnas_[i];
         Celda& celda = fila_[i];
@@ -309,7 +320,7 @@ void Consulta::leeFila(const unsigned char* buffer)
         const unsigned char* p = buffer + c.desplazamiento;
         switch (c.tipo) {
             case SQL_TEXT:
-                celda.bytes = QByteArray(reinterpret_cast<const char*>(p), c.largo);
+                copiaEn(celda.bytes, p, c.largo);
                 if (opciones_.recortaChar) {
                     while (celda.bytes.endsWith(' ')) {
                         celda.bytes.chop(1);
@@ -317,7 +328,7 @@ void Consulta::leeFila(const unsigned char* buffer)
                 }
                 break;
             case SQL_VARYING:
-                celda.bytes = QByteArray(reinterpret_cast<const char*>(p + sizeof(ISC_USHORT)), lee<ISC_USHORT>(p));
+                copiaEn(celda.bytes, p + sizeof(ISC_USHORT), lee<ISC_USHORT>(p));
                 break;
             case SQL_SHORT:
                 celda.entero = lee<ISC_SHORT>(p);

@@ -3,6 +3,7 @@
 #include "db/FbError.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zelvanto {
@@ -48,6 +49,15 @@ Dinero Dinero::deReal(double valor)
 
 Dinero Dinero::deTexto(const QString& texto)
 {
+    // A plain whole number, as most columns hold, without the general parse below.
+    if (!texto.isEmpty() && texto.size() <= 13 &&
+        std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        qint64 entero = 0;
+        for (const QChar c : texto) {
+            entero = entero * 10 + (c.unicode() - u'0');
+        }
+        return Dinero(entero * potenciaDeDiez(kDecimales));
+    }
     const QString limpio = texto.trimmed();
     bool ok = false;
     const qsizetype punto = limpio.indexOf(u'.');
@@ -82,26 +92,45 @@ QString DecimalCorto(qint64 valor, int escala)
     if (escala >= 0) {
         return QString::number(valor * potenciaDeDiez(escala));
     }
-    const qint64 divisor = potenciaDeDiez(-escala);
+    const int decimales = -escala;
     const bool negativo = valor < 0;
     quint64 absoluto = negativo ? 0 - static_cast<quint64>(valor) : static_cast<quint64>(valor);
     // At most 15 significant digits: decimals beyond them are rounded away (half away from zero).
-    const auto cifras = static_cast<int>(QString::number(absoluto).size());
-    const int sobrantes = std::min(cifras - kCifrasSignificativas, -escala);
+    int cifras = 1;
+    for (quint64 v = absoluto; v >= 10; v /= 10) {
+        ++cifras;
+    }
+    const int sobrantes = std::min(cifras - kCifrasSignificativas, decimales);
     if (sobrantes > 0) {
         const auto unidad = static_cast<quint64>(potenciaDeDiez(sobrantes));
         absoluto = (absoluto + unidad / 2) / unidad * unidad;
     }
-    QString texto = QString::number(absoluto / static_cast<quint64>(divisor));
-    QString fraccion =
-        QStringLiteral("%1").arg(absoluto % static_cast<quint64>(divisor), -escala, 10, QLatin1Char('0'));
-    while (fraccion.endsWith(u'0')) {
-        fraccion.chop(1);
+    const auto divisor = static_cast<quint64>(potenciaDeDiez(decimales));
+    quint64 entero = absoluto / divisor;
+    quint64 fraccion = absoluto % divisor;
+    // Written from the last digit back, once per price of a cycle: no intermediate strings.
+    std::array<char, 48> texto{};
+    char* const fin = texto.data() + texto.size();
+    char* p = fin;
+    bool hayFraccion = false;
+    for (int i = 0; i < decimales; ++i, fraccion /= 10) {
+        const auto cifra = static_cast<char>('0' + fraccion % 10);
+        if (hayFraccion || cifra != '0') {
+            *--p = cifra;
+            hayFraccion = true;
+        }
     }
-    if (!fraccion.isEmpty()) {
-        texto += u'.' + fraccion;
+    if (hayFraccion) {
+        *--p = '.';
     }
-    return negativo && (texto != QStringLiteral("0")) ? u'-' + texto : texto;
+    do {
+        *--p = static_cast<char>('0' + entero % 10);
+        entero /= 10;
+    } while (entero != 0);
+    if (negativo && !(fin - p == 1 && *p == '0')) {
+        *--p = '-';
+    }
+    return QString::fromLatin1(p, fin - p);
 }
 
 }  // namespace zelvanto

@@ -1,25 +1,53 @@
 #include "dispatch/ArchivoIntercambio.h"
 
 #include "platform/CodigoAnsi.h"
-#include "platform/EscrituraPosix.h"
 
 #include <QFile>
 
 namespace zelvanto {
 
-void AgregaLinea(QByteArray& bytes, const QString& linea)
+namespace {
+
+constexpr qsizetype kLote = qsizetype{64} * 1024;
+
+}  // namespace
+
+ArchivoDeLineas::ArchivoDeLineas(const QString& ruta) : ruta_(ruta)
 {
-    CodigoAnsi::delSistema().codificaEn(bytes, linea);
-    bytes += "\r\n";
+    lote_.reserve(kLote + 4096);
+}
+
+void ArchivoDeLineas::agrega(const QString& linea)
+{
+    CodigoAnsi::delSistema().codificaEn(lote_, linea);
+    lote_ += "\r\n";
+    if (lote_.size() >= kLote) {
+        escribeLote();
+    }
+}
+
+void ArchivoDeLineas::confirma()
+{
+    escribeLote();
+    archivo_->confirma();
+}
+
+void ArchivoDeLineas::escribeLote()
+{
+    if (!archivo_) {
+        archivo_.emplace(ruta_);
+    }
+    archivo_->escribe(lote_);
+    lote_.truncate(0);
 }
 
 void GuardaLineas(const QString& ruta, const QStringList& lineas)
 {
-    QByteArray bytes;
+    ArchivoDeLineas archivo(ruta);
     for (const QString& l : lineas) {
-        AgregaLinea(bytes, l);
+        archivo.agrega(l);
     }
-    EscribeAtomico(ruta, bytes);
+    archivo.confirma();
 }
 
 std::optional<QString> LeePrimeraLinea(const QString& ruta)

@@ -40,8 +40,6 @@ private:
 
 struct CicloEnvio::EstadoCiclo {
     QString nombreRol;
-    // The items file as it is built, already in the code page: a line takes its bytes and no more.
-    QByteArray articulos;
     // Each shelf life's date, written once a cycle.
     QHash<qint64, QString> caducidades;
     QStringList errores;
@@ -130,6 +128,10 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         return FinCiclo::SinArticulos;
     }
     const QDate hoy = hoy_();
+    // Streamed to the new file as the rows come, so a large company is never held whole in memory.
+    ArchivoDeLineas articulos(rutas_.zelvanto(kArticulos));
+    // Each refused key is logged: one open log file for all of them.
+    const LogAbierto log(bitacora_);
     for (; !q.eof(); q.siguiente()) {
         const QString clave = q.texto(0);
         const QString nombre = q.texto(1);
@@ -172,13 +174,10 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         if (fecha == e.caducidades.constEnd()) {
             fecha = e.caducidades.insert(dias, formatos_.fechaCortaDe(FechaCaducidad(hoy, dias)));
         }
-        AgregaLinea(e.articulos, AgregaArticulo(a, ajustes.aplicar, *fecha));
+        articulos.agrega(AgregaArticulo(a, ajustes.aplicar, *fecha));
     }
     q.cierra();
-
-    EscribeAtomico(rutas_.zelvanto(kArticulos), e.articulos);
-    // The library reads its own copy of the file: this one goes before it does.
-    e.articulos = QByteArray();
+    articulos.confirma();
     GuardaLineas(rutas_.zelvanto(kErrores), e.errores);
     if (e.correoPendiente && !correo_.EnviaEmail()) {
         pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));

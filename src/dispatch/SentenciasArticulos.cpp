@@ -31,12 +31,13 @@ QStringList finDuplicados()
 // The articles with two or more keys in the stored role, reached through the mode's own join, are
 // left out. Counted per article in a correlated subquery, so that the work follows the rows: the
 // role's join is written "+ 0", which keeps the role's foreign-key index (whose statistics a company
-// that grew after its creation never had computed) out of a plan that already has the article.
+// that grew after its creation never had computed) out of a plan that already has the article. The
+// article and its free fields are the outer row's own (one row each), so only what multiplies the
+// count is joined again.
 QStringList exclusionDuplicados(const QStringList& unionDelModo)
 {
     return lineas({"and (select count(*)", "from claves_articulos k",
-                   "join roles_claves_articulos kr on kr.rol_clave_art_id = k.rol_clave_art_id + 0",
-                   "join articulos ka on ka.articulo_id = k.articulo_id"}) +
+                   "join roles_claves_articulos kr on kr.rol_clave_art_id = k.rol_clave_art_id + 0"}) +
            unionDelModo +
            lineas({"where k.articulo_id = a.articulo_id",
                    "and kr.rol_clave_art_id=( Select Valor from Dvq_Registro where Nombre= 'Rol_clave')) < 2"});
@@ -55,16 +56,29 @@ QStringList inicioArticulos()
 
 QStringList SentenciaDuplicados(bool clasificadores)
 {
-    QStringList r = inicioDuplicados();
     if (clasificadores) {
-        r += lineas({"join ELEMENTOS_CAT_CLASIF  ecc on a.articulo_id = ecc.elemento_id",
-                     "Join clasificadores_cat_valores ccv on ccv.Valor_Clasif_id= ecc.valor_clasif_id and  "
-                     "ccv.clasificador_id=(Select Clasificador_Id from Clasificadores_cat where Nombre like 'Enviar a "
-                     "Bascula')"});
-    } else {
-        r += lineas({"join libres_articulos d on c.articulo_id = d.articulo_id and d.enviar_a_bascula ='S'"});
+        // Each value of the sending classifier multiplies an article's count, so the join is counted
+        // as it stands.
+        return inicioDuplicados() +
+               lineas({"join ELEMENTOS_CAT_CLASIF  ecc on a.articulo_id = ecc.elemento_id",
+                       "Join clasificadores_cat_valores ccv on ccv.Valor_Clasif_id= ecc.valor_clasif_id and  "
+                       "ccv.clasificador_id=(Select Clasificador_Id from Clasificadores_cat where Nombre like "
+                       "'Enviar a Bascula')"}) +
+               finDuplicados();
     }
-    return r + finDuplicados();
+    // An article has at most one row of free fields, so its count is its keys in the role. They are
+    // counted first, along the article index, and only the few articles with two or more are
+    // joined: outer joins, because an inner join makes the server test the count after joining
+    // every article.
+    return lineas({"select d.conteo, d.articulo_id, b.nombre rol_clave, c.nombre articulo",
+                   "from (select count(*) conteo, k.articulo_id from claves_articulos k",
+                   "where k.rol_clave_art_id + 0 = ( Select Valor from Dvq_Registro where Nombre= 'Rol_clave')",
+                   "group by 2 having count(*) > 1) d", "left join articulos c on c.articulo_id = d.articulo_id",
+                   "left join libres_articulos l on l.articulo_id = d.articulo_id",
+                   "left join roles_claves_articulos b",
+                   "on b.rol_clave_art_id = ( Select Valor from Dvq_Registro where Nombre= 'Rol_clave')",
+                   "where c.articulo_id is not null and l.enviar_a_bascula = 'S' and b.rol_clave_art_id is not null",
+                   "order by 4,3"});
 }
 
 QStringList SentenciaArticulos(bool clasificadores)
@@ -84,7 +98,7 @@ QStringList SentenciaArticulos(bool clasificadores)
              "or Nombre like 'ENVIAR A BASCULA'",
              "or Nombre like 'enviar a bascula')", "WHERE  p.precio_empresa_id = :D", "and a.estatus = 'A'"});
         r += exclusionDuplicados(lineas(
-            {"join ELEMENTOS_CAT_CLASIF ke on ke.elemento_id = ka.articulo_id",
+            {"join ELEMENTOS_CAT_CLASIF ke on ke.elemento_id = k.articulo_id",
              "join clasificadores_cat_valores kv on kv.valor_clasif_id = ke.valor_clasif_id and "
              "kv.clasificador_id=(Select Clasificador_Id from Clasificadores_cat where Nombre like 'Enviar a Bascula' "
              "or Nombre like 'ENVIAR A BASCULA'",
@@ -96,8 +110,7 @@ QStringList SentenciaArticulos(bool clasificadores)
                      "FROM articulos  a", "JOIN precios_articulos p on a.articulo_id = p.articulo_id",
                      "JOIN libres_articulos l on l.articulo_id = a.articulo_id", "WHERE  p.precio_empresa_id = :D",
                      "and l.enviar_a_bascula = 'S'", "and a.estatus = 'A'"});
-        r += exclusionDuplicados(
-            lineas({"join libres_articulos kl on kl.articulo_id = ka.articulo_id and kl.enviar_a_bascula ='S'"}));
+        r += exclusionDuplicados({});
         r += lineas({"order by tecla_rapida"});
     }
     return r;

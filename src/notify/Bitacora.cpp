@@ -3,6 +3,7 @@
 #include "platform/EscrituraPosix.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -27,14 +28,47 @@ QString Bitacora::archivoLog() const
 
 void Bitacora::GuardaLog(const QString& mensaje) const
 {
+    const QString linea = formatos_.fechaHoraLog(reloj_()) + QStringLiteral("  ") + mensaje + QStringLiteral("\r\n");
+    if (abierto_ >= 0) {
+        if (const int error = EscribeTodo(abierto_, codigo_.codifica(linea)); error != 0) {
+            throw ErrorEntradaSalida(error, archivoLog());
+        }
+        return;
+    }
+    creaCarpetaLogs();
+    if (const int error = AgregaAArchivo(archivoLog(), codigo_.codifica(linea)); error != 0) {
+        throw ErrorEntradaSalida(error, archivoLog());
+    }
+}
+
+void Bitacora::creaCarpetaLogs() const
+{
     // Only the last level is created: a missing root is an error, not something to invent.
     const QByteArray carpeta = rutas_.logs().toLocal8Bit();
     if (::mkdir(carpeta.constData(), 0755) != 0 && errno != EEXIST) {
         throw ErrorEntradaSalida(errno, rutas_.logs());
     }
-    const QString linea = formatos_.fechaHoraLog(reloj_()) + QStringLiteral("  ") + mensaje + QStringLiteral("\r\n");
-    if (const int error = AgregaAArchivo(archivoLog(), codigo_.codifica(linea)); error != 0) {
-        throw ErrorEntradaSalida(error, archivoLog());
+}
+
+LogAbierto::LogAbierto(Bitacora& bitacora) : bitacora_(bitacora)
+{
+    if (bitacora_.abierto_ >= 0) {
+        return;  // an outer one holds it
+    }
+    try {
+        bitacora_.creaCarpetaLogs();
+    } catch (const ErrorEntradaSalida&) {
+        return;
+    }
+    fd_ = AbreParaAgregar(bitacora_.archivoLog());
+    bitacora_.abierto_ = fd_;
+}
+
+LogAbierto::~LogAbierto()
+{
+    if (fd_ >= 0) {
+        bitacora_.abierto_ = -1;
+        ::close(fd_);
     }
 }
 

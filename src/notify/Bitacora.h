@@ -13,8 +13,8 @@
 namespace zelvanto {
 
 // The log file "ZelvantoLog.txt" under the logs folder and the start-up log "LogZelvanto.text" in
-// the working folder. Each call opens, writes and closes its file; a link in a log's place is
-// refused, never followed.
+// the working folder. Each call opens, writes and closes its file (or writes through the one a
+// LogAbierto holds open); a link in a log's place is refused, never followed.
 class Bitacora {
 public:
     using Reloj = std::function<QDateTime()>;
@@ -34,11 +34,30 @@ public:
     std::function<void()> repinta;
 
 private:
+    friend class LogAbierto;
+    void creaCarpetaLogs() const;
+
     RutasDravonquil rutas_;
     FormatosRegionales formatos_;
     const CodigoAnsi& codigo_;
     Reloj reloj_;
     QString nLog_;
+    int abierto_ = -1;
+};
+
+// While one lives, the log file stays open and each GuardaLog line is one write: a cycle that
+// refuses thousands of keys logs each one as it comes, still written the moment it is logged. A log
+// file that cannot be opened here is left to each GuardaLog, which says why.
+class LogAbierto {
+public:
+    explicit LogAbierto(Bitacora& bitacora);
+    ~LogAbierto();
+    LogAbierto(const LogAbierto&) = delete;
+    LogAbierto& operator=(const LogAbierto&) = delete;
+
+private:
+    Bitacora& bitacora_;
+    int fd_ = -1;
 };
 
 }  // namespace zelvanto

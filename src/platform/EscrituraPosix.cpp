@@ -47,25 +47,6 @@ void limpiaTemporales(const QString& ruta)
     }
 }
 
-// Removes a temporary file when it goes out of scope, unless it was renamed into place.
-class BorraSalvoRenombrado {
-public:
-    explicit BorraSalvoRenombrado(const QByteArray& ruta) : ruta_(ruta) {}
-    ~BorraSalvoRenombrado()
-    {
-        if (!renombrado_) {
-            ::unlink(ruta_.constData());
-        }
-    }
-    BorraSalvoRenombrado(const BorraSalvoRenombrado&) = delete;
-    BorraSalvoRenombrado& operator=(const BorraSalvoRenombrado&) = delete;
-    void renombrado() { renombrado_ = true; }
-
-private:
-    const QByteArray& ruta_;
-    bool renombrado_ = false;
-};
-
 }  // namespace
 
 int EscribeTodo(int fd, const QByteArray& bytes)
@@ -84,46 +65,80 @@ int EscribeTodo(int fd, const QByteArray& bytes)
     return 0;
 }
 
-void EscribeAtomico(const QString& ruta, const QByteArray& bytes)
+ArchivoAtomico::ArchivoAtomico(const QString& ruta) : ruta_(ruta)
 {
     limpiaTemporales(ruta);
-    const QFileInfo destino(ruta);
-    QByteArray plantilla = QFile::encodeName(destino.dir().filePath(prefijoTemporal(ruta)) +
-                                             QString::number(::getpid()) + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
-    const QString temporal = QFile::decodeName(plantilla);
-    if (fd < 0) {
-        throw ErrorEntradaSalida(errno, temporal);
+    temporal_ = QFile::encodeName(QFileInfo(ruta).dir().filePath(prefijoTemporal(ruta)) + QString::number(::getpid()) +
+                                  QStringLiteral(".XXXXXX"));
+    fd_ = ::mkostemp(temporal_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        throw ErrorEntradaSalida(errno, QFile::decodeName(temporal_));
     }
-    // Whatever fails from here, the temporary file goes; only the rename keeps its content.
-    BorraSalvoRenombrado borrador(plantilla);
-    int error = ::fchmod(fd, 0644) != 0 ? errno : EscribeTodo(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = errno;
+    if (::fchmod(fd_, 0644) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        ::unlink(temporal_.constData());
+        throw ErrorEntradaSalida(error, QFile::decodeName(temporal_));
     }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
+}
+
+ArchivoAtomico::~ArchivoAtomico()
+{
+    // Whatever failed, the new file goes; only the rename keeps its content.
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
+    if (!confirmado_) {
+        ::unlink(temporal_.constData());
+    }
+}
+
+void ArchivoAtomico::escribe(const QByteArray& bytes)
+{
+    const int error = EscribeTodo(fd_, bytes);
     if (error != 0) {
-        throw ErrorEntradaSalida(error, temporal);
+        throw ErrorEntradaSalida(error, QFile::decodeName(temporal_));
     }
-    if (::rename(plantilla.constData(), QFile::encodeName(ruta).constData()) != 0) {
-        throw ErrorEntradaSalida(errno, ruta);
+}
+
+void ArchivoAtomico::confirma()
+{
+    int error = ::fsync(fd_) != 0 ? errno : 0;
+    if (::close(fd_) != 0 && error == 0) {
+        error = errno;
     }
-    borrador.renombrado();
+    fd_ = -1;
+    if (error != 0) {
+        throw ErrorEntradaSalida(error, QFile::decodeName(temporal_));
+    }
+    if (::rename(temporal_.constData(), QFile::encodeName(ruta_).constData()) != 0) {
+        throw ErrorEntradaSalida(errno, ruta_);
+    }
+    confirmado_ = true;
     // The rename itself must survive a power cut too.
     const int carpeta =
-        ::open(QFile::encodeName(destino.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(QFile::encodeName(QFileInfo(ruta_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (carpeta >= 0) {
         ::fsync(carpeta);
         ::close(carpeta);
     }
 }
 
+void EscribeAtomico(const QString& ruta, const QByteArray& bytes)
+{
+    ArchivoAtomico archivo(ruta);
+    archivo.escribe(bytes);
+    archivo.confirma();
+}
+
+int AbreParaAgregar(const QString& ruta)
+{
+    return ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
 int AgregaAArchivo(const QString& ruta, const QByteArray& bytes)
 {
-    const int fd =
-        ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = AbreParaAgregar(ruta);
     if (fd < 0) {
         return errno;
     }

@@ -8,12 +8,36 @@ namespace zelvanto {
 // Writes every byte to a descriptor, going on after interruptions. Returns 0 or the errno.
 int EscribeTodo(int fd, const QByteArray& bytes);
 
-// Replaces a file whole: the bytes go to a new file beside it (created exclusively, so a link
+// A file replaced whole: the bytes go to a new file beside it (created exclusively, so a link
 // planted there is never followed), are flushed to disk, and the file is renamed over the target,
 // whose folder is flushed too. A reader sees the old file or the new one, never half of one.
-// Temporary files that a killed run left for the same target are removed first. Throws
-// ErrorEntradaSalida.
+// Temporary files that a killed run left for the same target are removed first. Written in parts
+// as they come; until confirma() the target is untouched, and the new file goes if it is never
+// confirmed. Throws ErrorEntradaSalida.
+class ArchivoAtomico {
+public:
+    explicit ArchivoAtomico(const QString& ruta);
+    ~ArchivoAtomico();
+    ArchivoAtomico(const ArchivoAtomico&) = delete;
+    ArchivoAtomico& operator=(const ArchivoAtomico&) = delete;
+
+    void escribe(const QByteArray& bytes);
+    // Flushes the new file to disk and renames it over the target.
+    void confirma();
+
+private:
+    QString ruta_;
+    QByteArray temporal_;
+    int fd_ = -1;
+    bool confirmado_ = false;
+};
+
+// The same for bytes at hand.
 void EscribeAtomico(const QString& ruta, const QByteArray& bytes);
+
+// Opens a file for appending, creating it when missing, as AgregaAArchivo does. Returns the
+// descriptor, or -1 with errno set.
+int AbreParaAgregar(const QString& ruta);
 
 // Appends bytes to a file, creating it when missing. A symbolic link where the file should be is
 // refused (ELOOP), not followed. Returns 0 or the errno of the failing step.

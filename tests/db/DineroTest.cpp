@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zelvanto;
 
 TEST(Dinero, EscalaYFormaCorta)
@@ -35,6 +37,12 @@ TEST(Dinero, EscalaYFormaCorta)
         EXPECT_EQ(d.diezmilesimos(), c.diezmilesimos) << c.valor << " e" << c.escala;
         EXPECT_EQ(d.textoCorto(), QString::fromUtf8(c.corto)) << c.valor << " e" << c.escala;
     }
+    // Other scales, as a column's own value is written.
+    EXPECT_EQ(DecimalCorto(-5, -2), QStringLiteral("-0.05"));
+    EXPECT_EQ(DecimalCorto(1000, -3), QStringLiteral("1"));
+    EXPECT_EQ(DecimalCorto(7, 2), QStringLiteral("700"));
+    EXPECT_EQ(DecimalCorto(std::numeric_limits<qint64>::min(), -18), QStringLiteral("-9.22337203685478"));
+    EXPECT_EQ(DecimalCorto(1, -18), QStringLiteral("0.000000000000000001"));
 }
 
 TEST(Dinero, DesdeTexto)

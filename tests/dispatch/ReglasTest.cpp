@@ -134,3 +134,36 @@ TEST(ArchivoIntercambio, AnsiConCrLfYPrimeraLinea)
     GuardaLineas(ruta, {QStringLiteral("OK"), QStringLiteral("otra")});
     EXPECT_EQ(LeePrimeraLinea(ruta), QStringLiteral("OK"));
 }
+
+// A file of many batches comes out whole and in order; one left unconfirmed (a cycle that failed
+// half way) leaves the old file as it was and nothing beside it.
+TEST(ArchivoIntercambio, LargoEnteroOIntacto)
+{
+    const CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("dibalscopItems2.Txt"));
+    QByteArray esperado;
+    {
+        ArchivoDeLineas archivo(ruta);
+        for (int i = 0; i < 20000; ++i) {
+            const QString linea = QStringLiteral("%1\tJamón %2").arg(i).arg(i % 7);
+            archivo.agrega(linea);
+            esperado += QByteArray::number(i) + "\tJam\xF3n " + QByteArray::number(i % 7) + "\r\n";
+        }
+        archivo.confirma();
+    }
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_GT(esperado.size(), 4 * 64 * 1024);
+    EXPECT_EQ(f.readAll(), esperado);
+    f.close();
+    {
+        ArchivoDeLineas archivo(ruta);
+        for (int i = 0; i < 20000; ++i) {
+            archivo.agrega(QStringLiteral("a medias"));
+        }
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), esperado);
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("dibalscopItems2.Txt")});
+}

@@ -22,7 +22,7 @@ using namespace zelvanto::prueba;
 namespace {
 
 // Every row as its columns' texts, or the error that ended the statement.
-QStringList filas(const QString& ruta, const QStringList& sentencia, qint64 rol)
+QStringList filas(const QString& ruta, const QStringList& sentencia, qint64 rol = -1)
 {
     Conexion c;
     c.baseDatos = ruta;
@@ -35,9 +35,11 @@ QStringList filas(const QString& ruta, const QStringList& sentencia, qint64 rol)
     QStringList r;
     try {
         q.ponSQL(sentencia);
-        q.ponEntero(QStringLiteral("rol"), rol);
-        q.ponEntero(QStringLiteral("ListaPrecios"), 42);
-        q.ponEntero(QStringLiteral("D"), 42);
+        if (rol >= 0) {
+            q.ponEntero(QStringLiteral("rol"), rol);
+            q.ponEntero(QStringLiteral("ListaPrecios"), 42);
+            q.ponEntero(QStringLiteral("D"), 42);
+        }
         for (q.ejecuta(); !q.eof(); q.siguiente()) {
             QStringList columnas;
             for (int i = 0; i < q.numColumnas(); ++i) {
@@ -66,6 +68,14 @@ TEST(Sentencias, LasDelCicloDevuelvenLoMismoQueLasOriginales)
         {"clave duplicada",
          "INSERT INTO CLAVES_ARTICULOS VALUES (-1, '55', 100003, (SELECT ROL_CLAVE_ART_ID FROM "
          "ROLES_CLAVES_ARTICULOS WHERE NOMBRE = 'Clave bascula'));"},
+        // Three keys for one article, two for another, and two for an article not sent.
+        {"varias claves duplicadas",
+         "INSERT INTO CLAVES_ARTICULOS SELECT -100 - K.ARTICULO_ID, 'D' || K.ARTICULO_ID, K.ARTICULO_ID, "
+         "K.ROL_CLAVE_ART_ID FROM CLAVES_ARTICULOS K JOIN ROLES_CLAVES_ARTICULOS R ON R.ROL_CLAVE_ART_ID = "
+         "K.ROL_CLAVE_ART_ID WHERE R.NOMBRE = 'Clave bascula' AND K.ARTICULO_ID IN (100003, 100007, 100008); "
+         "INSERT INTO CLAVES_ARTICULOS SELECT -200, 'E100003', 100003, ROL_CLAVE_ART_ID FROM "
+         "ROLES_CLAVES_ARTICULOS WHERE NOMBRE = 'Clave bascula'; "
+         "UPDATE LIBRES_ARTICULOS SET ENVIAR_A_BASCULA = 'N' WHERE ARTICULO_ID = 100008;"},
         // A second value of the sending classifier for one article: it counts twice in the exclusion.
         {"dos valores de envío",
          "INSERT INTO ELEMENTOS_CAT_CLASIF SELECT V.VALOR_CLASIF_ID, 101 FROM CLASIFICADORES_CAT_VALORES V "
@@ -105,6 +115,9 @@ TEST(Sentencias, LasDelCicloDevuelvenLoMismoQueLasOriginales)
                                          (clasificadores ? ", clasificadores" : ", campos libres");
                 EXPECT_GT(esperadas.size(), 0) << caso;
                 EXPECT_EQ(obtenidas, esperadas) << caso;
+                EXPECT_EQ(filas(ruta, SentenciaDuplicados(clasificadores)),
+                          filas(ruta, SentenciaDuplicadosReferencia(clasificadores)))
+                    << caso << ", claves duplicadas";
             }
         }
     }

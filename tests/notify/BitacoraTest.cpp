@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 using namespace zelvanto;
 using namespace zelvanto::prueba;
 
@@ -78,13 +80,39 @@ TEST_F(BitacoraTest, GuardaLogSinRaizFallaConElCodigoDelSistema)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(QFile::link(victima, raiz_.ruta(QStringLiteral("logs/ZelvantoLog.txt"))));
-    try {
-        bitacora_.GuardaLog(QStringLiteral("x"));
-        FAIL() << "expected an I/O error";
-    } catch (const ErrorEntradaSalida& e) {
-        EXPECT_EQ(e.codigo(), ELOOP);
+    for (const bool abierto : {false, true}) {
+        const std::optional<LogAbierto> log = abierto ? std::make_optional<LogAbierto>(bitacora_) : std::nullopt;
+        try {
+            bitacora_.GuardaLog(QStringLiteral("x"));
+            FAIL() << "expected an I/O error";
+        } catch (const ErrorEntradaSalida& e) {
+            EXPECT_EQ(e.codigo(), ELOOP);
+        }
     }
     EXPECT_EQ(QFile(victima).size(), 0);
+}
+
+// Lines logged while the file is held open are there the moment they are logged, in order, and
+// an inner holder leaves the outer one's file open.
+TEST_F(BitacoraTest, ConElLogAbiertoCadaLineaSeEscribeAlMomento)
+{
+    const QString archivo = bitacora_.archivoLog();
+    bitacora_.GuardaLog(QStringLiteral("antes"));
+    {
+        const LogAbierto log(bitacora_);
+        bitacora_.GuardaLog(QStringLiteral("uno"));
+        {
+            const LogAbierto dentro(bitacora_);
+            bitacora_.GuardaLog(QStringLiteral("dos"));
+        }
+        bitacora_.GuardaLog(QStringLiteral("tres"));
+        EXPECT_EQ(Contenido(archivo), QByteArray("15/12/2026 15:04 03:04:05 PM  antes\r\n"
+                                                 "15/12/2026 15:04 03:04:05 PM  uno\r\n"
+                                                 "15/12/2026 15:04 03:04:05 PM  dos\r\n"
+                                                 "15/12/2026 15:04 03:04:05 PM  tres\r\n"));
+    }
+    bitacora_.GuardaLog(QStringLiteral("después"));
+    EXPECT_TRUE(Contenido(archivo).endsWith("  despu\xE9s\r\n"));
 }
 
 TEST_F(BitacoraTest, LogDeInicioEnLaCarpetaDeTrabajo)
