@@ -1,0 +1,103 @@
+// Price change to scale: commits a new price for one article from a connection of its own, then
+// watches the tables the simulated scales store until every one holds the new price; so many
+// times, a second apart so that each change gets its own cycle.
+//   latencia_bench BASE ARTICULO_ID CLAVE VECES ALMACEN...
+// BASE is a server path ("127.0.0.1/3050:/…/EMPRESA.FDB"); the login comes from ISC_USER and
+// ISC_PASSWORD. Prints one line per change with its milliseconds.
+
+#include "db/Conexion.h"
+#include "db/Consulta.h"
+#include "db/Transaccion.h"
+#include "sesion/Conexiones.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+using namespace zelvanto;
+
+namespace {
+
+constexpr int kEsperaMaximaMs = 60000;
+
+// Whether the stored table holds the article's line with that price.
+bool tiene(const QString& almacen, const QByteArray& clave, const QByteArray& precio)
+{
+    QFile f(almacen);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray inicio = '|' + clave + '|';
+    const QByteArray campo = '|' + precio + '|';
+    for (const QByteArray& linea : f.readAll().split('\n')) {
+        if (linea.mid(1).startsWith(inicio)) {
+            return linea.contains(campo);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    bool ok = false;
+    const int veces = a.size() > 5 ? a[4].toInt(&ok) : 0;
+    if (!ok || veces < 1) {
+        std::fputs("uso: latencia_bench BASE ARTICULO_ID CLAVE VECES ALMACEN...\n", stderr);
+        return 2;
+    }
+    const QStringList almacenes = a.mid(5);
+    try {
+        Conexion c;
+        c.baseDatos = a[1];
+        c.parametros = {QStringLiteral("user_name=") + qEnvironmentVariable("ISC_USER"),
+                        QStringLiteral("password=") + qEnvironmentVariable("ISC_PASSWORD"),
+                        QStringLiteral("lc_ctype=None")};
+        c.abre();
+        for (int i = 1; i <= veces; ++i) {
+            const Dinero precio = Dinero::deDiezmilesimos((200LL + i) * 10000 + 2500);
+            Transaccion t(c);
+            t.parametros = ParametrosTransaccion();
+            t.inicia();
+            Consulta q(c, t);
+            q.ponSQL(
+                QStringLiteral("update precios_articulos set precio = :precio where articulo_id = :id and "
+                               "precio_empresa_id = 42"));
+            q.ponDinero(QStringLiteral("precio"), precio);
+            q.ponEntero(QStringLiteral("id"), a[2].toLongLong());
+            q.ejecuta();
+            q.cierra();
+            t.confirma();
+            QElapsedTimer reloj;
+            reloj.start();
+            const QByteArray texto = precio.textoCorto().toLatin1();
+            bool llego = false;
+            while (!llego && reloj.elapsed() < kEsperaMaximaMs) {
+                llego = std::all_of(almacenes.begin(), almacenes.end(),
+                                    [&](const QString& s) { return tiene(s, a[3].toLatin1(), texto); });
+                if (!llego) {
+                    QThread::msleep(2);
+                }
+            }
+            if (!llego) {
+                std::fprintf(stderr, "latencia_bench: the price %s did not reach every scale\n", texto.constData());
+                return 1;
+            }
+            std::printf("ms=%lld\n", static_cast<long long>(reloj.elapsed()));
+            std::fflush(stdout);
+            QThread::msleep(1000);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "latencia_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
