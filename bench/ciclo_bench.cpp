@@ -88,12 +88,16 @@ int main(int argc, char** argv)
     reloj.start();
     const FinCiclo fin = ciclo.tVentaTimer(ajustes);
     const qint64 msCiclo = reloj.elapsed();
+    // Before the file is read back to count its lines, which would count in the peak.
+    const long pico = picoKiB();
     QFile items(rutas.zelvanto(QStringLiteral("dibalscopItems2.Txt")));
     long lineas = 0;
     if (items.open(QIODevice::ReadOnly)) {
-        lineas = static_cast<long>(items.readAll().count("\r\n"));
+        for (QByteArray linea = items.readLine(); !linea.isEmpty(); linea = items.readLine()) {
+            lineas += linea.endsWith("\r\n") ? 1 : 0;
+        }
     }
-    std::printf("ms=%lld lineas=%ld pico_kib=%ld fin=%d\n", static_cast<long long>(msCiclo), lineas, picoKiB(),
+    std::printf("ms=%lld lineas=%ld pico_kib=%ld fin=%d\n", static_cast<long long>(msCiclo), lineas, pico,
                 static_cast<int>(fin));
     return fin == FinCiclo::Terminado ? 0 : 1;
 }
