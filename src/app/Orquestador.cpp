@@ -9,18 +9,6 @@ namespace {
 
 constexpr int kIntervaloVentaMs = 100;
 
-// Restores the normal cursor however the step ends.
-class CursorEspera {
-public:
-    explicit CursorEspera(VentanaPrincipal& v) : v_(v) { v_.cursorEspera(true); }
-    ~CursorEspera() { v_.cursorEspera(false); }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-
-private:
-    VentanaPrincipal& v_;
-};
-
 }  // namespace
 
 AjustesEnvio AjustesEnvioDe(const Configuracion& c)

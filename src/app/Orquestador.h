@@ -25,6 +25,18 @@ public:
     virtual void minimiza() = 0;
 };
 
+// The wait cursor for one step, restored however the step ends.
+class CursorEspera {
+public:
+    explicit CursorEspera(VentanaPrincipal& v) : v_(v) { v_.cursorEspera(true); }
+    ~CursorEspera() { v_.cursorEspera(false); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+
+private:
+    VentanaPrincipal& v_;
+};
+
 // Where a load or a change of company left the program.
 enum class Arranque {
     Lista,          // the company is open and its schema ready: cycles may run

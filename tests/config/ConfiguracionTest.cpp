@@ -4,6 +4,7 @@
 #include "fixtures/InstalacionMicrosip.h"
 #include "notify/Bitacora.h"
 #include "platform/ArchivoIni.h"
+#include "support/BasculaContada.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
 #include "support/Grabadores.h"
@@ -21,20 +22,6 @@ using namespace zelvanto;
 using namespace zelvanto::prueba;
 
 namespace {
-
-// A scale library that only counts its calls and answers "OK".
-class BasculaContada : public BibliotecaBascula {
-public:
-    QString DataSend2() override
-    {
-        ++llamadas;
-        QFile f(QStringLiteral("dibalscopResults.Txt"));
-        f.open(QIODevice::WriteOnly);
-        f.write("OK\r\n");
-        return QStringLiteral("OK");
-    }
-    int llamadas = 0;
-};
 
 // The settings of a configured company, as the save of the configuration leaves them.
 const QString kArbol = QStringLiteral(

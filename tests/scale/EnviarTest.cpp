@@ -196,13 +196,12 @@ TEST(LineaDeOrdenes, UnModoPorEjecucionYLoDemasEsUnError)
     };
     const Caso casos[] = {
         {{QStringLiteral("--version")}, 0, ZELVANTO_PROJECT_VERSION, ""},
-        {{QStringLiteral("--help")}, 0, "Uso: zelvanto --enviar", ""},
-        {{QStringLiteral("-h")}, 0, "Uso: zelvanto --enviar", ""},
-        {{}, 2, "", "Uso: zelvanto --enviar"},
+        {{QStringLiteral("--help")}, 0, "Uso: zelvanto [--enviar", ""},
+        {{QStringLiteral("-h")}, 0, "Uso: zelvanto [--enviar", ""},
         {{QStringLiteral("--otra")}, 2, "", "Unknown option 'otra'."},
         {{QStringLiteral("--enviar=1")}, 2, "", "Unexpected value after '--enviar'."},
-        {{QStringLiteral("--enviar"), QStringLiteral("--version")}, 2, "", "Uso: zelvanto --enviar"},
-        {{QStringLiteral("archivo")}, 2, "", "Uso: zelvanto --enviar"},
+        {{QStringLiteral("--enviar"), QStringLiteral("--version")}, 2, "", "Uso: zelvanto [--enviar"},
+        {{QStringLiteral("archivo")}, 2, "", "Uso: zelvanto [--enviar"},
     };
     for (const Caso& c : casos) {
         QProcess p;

@@ -1,6 +1,7 @@
 #include "app/ModoEnviar.h"
 #include "app/ModoServicio.h"
 #include "platform/Version.h"
+#include "shell/Escritorio.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,8 +12,9 @@
 namespace {
 
 const char* const kAyuda =
-    "Uso: zelvanto --enviar | --servicio | --help | --version\n"
+    "Uso: zelvanto [--enviar | --servicio | --help | --version]\n"
     "\n"
+    "  (nada)     Abre el escritorio: la ventana principal y el icono de la bandeja.\n"
     "  --enviar   Carga la configuración (Zelvanto.ini de la carpeta de trabajo, DRAVONQUIL_ROOT)\n"
     "             y ejecuta un ciclo de envío de precios a las básculas, sin ventana.\n"
     "             Las líneas del log en pantalla salen por stdout; los mensajes, por stderr\n"
@@ -35,6 +37,10 @@ const char* const kAyuda =
 
 int main(int argc, char** argv)
 {
+    // The desktop needs a display; the other modes must run without one.
+    if (argc == 1) {
+        return zelvanto::EjecutaEscritorio(argc, argv);
+    }
     const QCoreApplication app(argc, argv);
     // Numbers are written with "." for decimals and "," for thousands whatever the user's region.
     QLocale::setDefault(QLocale::c());

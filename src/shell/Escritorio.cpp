@@ -1,0 +1,31 @@
+#include "shell/Escritorio.h"
+
+#include "dispatch/BibliotecaBascula.h"
+#include "platform/Errores.h"
+#include "sesion/Despliegue.h"
+#include "shell/TfMain.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+namespace zelvanto {
+
+int EjecutaEscritorio(int& argc, char** argv)
+{
+    const QApplication app(argc, argv);
+    // Numbers are written with "." for decimals and "," for thousands whatever the user's region.
+    QLocale::setDefault(QLocale::c());
+    try {
+        TfMain ventana({RutasDravonquil::delEntorno(), FormatosRegionales::delSistema(), ClaveInstalacion::delEntorno(),
+                        Despliegue::delEntorno().passwordPorOmision(), std::make_unique<Dibalscop>()});
+        ventana.show();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        // A setting of this machine that is wrong: nothing can start.
+        QMessageBox::critical(nullptr, kError, QStringLiteral("Error: \n") + TextoDeError(e));
+        return 5;
+    }
+}
+
+}  // namespace zelvanto
