@@ -3,6 +3,7 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "platform/Errores.h"
 #include "sesion/Despliegue.h"
+#include "shell/InstanciaUnica.h"
 #include "shell/TfMain.h"
 
 #include <QApplication>
@@ -17,8 +18,14 @@ int EjecutaEscritorio(int& argc, char** argv)
     // Numbers are written with "." for decimals and "," for thousands whatever the user's region.
     QLocale::setDefault(QLocale::c());
     try {
-        TfMain ventana({RutasDravonquil::delEntorno(), FormatosRegionales::delSistema(), ClaveInstalacion::delEntorno(),
+        const RutasDravonquil rutas = RutasDravonquil::delEntorno();
+        InstanciaUnica unica(rutas.raiz());
+        if (unica.hayOtra()) {
+            return 0;
+        }
+        TfMain ventana({rutas, FormatosRegionales::delSistema(), ClaveInstalacion::delEntorno(),
                         Despliegue::delEntorno().passwordPorOmision(), std::make_unique<Dibalscop>()});
+        QObject::connect(&unica, &InstanciaUnica::pedida, &ventana, &TfMain::Mostrar);
         ventana.show();
         return QApplication::exec();
     } catch (const std::exception& e) {

@@ -262,6 +262,14 @@ void TfMain::muestraConfiguracion()
     bUpdate->setEnabled(bUpdate->isEnabled() && c.bUpdateHabilitado);
 }
 
+void TfMain::Mostrar()
+{
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
 void TfMain::changeEvent(QEvent* evento)
 {
     QMainWindow::changeEvent(evento);

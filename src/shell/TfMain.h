@@ -53,6 +53,8 @@ public:
     void PagesChange(int indice);
     // Shows the page state in the controls.
     void muestraConfiguracion();
+    // Brings the window back and to the front.
+    void Mostrar();
     // Each activation: the start-up load the first time, with its errors in a box; then edit mode.
     void FormActivate();
     bool PrimeraVez = true;
