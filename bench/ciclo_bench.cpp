@@ -12,6 +12,7 @@
 #include "notify/EnviadorCorreo.h"
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
+#include "support/BasculaContada.h"
 
 #include <sys/resource.h>
 
@@ -38,17 +39,6 @@ public:
     void limpia() override {}
     bool EnviaEmail() override { return true; }
     int lineas = 0;
-};
-
-class SinBascula : public BibliotecaBascula {
-public:
-    QString DataSend2() override
-    {
-        QFile f(QStringLiteral("dibalscopResults.Txt"));
-        f.open(QIODevice::WriteOnly);
-        f.write("OK\r\n");
-        return QStringLiteral("OK");
-    }
 };
 
 long picoKiB()
@@ -82,7 +72,7 @@ int main(int argc, char** argv)
     }
     AjustesEnvio ajustes = AjustesEnvioDe(configuracion);
     ajustes.clasificadores = a[2] == QStringLiteral("clasificadores");
-    SinBascula bascula;
+    prueba::BasculaContada bascula;
     CicloEnvio ciclo(configuracion.conexiones, bitacora, s, s, s, bascula, rutas, FormatosRegionales());
     QElapsedTimer reloj;
     reloj.start();

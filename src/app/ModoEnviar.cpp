@@ -4,7 +4,6 @@
 #include "app/PuertosConsola.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "notify/Bitacora.h"
-#include "platform/Errores.h"
 #include "sesion/Despliegue.h"
 
 namespace zelvanto {
@@ -39,7 +38,7 @@ int EjecutaEnviar()
                 return kSalidaFallo;
         }
     } catch (const std::exception& e) {
-        MuestraErrorConsola(mensajes, e);
+        MuestraError(mensajes, e);
     }
     return kSalidaCargaFallida;
 }

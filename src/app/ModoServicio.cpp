@@ -5,7 +5,6 @@
 #include "app/PuertosConsola.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "notify/Bitacora.h"
-#include "platform/Errores.h"
 #include "platform/SenalesTerminacion.h"
 #include "sesion/Despliegue.h"
 
@@ -61,7 +60,7 @@ int EjecutaServicio()
             try {
                 arranque = orquestador.cargaConfiguracion(CarpetaDatosComunes(), ArbolSinEmpresa::Omite);
             } catch (const std::exception& e) {
-                MuestraErrorConsola(mensajes, e);
+                MuestraError(mensajes, e);
             }
             switch (arranque) {
                 case Arranque::Lista:
@@ -84,7 +83,7 @@ int EjecutaServicio()
         QTimer::singleShot(0, &bucle, arranca);
         return bucle.exec();
     } catch (const std::exception& e) {
-        MuestraErrorConsola(mensajes, e);
+        MuestraError(mensajes, e);
     }
     return kSalidaCargaFallida;
 }

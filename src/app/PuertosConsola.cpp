@@ -1,7 +1,5 @@
 #include "app/PuertosConsola.h"
 
-#include "platform/Errores.h"
-
 #include <cstdio>
 
 namespace zelvanto {
@@ -15,11 +13,6 @@ int MensajesConsola::Mensaje(const QString& texto, const QString& titulo, Icono)
     std::fwrite(linea.constData(), 1, static_cast<size_t>(linea.size()), stderr);
     std::fflush(stderr);
     return kAceptar;
-}
-
-void MuestraErrorConsola(Mensajes& mensajes, const std::exception& e)
-{
-    mensajes.Mensaje(QStringLiteral("Error: \r") + TextoDeError(e), kError, Icono::Error);
 }
 
 void LogPantallaConsola::agrega(const QString& linea)

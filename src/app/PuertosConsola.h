@@ -7,17 +7,12 @@
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
 
-#include <exception>
-
 namespace zelvanto {
 
 class MensajesConsola : public Mensajes {
 public:
     int Mensaje(const QString& texto, const QString& titulo, Icono icono) override;
 };
-
-// An error that ended a whole step of a headless mode.
-void MuestraErrorConsola(Mensajes& mensajes, const std::exception& e);
 
 class LogPantallaConsola : public LogPantalla {
 public:

@@ -10,7 +10,6 @@
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
 #include "platform/Conversiones.h"
-#include "platform/EscrituraPosix.h"
 #include "sesion/Conexiones.h"
 
 #include <QFile>

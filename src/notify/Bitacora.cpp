@@ -28,15 +28,16 @@ QString Bitacora::archivoLog() const
 
 void Bitacora::GuardaLog(const QString& mensaje) const
 {
-    const QString linea = formatos_.fechaHoraLog(reloj_()) + QStringLiteral("  ") + mensaje + QStringLiteral("\r\n");
+    const QByteArray linea =
+        codigo_.codifica(formatos_.fechaHoraLog(reloj_()) + QStringLiteral("  ") + mensaje + QStringLiteral("\r\n"));
+    int error = 0;
     if (abierto_ >= 0) {
-        if (const int error = EscribeTodo(abierto_, codigo_.codifica(linea)); error != 0) {
-            throw ErrorEntradaSalida(error, archivoLog());
-        }
-        return;
+        error = EscribeTodo(abierto_, linea);
+    } else {
+        creaCarpetaLogs();
+        error = AgregaAArchivo(archivoLog(), linea);
     }
-    creaCarpetaLogs();
-    if (const int error = AgregaAArchivo(archivoLog(), codigo_.codifica(linea)); error != 0) {
+    if (error != 0) {
         throw ErrorEntradaSalida(error, archivoLog());
     }
 }

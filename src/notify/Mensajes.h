@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/Errores.h"
+
 #include <QString>
+
+#include <exception>
 
 namespace zelvanto {
 
@@ -20,5 +24,11 @@ public:
     // Returns the button pressed.
     virtual int Mensaje(const QString& texto, const QString& titulo, Icono icono) = 0;
 };
+
+// An error that ended a whole step: "Error: ", a CR and the error's text, in an error box.
+inline void MuestraError(Mensajes& mensajes, const std::exception& e)
+{
+    mensajes.Mensaje(QStringLiteral("Error: \r") + TextoDeError(e), kError, Icono::Error);
+}
 
 }  // namespace zelvanto

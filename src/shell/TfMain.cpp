@@ -1,7 +1,6 @@
 #include "shell/TfMain.h"
 
 #include "dispatch/BibliotecaBascula.h"
-#include "platform/Errores.h"
 #include "platform/Version.h"
 
 #include <QAction>
@@ -259,7 +258,7 @@ void TfMain::muestraConfiguracion()
     vHost->setText(c.vHost);
     vPuerto->setText(c.vPuerto);
     vDestino->setText(c.vDestino);
-    bUpdate->setEnabled(bUpdate->isEnabled() && c.bUpdateHabilitado);
+    bUpdate->setEnabled(c.bUpdateHabilitado);
 }
 
 void TfMain::Mostrar()
@@ -286,7 +285,7 @@ void TfMain::FormActivate()
             const CursorEspera cursor(*this);
             orquestador_->cargaConfiguracion();
         } catch (const std::exception& e) {
-            Mensaje(QStringLiteral("Error: \r") + TextoDeError(e), kError, Icono::Error);
+            MuestraError(*this, e);
         }
         muestraConfiguracion();
     }
