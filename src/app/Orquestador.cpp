@@ -38,8 +38,9 @@ Orquestador::Orquestador(Partes p, QObject* padre)
       clave_(std::move(p.clave)),
       configuracion_(p.mensajes, p.bitacora, clave_, std::move(p.passwordPorOmision)),
       correo_([this] { return LeeAjustesCorreo(configuracion_.registro); }, clave_, p.log, p.mensajes, p.rutas,
-              [this] { return configuracion_.vCorreoRem; }),
-      ciclo_(configuracion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, p.rutas, p.formatos),
+              [this] { return configuracion_.vCorreoRem; }, p.espera),
+      ciclo_(configuracion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, p.rutas, p.formatos,
+             &QDate::currentDate, p.espera),
       escucha_(configuracion_.conexiones, p.mensajes, p.bitacora, ciclo_, p.tiempos)
 {
     tVenta_.setInterval(kIntervaloVentaMs);

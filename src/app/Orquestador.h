@@ -70,6 +70,8 @@ public:
         ClaveInstalacion clave;
         QString passwordPorOmision;
         TiemposEscucha tiempos = {};
+        // Where the scale library and the mail server are waited for; none: where they are called.
+        EsperaLarga* espera = nullptr;
     };
 
     explicit Orquestador(Partes partes, QObject* padre = nullptr);

@@ -145,6 +145,13 @@ void Configuracion::CargaListas()
                      [](const RolClave& a, const RolClave& b) { return QString::compare(a.Nombre, b.Nombre) < 0; });
 }
 
+void Configuracion::CargaBasculas()
+{
+    if (conexiones.LocalDB.abierta()) {
+        mBasculas = LeeBasculas(conexiones);
+    }
+}
+
 void Configuracion::bConectaClick()
 {
     vListaIndice = -1;

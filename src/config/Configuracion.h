@@ -2,6 +2,7 @@
 
 #include "config/AjustesGuardados.h"
 #include "config/ConexionesMicrosip.h"
+#include "config/ListaBasculas.h"
 #include "maintenance/VerificaVersion.h"
 #include "platform/Proteccion.h"
 #include "sesion/Conexiones.h"
@@ -61,6 +62,8 @@ public:
     int vListaIndice = -1;
     bool vListaHabilitada = true;
     std::vector<RolClave> mRoles;
+    // The scale list, as the last activation read it.
+    std::vector<FilaBascula> mBasculas;
     QString vRol;
     bool bConectaHabilitado = false;
     bool bUpdateHabilitado = false;
@@ -94,6 +97,9 @@ public:
     void bConectaClick();
     EmpresaConectada vEmpresasChange();
     void DoVerificaConexion();
+    // With the company open, the scale list becomes the rows of its scale table; throws when the
+    // table cannot be read, leaving the list as it was.
+    void CargaBasculas();
 
     // Selects the company whose name matches the text (ignoring case), or none.
     EmpresaConectada ponTextoEmpresa(const QString& texto);

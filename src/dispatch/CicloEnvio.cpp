@@ -48,7 +48,7 @@ struct CicloEnvio::EstadoCiclo {
 
 CicloEnvio::CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes,
                        EnviadorCorreo& correo, BibliotecaBascula& bascula, RutasDravonquil rutas,
-                       FormatosRegionales formatos, Hoy hoy)
+                       FormatosRegionales formatos, Hoy hoy, EsperaLarga* espera)
     : conexiones_(conexiones),
       bitacora_(bitacora),
       log_(log),
@@ -57,7 +57,8 @@ CicloEnvio::CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& 
       bascula_(bascula),
       rutas_(std::move(rutas)),
       formatos_(std::move(formatos)),
-      hoy_(std::move(hoy))
+      hoy_(std::move(hoy)),
+      espera_(espera != nullptr ? *espera : directa_)
 {
 }
 
@@ -182,8 +183,9 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));
         bitacora_.GuardaLog(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave."));
     }
-    pantalla(QStringLiteral("Enviando artículos."));
-    bascula_.DataSend2();
+    const QString enviando = QStringLiteral("Enviando artículos.");
+    pantalla(enviando);
+    espera_.espera(enviando, [this] { bascula_.DataSend2(); });
     return reportaResultado();
 }
 

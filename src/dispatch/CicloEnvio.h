@@ -2,6 +2,7 @@
 
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/LineaArticulo.h"
+#include "notify/EsperaLarga.h"
 #include "platform/FormatosRegionales.h"
 #include "platform/Rutas.h"
 
@@ -33,9 +34,10 @@ class CicloEnvio {
 public:
     using Hoy = std::function<QDate()>;
 
+    // The scale library runs through `espera` (none: where it stands).
     CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes, EnviadorCorreo& correo,
                BibliotecaBascula& bascula, RutasDravonquil rutas, FormatosRegionales formatos,
-               Hoy hoy = &QDate::currentDate);
+               Hoy hoy = &QDate::currentDate, EsperaLarga* espera = nullptr);
 
     // Arms tVenta; arming an armed timer changes nothing.
     void bEnviarPreciosClick() { tVentaHabilitado_ = true; }
@@ -66,6 +68,8 @@ private:
     RutasDravonquil rutas_;
     FormatosRegionales formatos_;
     Hoy hoy_;
+    EsperaDirecta directa_;
+    EsperaLarga& espera_;
     bool tVentaHabilitado_ = false;
     bool enCiclo_ = false;
 };

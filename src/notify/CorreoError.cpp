@@ -142,13 +142,15 @@ int PuertoDe(const QString& texto)
 }
 
 CorreoError::CorreoError(std::function<AjustesCorreo()> leeAjustes, const ClaveInstalacion& clave, LogPantalla& log,
-                         Mensajes& mensajes, RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla)
+                         Mensajes& mensajes, RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla,
+                         EsperaLarga* espera)
     : leeAjustes_(std::move(leeAjustes)),
       clave_(clave),
       log_(log),
       mensajes_(mensajes),
       rutas_(std::move(rutas)),
-      remitenteEnPantalla_(std::move(remitenteEnPantalla))
+      remitenteEnPantalla_(std::move(remitenteEnPantalla)),
+      espera_(espera != nullptr ? *espera : directa_)
 {
 }
 
@@ -281,7 +283,10 @@ bool CorreoError::EnviaEmail()
         curl_easy_setopt(curl.get(), CURLOPT_DEBUGDATA, &enviando);
         curl_easy_setopt(curl.get(), CURLOPT_VERBOSE, 1L);
         // Port 0 is no port: the connect step fails without asking curl, which would take 25.
-        const CURLcode r = numeroPuerto == 0 ? CURLE_COULDNT_CONNECT : curl_easy_perform(curl.get());
+        CURLcode r = CURLE_COULDNT_CONNECT;
+        if (numeroPuerto != 0) {
+            espera_.espera(QStringLiteral("Enviando correo."), [&] { r = curl_easy_perform(curl.get()); });
+        }
         if (r == CURLE_OK) {
             log_.agrega(QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-="));
         } else if (!enviando) {

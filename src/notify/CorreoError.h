@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notify/EnviadorCorreo.h"
+#include "notify/EsperaLarga.h"
 #include "platform/Rutas.h"
 
 #include <QString>
@@ -36,9 +37,10 @@ int PuertoDe(const QString& texto);
 class CorreoError : public EnviadorCorreo {
 public:
     // `leeAjustes` reads the settings at every call; `remitenteEnPantalla` gives the sender field of
-    // the "Correo" tab.
+    // the "Correo" tab; the SMTP dialogue runs through `espera` (none: where it stands).
     CorreoError(std::function<AjustesCorreo()> leeAjustes, const ClaveInstalacion& clave, LogPantalla& log,
-                Mensajes& mensajes, RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla);
+                Mensajes& mensajes, RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla,
+                EsperaLarga* espera = nullptr);
 
     bool EnviaEmail() override;
 
@@ -53,6 +55,8 @@ private:
     Mensajes& mensajes_;
     RutasDravonquil rutas_;
     std::function<QString()> remitenteEnPantalla_;
+    EsperaDirecta directa_;
+    EsperaLarga& espera_;
 };
 
 }  // namespace zelvanto

@@ -11,6 +11,8 @@ namespace {
 const QString kSeccion = QStringLiteral("despliegue");
 const QString kPassword = QStringLiteral("password");
 const QString kPassUsuario = QStringLiteral("passusuario");
+const QString kSitioWeb = QStringLiteral("sitio_web");
+const QString kSitioWebPorOmision = QStringLiteral("https://www.zelvanto.example");
 constexpr int kLargoPassUsuario = 6;
 }  // namespace
 
@@ -36,6 +38,12 @@ QString Despliegue::passwordUsuario() const
             QStringLiteral("Falta la contraseña del usuario de la base de datos en %1").arg(ruta_).toStdString());
     }
     return clave_.recupera(guardado);
+}
+
+QString Despliegue::sitioWeb() const
+{
+    const QString sitio = ArchivoIni(ruta_).lee(kSeccion, kSitioWeb).trimmed();
+    return sitio.isEmpty() ? kSitioWebPorOmision : sitio;
 }
 
 void Despliegue::guardaPasswordPorOmision(const QString& plano) const

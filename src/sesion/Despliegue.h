@@ -7,9 +7,10 @@
 namespace zelvanto {
 
 // Values fixed for one installation, kept out of the code: the default database password of the
-// local settings file and the password this system gives its own database user DVQ_PRE_USER.
+// local settings file, the password this system gives its own database user DVQ_PRE_USER and the
+// vendor's web address.
 // File "ZelvantoDespliegue.ini" in the Zelvanto folder (ZELVANTO_DESPLIEGUE overrides), section
-// "despliegue"; both values are stored protected with the installation key.
+// "despliegue"; the two passwords are stored protected with the installation key.
 class Despliegue {
 public:
     static Despliegue delEntorno();
@@ -22,6 +23,8 @@ public:
     QString passwordPorOmision() const;
     // DVQ_PRE_USER's password, opened; throws a clear error when it is not configured.
     QString passwordUsuario() const;
+    // The vendor's web address shown in the about box ("sitio_web", plain text).
+    QString sitioWeb() const;
 
     void guardaPasswordPorOmision(const QString& plano) const;
     void guardaPasswordUsuario(const QString& plano) const;

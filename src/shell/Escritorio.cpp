@@ -15,6 +15,8 @@ namespace zelvanto {
 int EjecutaEscritorio(int& argc, char** argv)
 {
     const QApplication app(argc, argv);
+    // The window hides in the notification area; only "Salir" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
     // Numbers are written with "." for decimals and "," for thousands whatever the user's region.
     QLocale::setDefault(QLocale::c());
     try {
@@ -24,9 +26,10 @@ int EjecutaEscritorio(int& argc, char** argv)
             return 0;
         }
         TfMain ventana({rutas, FormatosRegionales::delSistema(), ClaveInstalacion::delEntorno(),
-                        Despliegue::delEntorno().passwordPorOmision(), std::make_unique<Dibalscop>()});
-        QObject::connect(&unica, &InstanciaUnica::pedida, &ventana, &TfMain::Mostrar);
+                        Despliegue::delEntorno(), std::make_unique<Dibalscop>()});
+        QObject::connect(&unica, &InstanciaUnica::pedida, &ventana, &TfMain::traeAlFrente);
         ventana.show();
+        ventana.activateWindow();
         return QApplication::exec();
     } catch (const std::exception& e) {
         // A setting of this machine that is wrong: nothing can start.

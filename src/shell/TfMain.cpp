@@ -1,25 +1,40 @@
 #include "shell/TfMain.h"
 
+#include "dialogs/Controles.h"
+#include "dialogs/Ilustraciones.h"
+#include "dialogs/TfAcceso.h"
+#include "dialogs/TfDBScript.h"
+#include "dialogs/TfPresentacion.h"
+#include "dialogs/TfUsuario.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "platform/Version.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -28,17 +43,12 @@ namespace zelvanto {
 namespace {
 
 constexpr int kMaximoCredencial = 31;
+constexpr int kIntervaloMinMs = 100;
+const QString kAccesoConfiguracion = QStringLiteral("Acceso a la configuración");
 
-QLineEdit* soloCifras(QLineEdit* e)
+QString enteroOVacio(const std::optional<qint64>& valor)
 {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
-    return e;
-}
-
-QLineEdit* enmascarado(QLineEdit* e)
-{
-    e->setEchoMode(QLineEdit::Password);
-    return e;
+    return valor ? QString::number(*valor) : QString();
 }
 
 void ponLista(QComboBox* combo, const QStringList& elementos, int indice)
@@ -54,13 +64,23 @@ TfMain::TfMain(Entorno entorno, QWidget* padre)
     : QMainWindow(padre, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                              Qt::WindowCloseButtonHint),
       bitacora_(entorno.rutas, entorno.formatos, CodigoAnsi::delSistema()),
-      bascula_(std::move(entorno.bascula))
+      despliegue_(std::move(entorno.despliegue)),
+      bascula_(std::move(entorno.bascula)),
+      hayBandeja_(entorno.hayBandeja ? std::move(entorno.hayBandeja) : &QSystemTrayIcon::isSystemTrayAvailable)
 {
-    orquestador_ = std::make_unique<Orquestador>(
-        Orquestador::Partes{*this, *this, *this, bitacora_, *bascula_, entorno.rutas, entorno.formatos,
-                            std::move(entorno.clave), entorno.passwordPorOmision},
-        this);
+    Orquestador::Partes partes{*this,
+                               *this,
+                               *this,
+                               bitacora_,
+                               *bascula_,
+                               entorno.rutas,
+                               entorno.formatos,
+                               std::move(entorno.clave),
+                               despliegue_.passwordPorOmision()};
+    partes.espera = this;
+    orquestador_ = std::make_unique<Orquestador>(std::move(partes), this);
     setWindowTitle(QStringLiteral("Zelvanto  v") + VersionPrograma());
+    setWindowIcon(IconoAplicacion());
     setFont(QFont(QStringLiteral("Tahoma")));
     creaBarra();
     Pages = new QTabWidget(this);
@@ -72,9 +92,20 @@ TfMain::TfMain(Entorno entorno, QWidget* padre)
     setCentralWidget(Pages);
     // Only a change the user makes: the first tab above is selected before this.
     connect(Pages, &QTabWidget::currentChanged, this, &TfMain::PagesChange);
+    creaEstado();
+    creaBandeja();
     resize(554, 450);
     setMinimumSize(530, 450);
     SetButtons2();
+    tMin_.setInterval(kIntervaloMinMs);
+    connect(&tMin_, &QTimer::timeout, this, [this] {
+        OcultaEnBandeja();
+        tMin_.stop();
+    });
+    if (entorno.presentacion) {
+        TfPresentacion presentacion(despliegue_.sitioWeb());
+        presentacion.exec();
+    }
 }
 
 TfMain::~TfMain()
@@ -102,10 +133,49 @@ void TfMain::creaBarra()
     dxBarButton3 =
         barra->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("&Acerca de..."));
     dxBarButton3->setToolTip(QStringLiteral("Acerca de"));
+    // A tool button drops a trailing "..." from the caption unless it is given as is.
+    dxBarButton3->setIconText(dxBarButton3->text());
     for (QAction* a : {bSave, bEdit, bUpdate}) {
         a->setEnabled(false);
     }
     connect(bEdit, &QAction::toggled, this, [this] { SetButtons2(); });
+    connect(bUpdate, &QAction::triggered, this, &TfMain::bUpdateClick);
+    connect(dxBarButton3, &QAction::triggered, this, &TfMain::dxBarButton3Click);
+}
+
+void TfMain::creaEstado()
+{
+    lbEscucha = new QLabel;
+    lbProgreso = new QLabel;
+    pbProgreso = new QProgressBar;
+    // A wait on a peer has no measure: the bar only shows that it goes on.
+    pbProgreso->setRange(0, 0);
+    pbProgreso->setMaximumWidth(120);
+    statusBar()->addWidget(lbProgreso);
+    statusBar()->addWidget(pbProgreso);
+    statusBar()->addPermanentWidget(lbEscucha);
+    lbProgreso->hide();
+    pbProgreso->hide();
+    statusBar()->setSizeGripEnabled(false);
+    connect(&orquestador_->escucha(), &EscuchaPrecios::estadoCambiado, this,
+            [this](bool escuchando, const QString& motivo) {
+                lbEscucha->setText(escuchando ? QStringLiteral("Escuchando cambios de precio")
+                                              : QStringLiteral("Sin escucha de cambios de precio: ") + motivo);
+            });
+}
+
+void TfMain::creaBandeja()
+{
+    menuBandeja_ = new QMenu(this);
+    connect(menuBandeja_->addAction(QStringLiteral("Mostrar")), &QAction::triggered, this, &TfMain::Mostrar);
+    connect(menuBandeja_->addAction(QStringLiteral("Salir")), &QAction::triggered, this, &TfMain::Salir1Click);
+    bandeja_ = new QSystemTrayIcon(windowIcon(), this);
+    bandeja_->setContextMenu(menuBandeja_);
+    connect(bandeja_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason razon) {
+        if (razon == QSystemTrayIcon::Trigger) {
+            Mostrar();
+        }
+    });
 }
 
 QWidget* TfMain::creaEnvios()
@@ -131,7 +201,13 @@ QWidget* TfMain::creaBasculas()
 {
     auto* pagina = new QWidget;
     cxGrid1 = new QTableView;
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    modeloBasculas_ = new QStandardItemModel(0, 2, cxGrid1);
+    modeloBasculas_->setHorizontalHeaderLabels({QStringLiteral("Dirección IP"), QStringLiteral("Puerto")});
+    cxGrid1->setModel(modeloBasculas_);
+    cxGrid1->verticalHeader()->hide();
+    cxGrid1->setColumnWidth(0, 184);
+    cxGrid1->setColumnWidth(1, 125);
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     chkVentana = new QCheckBox(QStringLiteral("Mostrar ventana de envios"));
     chkVentana->setChecked(true);
     auto* capa = new QVBoxLayout(pagina);
@@ -146,9 +222,9 @@ QWidget* TfMain::creaCorreo()
     vCorreoRem = new QLineEdit;
     vCorreoRem->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[\\w\\-.]+@[\\w\\-]+(\\.[\\w\\-]+)+")), vCorreoRem));
-    edPass = enmascarado(new QLineEdit);
+    edPass = Enmascarado(new QLineEdit);
     vHost = new QLineEdit;
-    vPuerto = soloCifras(new QLineEdit);
+    vPuerto = SoloCifras(new QLineEdit);
     vDestino = new QLineEdit;
     auto* capa = new QFormLayout(pagina);
     capa->addRow(QStringLiteral(" E-Mail del remitente:"), vCorreoRem);
@@ -167,15 +243,16 @@ QWidget* TfMain::creaConfiguracion()
     vUsuario->setMaxLength(kMaximoCredencial);
     vUsuario->setReadOnly(true);
     vConexiones = new QComboBox;
-    vPass = enmascarado(new QLineEdit);
+    vPass = Enmascarado(new QLineEdit);
     vPass->setMaxLength(kMaximoCredencial);
     vPass->setReadOnly(true);
     bConecta = new QPushButton(QStringLiteral("&Conectar"));
     vEmpresas = new QComboBox;
     bUsuario = new QPushButton(QStringLiteral("Crear usuario"));
+    connect(bUsuario, &QPushButton::clicked, this, &TfMain::bUsuarioClick);
     vLista = new QComboBox;
     vRol = new QComboBox;
-    EdtFechaCad = soloCifras(new QLineEdit);
+    EdtFechaCad = SoloCifras(new QLineEdit);
     chkclass = new QCheckBox(QStringLiteral("Usar clasificadores"));
     chkModificar = new QCheckBox(QStringLiteral("Borrar y reinsertar artículos."));
 
@@ -261,12 +338,76 @@ void TfMain::muestraConfiguracion()
     bUpdate->setEnabled(c.bUpdateHabilitado);
 }
 
+void TfMain::muestraBasculas()
+{
+    const std::vector<FilaBascula>& filas = orquestador_->configuracion().mBasculas;
+    modeloBasculas_->setRowCount(0);
+    for (const FilaBascula& f : filas) {
+        modeloBasculas_->appendRow({new QStandardItem(f.IpAddress), new QStandardItem(enteroOVacio(f.RxPort))});
+    }
+}
+
 void TfMain::Mostrar()
 {
+    bandeja_->hide();
+    // Minimised by a price change while hidden: back on the taskbar, as it was left.
+    if (isMinimized()) {
+        showMinimized();
+        return;
+    }
     show();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
+}
+
+void TfMain::traeAlFrente()
+{
+    bandeja_->hide();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfMain::OcultaEnBandeja()
+{
+    if (!hayBandeja_()) {
+        // Hidden with no notification area, the window could never be brought back: the taskbar
+        // keeps it.
+        if (!isMinimized()) {
+            showMinimized();
+        }
+        return;
+    }
+    bandeja_->show();
+    hide();
+}
+
+void TfMain::Salir1Click()
+{
+    Conexion& empresa = orquestador_->configuracion().conexiones.LocalDB;
+    if (empresa.abierta() && !PideAcceso(empresa, kAccesoConfiguracion)) {
+        return;
+    }
+    termina();
+}
+
+void TfMain::termina()
+{
+    Cerrar = true;
+    close();
+    bandeja_->hide();
+    QCoreApplication::quit();
+}
+
+void TfMain::closeEvent(QCloseEvent* evento)
+{
+    OcultaEnBandeja();
+    if (Cerrar) {
+        evento->accept();
+    } else {
+        evento->ignore();
+    }
 }
 
 void TfMain::changeEvent(QEvent* evento)
@@ -274,22 +415,102 @@ void TfMain::changeEvent(QEvent* evento)
     QMainWindow::changeEvent(evento);
     if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
         FormActivate();
+    } else if (evento->type() == QEvent::WindowStateChange && isMinimized() && !minimizandoPorCambio_ &&
+               hayBandeja_()) {
+        // The user minimised it: the notification area instead, leaving the window unminimised
+        // for when it comes back.
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            OcultaEnBandeja();
+        });
     }
 }
 
 void TfMain::FormActivate()
 {
+    // A dialog this activation opens activates the window again when it closes.
+    if (activando_) {
+        return;
+    }
+    activando_ = true;
+    const bool trasCaja = std::exchange(trasCaja_, false);
     if (PrimeraVez) {
         PrimeraVez = false;
+        Arranque arranque = Arranque::SinConfigurar;
         try {
             const CursorEspera cursor(*this);
-            orquestador_->cargaConfiguracion();
+            arranque = orquestador_->cargaConfiguracion();
         } catch (const std::exception& e) {
             MuestraError(*this, e);
         }
         muestraConfiguracion();
+        if (arranque == Arranque::Lista) {
+            tMin_.start();
+        } else if (arranque == Arranque::Termina) {
+            activando_ = false;
+            QTimer::singleShot(0, this, &TfMain::termina);
+            return;
+        }
+    }
+    // Coming back from a box this very step showed, doing it again would only show it again; and
+    // a running cycle keeps its connection to itself.
+    const bool conEmpresa = orquestador_->configuracion().conexiones.LocalDB.abierta();
+    if (conEmpresa && !trasCaja && !orquestador_->ciclo().enCiclo()) {
+        orquestador_->ActivaEventos();
+        leeBasculas();
     }
     SetButtons2();
+    activando_ = false;
+}
+
+void TfMain::leeBasculas()
+{
+    // Unsaved edits of the list are not overwritten.
+    if (bEdit->isChecked()) {
+        return;
+    }
+    try {
+        orquestador_->configuracion().CargaBasculas();
+        ultimoErrorBasculas_.clear();
+        muestraBasculas();
+    } catch (const std::exception& e) {
+        const QString texto = TextoDeError(e);
+        if (texto != ultimoErrorBasculas_) {
+            ultimoErrorBasculas_ = texto;
+            Mensaje(texto, kError, Icono::Error);
+        }
+    }
+}
+
+void TfMain::bUpdateClick()
+{
+    Configuracion& c = orquestador_->configuracion();
+    TfDBScript instalador(c.conexiones, c.registro, c.verificador, *this, this);
+    instalador.exec();
+}
+
+void TfMain::dxBarButton3Click()
+{
+    TfPresentacion presentacion(despliegue_.sitioWeb(), this);
+    presentacion.exec();
+}
+
+void TfMain::bUsuarioClick()
+{
+    Configuracion& c = orquestador_->configuracion();
+    TfUsuario dialogo(despliegue_, this);
+    if (const TConn* conexion = c.conexionSeleccionada()) {
+        dialogo.ponServidor(conexion->Server);
+    }
+    dialogo.exec();
+    const CreadorUsuario& creador = dialogo.creador();
+    if (!creador.usuarioResultado().isEmpty()) {
+        c.conexiones.credenciales = {creador.usuarioResultado(), creador.passwordResultado()};
+        vUsuario->setText(creador.usuarioResultado());
+        vPass->setText(creador.passwordResultado());
+        c.DoVerificaConexion();
+        bConecta->setEnabled(bEdit->isChecked() && c.bConectaHabilitado);
+    }
 }
 
 int TfMain::Mensaje(const QString& texto, const QString& titulo, Icono icono)
@@ -302,12 +523,15 @@ int TfMain::Mensaje(const QString& texto, const QString& titulo, Icono icono)
                      titulo, QString(texto).replace(u'\r', u'\n'), QMessageBox::Ok, isVisible() ? this : nullptr);
     caja.setWindowModality(Qt::ApplicationModal);
     caja.exec();
+    trasCaja_ = trasCaja_ || activando_;
     return kAceptar;
 }
 
 void TfMain::agrega(const QString& linea)
 {
     mLog->appendPlainText(linea);
+    // A cycle's lines come while it runs on this thread: each is painted as it comes.
+    mLog->repaint();
 }
 
 void TfMain::limpia()
@@ -317,22 +541,61 @@ void TfMain::limpia()
 
 void TfMain::abreInstalador()
 {
-    Mensaje(QStringLiteral("El esquema de la empresa se instala desde el escritorio (Actualizar)."), kAvisoDelSistema,
-            Icono::Informacion);
+    bUpdateClick();
 }
 
 void TfMain::cursorEspera(bool espera)
 {
-    if (espera) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-        QApplication::restoreOverrideCursor();
-    }
+    PonCursorEspera(espera);
 }
 
 void TfMain::minimiza()
 {
+    // Straight to the minimised state, not through the notification area: hidden, it stays hidden.
+    minimizandoPorCambio_ = true;
     setWindowState(windowState() | Qt::WindowMinimized);
+    minimizandoPorCambio_ = false;
+}
+
+void TfMain::espera(const QString& que, const std::function<void()>& llamada)
+{
+    std::exception_ptr error;
+    const std::unique_ptr<QThread> hilo(QThread::create([&] {
+        try {
+            llamada();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
+    QEventLoop bucle;
+    connect(hilo.get(), &QThread::finished, &bucle, &QEventLoop::quit);
+    lbProgreso->setText(que);
+    lbProgreso->show();
+    pbProgreso->show();
+    // The window stays live, but the configuration cannot change under the cycle.
+    const std::vector<QWidget*> bloqueados{Pages->widget(1), Pages->widget(2), Pages->widget(3),
+                                           findChild<QToolBar*>()};
+    for (QWidget* w : bloqueados) {
+        w->setEnabled(false);
+    }
+    hilo->start();
+    // Returns at once when the program is ending; the call is then waited for plainly.
+    bucle.exec();
+    hilo->wait();
+    for (QWidget* w : bloqueados) {
+        w->setEnabled(true);
+    }
+    lbProgreso->hide();
+    pbProgreso->hide();
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+bool TfMain::PideAcceso(Conexion& conexion, const QString& titulo)
+{
+    return TfAcceso::PideAcceso(orquestador_->configuracion().conexiones, conexion, titulo,
+                                isVisible() ? this : nullptr);
 }
 
 }  // namespace zelvanto

@@ -2,30 +2,45 @@
 
 #include "app/Orquestador.h"
 #include "notify/Bitacora.h"
+#include "notify/EsperaLarga.h"
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
+#include "sesion/Acceso.h"
+#include "sesion/Despliegue.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QStandardItemModel;
+class QSystemTrayIcon;
 class QTableView;
 class QTabWidget;
-class QToolButton;
 
 namespace zelvanto {
 
 // The main window: a toolbar over four tabs. Its controls are views of the configuration page
 // state that the orchestrator owns; the window is also the desktop's ports (boxes, the on-screen
-// log, the installer and the wait cursor).
-class TfMain : public QMainWindow, public Mensajes, public LogPantalla, public VentanaPrincipal {
+// log, the installer, the wait cursor, the access dialog and the long waits). Closed or minimised,
+// it goes to the notification area, or to the taskbar where the desktop has none.
+class TfMain : public QMainWindow,
+               public Mensajes,
+               public LogPantalla,
+               public VentanaPrincipal,
+               public EsperaLarga,
+               public PuertaAcceso {
     Q_OBJECT
 
 public:
@@ -34,8 +49,12 @@ public:
         RutasDravonquil rutas;
         FormatosRegionales formatos;
         ClaveInstalacion clave;
-        QString passwordPorOmision;
+        Despliegue despliegue;
         std::unique_ptr<BibliotecaBascula> bascula;
+        // The about box as a splash while the window is made.
+        bool presentacion = true;
+        // Whether the desktop has a notification area; none asks the platform.
+        std::function<bool()> hayBandeja = {};
     };
 
     explicit TfMain(Entorno entorno, QWidget* padre = nullptr);
@@ -53,11 +72,30 @@ public:
     void PagesChange(int indice);
     // Shows the page state in the controls.
     void muestraConfiguracion();
-    // Brings the window back and to the front.
+    // Out of the notification area: the window back as it was left.
     void Mostrar();
-    // Each activation: the start-up load the first time, with its errors in a box; then edit mode.
+    // Another start asked for this window: shown, restored and in front.
+    void traeAlFrente();
+    // Into the notification area (or onto the taskbar when there is none).
+    void OcultaEnBandeja();
+    // The tray menu's "Salir": ends the program, asking for access while the company is connected.
+    void Salir1Click();
+    // Each activation: the start-up load the first time, with its errors in a box; then, with the
+    // company connected, the listener reopened and the scale list read; then edit mode.
     void FormActivate();
     bool PrimeraVez = true;
+    // A close request really ends the program.
+    bool Cerrar = false;
+
+    // The toolbar's and the tabs' commands.
+    void bUpdateClick();
+    void dxBarButton3Click();
+    void bUsuarioClick();
+    void muestraBasculas();
+
+    QSystemTrayIcon* bandeja() const { return bandeja_; }
+    QMenu* menuBandeja() const { return menuBandeja_; }
+    const QTimer& tMin() const { return tMin_; }
 
     // The controls edit mode governs, in the order of the layout.
     std::vector<QWidget*> controlesDeEdicion() const;
@@ -71,6 +109,10 @@ public:
     void abreInstalador() override;
     void cursorEspera(bool espera) override;
     void minimiza() override;
+    // EsperaLarga
+    void espera(const QString& que, const std::function<void()>& llamada) override;
+    // PuertaAcceso
+    bool PideAcceso(Conexion& conexion, const QString& titulo) override;
 
     // The toolbar's commands and the window's controls, for the desktop's tests.
     QAction* bSave = nullptr;
@@ -98,20 +140,38 @@ public:
     QLineEdit* EdtFechaCad = nullptr;
     QCheckBox* chkclass = nullptr;
     QCheckBox* chkModificar = nullptr;
+    QLabel* lbEscucha = nullptr;
+    QLabel* lbProgreso = nullptr;
+    QProgressBar* pbProgreso = nullptr;
 
 protected:
     void changeEvent(QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
     void creaBarra();
+    void creaBandeja();
+    void creaEstado();
+    void termina();
+    void leeBasculas();
     QWidget* creaEnvios();
     QWidget* creaBasculas();
     QWidget* creaCorreo();
     QWidget* creaConfiguracion();
 
     Bitacora bitacora_;
+    Despliegue despliegue_;
     std::unique_ptr<BibliotecaBascula> bascula_;
+    std::function<bool()> hayBandeja_;
     std::unique_ptr<Orquestador> orquestador_;
+    QTimer tMin_;
+    QSystemTrayIcon* bandeja_ = nullptr;
+    QMenu* menuBandeja_ = nullptr;
+    QStandardItemModel* modeloBasculas_ = nullptr;
+    bool activando_ = false;
+    bool minimizandoPorCambio_ = false;
+    bool trasCaja_ = false;
+    QString ultimoErrorBasculas_;
 };
 
 }  // namespace zelvanto

@@ -42,8 +42,10 @@ protected:
         en_ = std::make_unique<EnCarpeta>(o_.trabajo);
         auto bascula = std::make_unique<BasculaContada>();
         bascula_ = bascula.get();
-        ventana_ = std::make_unique<TfMain>(TfMain::Entorno{RutasDravonquil(o_.raiz), FormatosRegionales(),
-                                                            ClaveInstalacion(o_.clave), QString(), std::move(bascula)});
+        ventana_ = std::make_unique<TfMain>(
+            TfMain::Entorno{RutasDravonquil(o_.raiz), FormatosRegionales(), ClaveInstalacion(o_.clave),
+                            Despliegue(carpeta_.ruta(QStringLiteral("despliegue.ini")), ClaveInstalacion(o_.clave)),
+                            std::move(bascula), false, [this] { return hayBandeja_; }});
     }
 
     void TearDown() override
@@ -70,6 +72,7 @@ protected:
     BasculaContada* bascula_ = nullptr;
     std::unique_ptr<EnCarpeta> en_;
     std::unique_ptr<TfMain> ventana_;
+    bool hayBandeja_ = true;
 };
 
 }  // namespace

@@ -1,7 +1,11 @@
-// Pictures of the main window over the installation this machine's settings name: each tab, and
-// the configuration tab in edit mode, as PNG files in a folder.
+// Pictures of the desktop over the installation this machine's settings name: each tab, the
+// configuration tab in edit mode and each dialog, as PNG files in a folder.
 //   capturas CARPETA
 
+#include "dialogs/TfAcceso.h"
+#include "dialogs/TfDBScript.h"
+#include "dialogs/TfPresentacion.h"
+#include "dialogs/TfUsuario.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "sesion/Despliegue.h"
 #include "shell/TfMain.h"
@@ -26,15 +30,15 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(a[1]);
     TfMain v({RutasDravonquil::delEntorno(), FormatosRegionales::delSistema(), ClaveInstalacion::delEntorno(),
-              Despliegue::delEntorno().passwordPorOmision(), std::make_unique<Dibalscop>()});
+              Despliegue::delEntorno(), std::make_unique<Dibalscop>(), false});
     v.show();
     v.FormActivate();
     const QStringList nombres = {QStringLiteral("envios"), QStringLiteral("basculas"), QStringLiteral("correo"),
                                  QStringLiteral("configuracion")};
-    const auto guarda = [&](const QString& nombre) {
+    const auto guarda = [&](const QString& nombre, QWidget* w = nullptr) {
         QApplication::processEvents();
         const QString ruta = QDir(a[1]).filePath(nombre + QStringLiteral(".png"));
-        if (!v.grab().save(ruta)) {
+        if (!(w != nullptr ? w : &v)->grab().save(ruta)) {
             std::fprintf(stderr, "capturas: no se pudo guardar %s\n", ruta.toUtf8().constData());
             return false;
         }
@@ -48,5 +52,26 @@ int main(int argc, char** argv)
         }
     }
     v.bEdit->trigger();
-    return guarda(QStringLiteral("configuracion-edicion")) ? 0 : 1;
+    if (!guarda(QStringLiteral("configuracion-edicion"))) {
+        return 1;
+    }
+    // Each dialog as it first shows.
+    Configuracion& c = v.orquestador().configuracion();
+    const Despliegue despliegue = Despliegue::delEntorno();
+    TfPresentacion presentacion(despliegue.sitioWeb());
+    TfAcceso acceso(c.conexiones, c.conexiones.LocalDB);
+    acceso.setWindowTitle(QStringLiteral("Acceso a la configuración"));
+    TfDBScript instalador(c.conexiones, c.registro, c.verificador, v);
+    TfUsuario usuario(despliegue);
+    const std::pair<const char*, QDialog*> dialogos[] = {
+        {"acerca-de", &presentacion}, {"acceso", &acceso}, {"actualizar-db", &instalador}, {"crear-usuario", &usuario}};
+    for (const auto& [nombre, dialogo] : dialogos) {
+        dialogo->show();
+        const bool bien = guarda(QString::fromLatin1(nombre), dialogo);
+        dialogo->hide();
+        if (!bien) {
+            return 1;
+        }
+    }
+    return 0;
 }
