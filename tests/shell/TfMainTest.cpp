@@ -1,21 +1,32 @@
 // The main window driven through its real widgets (offscreen): edit mode over exactly its controls,
-// the tab rules, the first activation over the demo installation, and "Enviar precios".
+// the tab rules, start-up over the demo installation, the notification area, "Salir", "Crear
+// usuario" and "Enviar precios".
 
+#include "dialogs/TfAcceso.h"
+#include "dialogs/TfPresentacion.h"
+#include "dialogs/TfUsuario.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "fixtures/Demo.h"
+#include "platform/Version.h"
 #include "shell/TfMain.h"
 #include "support/BasculaContada.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
+#include "support/Modales.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -37,15 +48,27 @@ protected:
         o_.zelvanto = {{QStringLiteral("Host"), QStringLiteral("127.0.0.1")},
                        {QStringLiteral("Puerto"), QStringLiteral("2525")},
                        {QStringLiteral("CorreoDes"), QStringLiteral("gerente@tienda.demo")}};
-        PreparaDemo(o_);
+        o_.basculas = {QStringLiteral("127.0.0.1:4001"), QStringLiteral("127.0.0.2:4002")};
+        empresa_ = PreparaDemo(o_);
         qputenv("XDG_CONFIG_DIRS", o_.comun.toUtf8());
         en_ = std::make_unique<EnCarpeta>(o_.trabajo);
+        ventana_ = creaVentana(false);
+    }
+
+    std::unique_ptr<TfMain> creaVentana(bool presentacion)
+    {
         auto bascula = std::make_unique<BasculaContada>();
         bascula_ = bascula.get();
-        ventana_ = std::make_unique<TfMain>(
+        return std::make_unique<TfMain>(
             TfMain::Entorno{RutasDravonquil(o_.raiz), FormatosRegionales(), ClaveInstalacion(o_.clave),
                             Despliegue(carpeta_.ruta(QStringLiteral("despliegue.ini")), ClaveInstalacion(o_.clave)),
-                            std::move(bascula), false, [this] { return hayBandeja_; }});
+                            std::move(bascula), presentacion, [this] { return hayBandeja_; }});
+    }
+
+    // Waits, bounded, for a condition the event loop brings about.
+    static bool llega(const std::function<bool()>& condicion, int plazoMs = 5000)
+    {
+        return QTest::qWaitFor(condicion, plazoMs);
     }
 
     void TearDown() override
@@ -69,6 +92,7 @@ protected:
     QApplication app_{argc_, argv_};
     CarpetaPrueba carpeta_;
     OpcionesDemo o_;
+    QString empresa_;
     BasculaContada* bascula_ = nullptr;
     std::unique_ptr<EnCarpeta> en_;
     std::unique_ptr<TfMain> ventana_;
@@ -151,7 +175,204 @@ TEST_F(TfMainTest, EnviarPreciosDosVecesSeguidasEsUnCicloConSusLineasEnElLog)
     EXPECT_FALSE(fin.wait(400));
     EXPECT_EQ(fin.size(), 1);
     EXPECT_EQ(bascula_->llamadas, 1);
+    // The library ran off the window's thread, the progress gone once it answered.
+    EXPECT_NE(bascula_->hilo.load(), QThread::currentThreadId());
+    EXPECT_FALSE(v.pbProgreso->isVisible());
     const QString log = v.mLog->toPlainText();
     EXPECT_TRUE(log.startsWith(QStringLiteral("Iniciando.\n"))) << log.toStdString();
     EXPECT_TRUE(log.endsWith(QStringLiteral("Terminado."))) << log.toStdString();
+}
+
+TEST_F(TfMainTest, ArranqueConLaPresentacionQueSeCierraSola)
+{
+    ventana_.reset();
+    QElapsedTimer reloj;
+    reloj.start();
+    // The splash is modal: the window exists only once it has closed by itself.
+    const std::unique_ptr<TfMain> v = creaVentana(true);
+    EXPECT_GE(reloj.elapsed(), 900);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(qobject_cast<TfPresentacion*>(w) != nullptr && w->isVisible());
+    }
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Zelvanto  v") + VersionPrograma());
+}
+
+TEST_F(TfMainTest, ArranqueBuenoPasaALaBandejaConLasBasculasLeidas)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    EXPECT_TRUE(v.tMin().isActive());
+    ASSERT_TRUE(llega([&] { return !v.isVisible(); }));
+    EXPECT_TRUE(v.bandeja()->isVisible());
+    EXPECT_FALSE(v.tMin().isActive());
+    // The scale list as the table holds it.
+    const QAbstractItemModel& m = *v.cxGrid1->model();
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Dirección IP"));
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Puerto"));
+    EXPECT_EQ(m.index(1, 0).data().toString(), QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(m.index(1, 1).data().toString(), QStringLiteral("4002"));
+    EXPECT_TRUE(v.orquestador().escuchando() || llega([&] { return v.orquestador().escuchando(); }));
+
+    // The tray menu brings it back and the icon goes.
+    const QList<QAction*> menu = v.menuBandeja()->actions();
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu[0]->text(), QStringLiteral("Mostrar"));
+    EXPECT_EQ(menu[1]->text(), QStringLiteral("Salir"));
+    menu[0]->trigger();
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_FALSE(v.isMinimized());
+    EXPECT_FALSE(v.bandeja()->isVisible());
+}
+
+TEST_F(TfMainTest, ArranqueFallidoSeQuedaALaVistaConElMensaje)
+{
+    struct Caso {
+        const char* nombre;
+        QString quita;  // the file taken away before the start
+        bool conCaja;
+    };
+    const Caso casos[] = {
+        {"sin archivo de configuración", o_.trabajo + QStringLiteral("/Zelvanto.ini"), false},
+        {"sin la base de la empresa", empresa_, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ventana_.reset();
+        PreparaDemo(o_);
+        ASSERT_TRUE(QFile::remove(caso.quita));
+        ventana_ = creaVentana(false);
+        TfMain& v = *ventana_;
+        v.show();
+        QStringList cajas;
+        {
+            const CajasCerradas cerradas;
+            v.FormActivate();
+            cajas = cerradas.textos;
+        }
+        EXPECT_EQ(!cajas.isEmpty(), caso.conCaja) << cajas.join(u'|').toStdString();
+        EXPECT_FALSE(v.tMin().isActive());
+        QTest::qWait(300);
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_FALSE(v.bandeja()->isVisible());
+    }
+}
+
+TEST_F(TfMainTest, CerrarYMinimizarGuardanSiempreUnCaminoDeVuelta)
+{
+    for (const bool bandeja : {true, false}) {
+        SCOPED_TRACE(bandeja ? "con área de notificación" : "sin área de notificación");
+        hayBandeja_ = bandeja;
+        TfMain& v = *ventana_;
+        v.traeAlFrente();
+        // The title bar's close never ends the program.
+        EXPECT_FALSE(v.close());
+        EXPECT_FALSE(v.Cerrar);
+        if (bandeja) {
+            EXPECT_FALSE(v.isVisible());
+            EXPECT_TRUE(v.bandeja()->isVisible());
+        } else {
+            // Hidden, nothing could bring it back: it waits on the taskbar.
+            EXPECT_TRUE(v.isVisible());
+            EXPECT_TRUE(v.isMinimized());
+            EXPECT_FALSE(v.bandeja()->isVisible());
+        }
+        v.traeAlFrente();
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_FALSE(v.isMinimized());
+
+        v.setWindowState(v.windowState() | Qt::WindowMinimized);
+        QApplication::processEvents();
+        if (bandeja) {
+            EXPECT_FALSE(v.isVisible());
+            EXPECT_TRUE(v.bandeja()->isVisible());
+            // Back from the tray it comes as it was before the minimise.
+            v.Mostrar();
+            EXPECT_TRUE(v.isVisible());
+            EXPECT_FALSE(v.isMinimized());
+        } else {
+            EXPECT_TRUE(v.isVisible());
+            EXPECT_TRUE(v.isMinimized());
+        }
+    }
+}
+
+TEST_F(TfMainTest, UnCambioDePrecioMinimizaSinPasarPorLaBandeja)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.minimiza();
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_TRUE(v.isMinimized());
+    EXPECT_FALSE(v.bandeja()->isVisible());
+
+    // Hidden in the tray it stays hidden, and "Mostrar" brings it back minimised.
+    v.traeAlFrente();
+    v.OcultaEnBandeja();
+    v.minimiza();
+    QApplication::processEvents();
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_TRUE(v.bandeja()->isVisible());
+    v.Mostrar();
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_TRUE(v.isMinimized());
+}
+
+TEST_F(TfMainTest, SalirPideAccesoConLaEmpresaConectada)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    // Not connected yet: out at once.
+    {
+        const std::unique_ptr<TfMain> otra = creaVentana(false);
+        otra->show();
+        otra->Salir1Click();
+        EXPECT_TRUE(otra->Cerrar);
+        EXPECT_FALSE(otra->isVisible());
+    }
+    v.FormActivate();
+    ASSERT_TRUE(v.orquestador().configuracion().conexiones.LocalDB.abierta());
+    v.traeAlFrente();
+
+    QString titulo;
+    AlAbrirse<TfAcceso>([&](TfAcceso* d) {
+        titulo = d->windowTitle();
+        d->bCancel->click();
+    });
+    v.menuBandeja()->actions().at(1)->trigger();
+    EXPECT_EQ(titulo, QStringLiteral("Acceso a la configuración"));
+    EXPECT_FALSE(v.Cerrar);
+    EXPECT_TRUE(v.isVisible());
+
+    // Embedded, the engine takes any password: the access is granted and the program ends.
+    AlAbrirse<TfAcceso>([&](TfAcceso* d) {
+        d->vPass->setText(QStringLiteral("x"));
+        d->bOk->click();
+    });
+    v.Salir1Click();
+    EXPECT_TRUE(v.Cerrar);
+    EXPECT_FALSE(v.isVisible());
+}
+
+TEST_F(TfMainTest, CrearUsuarioCerradoSinIntentoDejaElLogin)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    v.Pages->setCurrentIndex(3);
+    v.bEdit->trigger();
+    const QString usuario = v.vUsuario->text();
+    const QString password = v.vPass->text();
+    ASSERT_FALSE(usuario.isEmpty());
+    QString servidor;
+    AlAbrirse<TfUsuario>([&](TfUsuario* d) {
+        servidor = d->vServer->text();
+        d->close();
+    });
+    v.bUsuario->click();
+    // The demo's connection is local: it names no server.
+    EXPECT_EQ(servidor, QStringLiteral("localhost"));
+    EXPECT_EQ(v.vUsuario->text(), usuario);
+    EXPECT_EQ(v.vPass->text(), password);
 }

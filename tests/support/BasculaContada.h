@@ -3,6 +3,9 @@
 #include "dispatch/BibliotecaBascula.h"
 
 #include <QFile>
+#include <QThread>
+
+#include <atomic>
 
 namespace zelvanto::prueba {
 
@@ -13,12 +16,15 @@ public:
     QString DataSend2() override
     {
         ++llamadas;
+        hilo = QThread::currentThreadId();
         QFile f(QStringLiteral("dibalscopResults.Txt"));
         f.open(QIODevice::WriteOnly);
         f.write("OK\r\n");
         return QStringLiteral("OK");
     }
-    int llamadas = 0;
+    std::atomic<int> llamadas = 0;
+    // The thread of the last call.
+    std::atomic<Qt::HANDLE> hilo = nullptr;
 };
 
 }  // namespace zelvanto::prueba

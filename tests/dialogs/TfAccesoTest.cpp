@@ -1,0 +1,120 @@
+// The access dialog driven through its widgets, against the loopback server: the server decides.
+
+#include "dialogs/TfAcceso.h"
+#include "sesion/Conexiones.h"
+#include "support/CarpetaPrueba.h"
+#include "support/Grabadores.h"
+#include "support/Modales.h"
+#include "support/ServidorPrueba.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+class TfAccesoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+
+    void SetUp() override
+    {
+        servidor_ = ServidorPrueba::delEntorno();
+        ASSERT_FALSE(servidor_.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
+        const QString archivo = carpeta_.ruta(QStringLiteral("EMPRESA.FDB"));
+        servidor_.creaBase(archivo);
+        c_.DBB = servidor_.ruta(archivo);
+        c_.credenciales = {QStringLiteral("SYSDBA"), servidor_.password};
+        ASSERT_TRUE(c_.Conectar(c_.LocalDB, true, true));
+    }
+
+    // Shows the dialog through PideAcceso; `mano` acts on it once it is open.
+    bool pide(std::function<void(TfAcceso*)> mano)
+    {
+        AlAbrirse<TfAcceso>([this, mano = std::move(mano)](TfAcceso* d) {
+            titulo_ = d->windowTitle();
+            mano(d);
+        });
+        return TfAcceso::PideAcceso(c_, c_.LocalDB, QStringLiteral("Acceso a la configuración"));
+    }
+
+    void intenta(TfAcceso* d, const QString& password)
+    {
+        d->vPass->setText(password);
+        d->bOk->click();
+    }
+
+    int argc_ = 1;
+    char nombre_[14] = "dialogs_tests";
+    char* argv_[2] = {nombre_, nullptr};
+    QApplication app_{argc_, argv_};
+    CarpetaPrueba carpeta_;
+    ServidorPrueba servidor_;
+    MensajesGrabados mensajes_;
+    Conexiones c_{mensajes_};
+    QString titulo_;
+};
+
+}  // namespace
+
+TEST_F(TfAccesoTest, PasswordBuenoCierraConSi)
+{
+    EXPECT_TRUE(pide([&](TfAcceso* d) {
+        EXPECT_EQ(d->vUser->text(), QStringLiteral("SYSDBA"));
+        intenta(d, servidor_.password);
+    }));
+    EXPECT_EQ(titulo_, QStringLiteral("Acceso a la configuración"));
+    EXPECT_TRUE(c_.LocalDB.abierta());
+    EXPECT_TRUE(mensajes_.mostrados.empty());
+}
+
+TEST_F(TfAccesoTest, UnoEquivocadoYLuegoElBueno)
+{
+    EXPECT_TRUE(pide([&](TfAcceso* d) {
+        intenta(d, QStringLiteral("no-es-esta"));
+        // The dialog stays for another try, the login's message shown.
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(mensajes_.mostrados.size(), 1U);
+        intenta(d, servidor_.password);
+    }));
+    EXPECT_TRUE(c_.LocalDB.abierta());
+}
+
+TEST_F(TfAccesoTest, CancelarSinIntentoDejaLaConexionComoEstaba)
+{
+    EXPECT_FALSE(pide([](TfAcceso* d) { d->bCancel->click(); }));
+    EXPECT_TRUE(c_.LocalDB.abierta());
+}
+
+TEST_F(TfAccesoTest, CancelarTrasUnIntentoFallidoDejaLaConexionCerrada)
+{
+    EXPECT_FALSE(pide([&](TfAcceso* d) {
+        intenta(d, QStringLiteral("no-es-esta"));
+        d->bCancel->click();
+    }));
+    EXPECT_FALSE(c_.LocalDB.abierta());
+}
+
+TEST_F(TfAccesoTest, EnterPasaDelUsuarioALaContrasenaYDeAhiAlBoton)
+{
+    TfAcceso d(c_, c_.LocalDB);
+    d.show();
+    d.vUser->setFocus();
+    d.vUser->clear();
+    QTest::keyClicks(d.vUser, QStringLiteral("sys dba"));
+    EXPECT_EQ(d.vUser->text(), QStringLiteral("SYS DBA"));
+    QTest::keyClick(d.vUser, Qt::Key_Return);
+    EXPECT_EQ(d.focusWidget(), d.vPass);
+    QTest::keyClick(d.vPass, Qt::Key_Return);
+    EXPECT_EQ(d.focusWidget(), d.bOk);
+    // Moving on presses nothing: the dialog is still open and nothing was tried.
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(mensajes_.mostrados.empty());
+    EXPECT_EQ(d.vPass->echoMode(), QLineEdit::Password);
+}
