@@ -26,6 +26,8 @@ TfDBScript::TfDBScript(Conexiones& conexiones, RegistroDvq& registro, Verificado
                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QFont negrita = aviso->font();
     negrita.setBold(true);
+    // Each of its two lines fits the window's width.
+    negrita.setPixelSize(11);
     aviso->setFont(negrita);
     aviso->setWordWrap(true);
     aviso->setStyleSheet(QStringLiteral("color: #0000ff"));

@@ -2,6 +2,7 @@
 
 #include "dispatch/BibliotecaBascula.h"
 #include "platform/Errores.h"
+#include "platform/SenalesTerminacion.h"
 #include "sesion/Despliegue.h"
 #include "shell/InstanciaUnica.h"
 #include "shell/TfMain.h"
@@ -9,11 +10,14 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSocketNotifier>
 
 namespace zelvanto {
 
 int EjecutaEscritorio(int& argc, char** argv)
 {
+    // Before any thread: a session that ends, or a kill, closes the program in order.
+    SenalesTerminacion senales;
     const QApplication app(argc, argv);
     // The window hides in the notification area; only "Salir" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -28,6 +32,11 @@ int EjecutaEscritorio(int& argc, char** argv)
         TfMain ventana({rutas, FormatosRegionales::delSistema(), ClaveInstalacion::delEntorno(),
                         Despliegue::delEntorno(), std::make_unique<Dibalscop>()});
         QObject::connect(&unica, &InstanciaUnica::pedida, &ventana, &TfMain::traeAlFrente);
+        QSocketNotifier aviso(senales.descriptor(), QSocketNotifier::Read);
+        QObject::connect(&aviso, &QSocketNotifier::activated, &ventana, [&] {
+            senales.recoge();
+            ventana.termina();
+        });
         ventana.show();
         ventana.activateWindow();
         return QApplication::exec();

@@ -92,6 +92,7 @@ TfMain::TfMain(Entorno entorno, QWidget* padre)
     setCentralWidget(Pages);
     // Only a change the user makes: the first tab above is selected before this.
     connect(Pages, &QTabWidget::currentChanged, this, &TfMain::PagesChange);
+    enlazaControles();
     creaEstado();
     creaBandeja();
     resize(554, 450);
@@ -141,6 +142,48 @@ void TfMain::creaBarra()
     connect(bEdit, &QAction::toggled, this, [this] { SetButtons2(); });
     connect(bUpdate, &QAction::triggered, this, &TfMain::bUpdateClick);
     connect(dxBarButton3, &QAction::triggered, this, &TfMain::dxBarButton3Click);
+}
+
+void TfMain::enlazaControles()
+{
+    // What the user changes goes into the page state at once; the state comes back into the
+    // controls only through muestraConfiguracion().
+    Configuracion& c = orquestador_->configuracion();
+    connect(vConexiones, &QComboBox::activated, this, [this, &c](int indice) {
+        c.vConexionesIndice = indice;
+        c.DoVerificaConexion();
+        bConecta->setEnabled(bEdit->isChecked() && c.bConectaHabilitado);
+    });
+    connect(bConecta, &QPushButton::clicked, this, [this] {
+        orquestador_->conectaServidor();
+        muestraConfiguracion();
+    });
+    connect(vEmpresas, &QComboBox::textActivated, this, [this](const QString& texto) {
+        const Arranque r = orquestador_->cambiaEmpresa(texto);
+        muestraConfiguracion();
+        if (r == Arranque::Termina) {
+            QTimer::singleShot(0, this, &TfMain::termina);
+        }
+    });
+    connect(vLista, &QComboBox::activated, this, [&c](int indice) { c.vListaIndice = indice; });
+    connect(vRol, &QComboBox::activated, this, [&c](int indice) {
+        if (indice >= 0 && static_cast<size_t>(indice) < c.mRoles.size()) {
+            c.vRol = QString::number(c.mRoles[static_cast<size_t>(indice)].ID);
+        }
+    });
+    const std::pair<QLineEdit*, QString*> textos[] = {{EdtFechaCad, &c.EdtFechaCad}, {vCorreoRem, &c.vCorreoRem},
+                                                      {edPass, &c.edPass},           {vHost, &c.vHost},
+                                                      {vPuerto, &c.vPuerto},         {vDestino, &c.vDestino}};
+    for (const auto& campoYValor : textos) {
+        QString* valor = campoYValor.second;
+        connect(campoYValor.first, &QLineEdit::textEdited, this, [valor](const QString& texto) { *valor = texto; });
+    }
+    const std::pair<QCheckBox*, bool*> marcas[] = {
+        {chkVentana, &c.chkVentana}, {chkclass, &c.chkclass}, {chkModificar, &c.chkModificar}};
+    for (const auto& casillaYValor : marcas) {
+        bool* valor = casillaYValor.second;
+        connect(casillaYValor.first, &QCheckBox::clicked, this, [valor](bool marcada) { *valor = marcada; });
+    }
 }
 
 void TfMain::creaEstado()
@@ -248,6 +291,9 @@ QWidget* TfMain::creaConfiguracion()
     vPass->setReadOnly(true);
     bConecta = new QPushButton(QStringLiteral("&Conectar"));
     vEmpresas = new QComboBox;
+    // A company may also be typed by its short name.
+    vEmpresas->setEditable(true);
+    vEmpresas->setInsertPolicy(QComboBox::NoInsert);
     bUsuario = new QPushButton(QStringLiteral("Crear usuario"));
     connect(bUsuario, &QPushButton::clicked, this, &TfMain::bUsuarioClick);
     vLista = new QComboBox;

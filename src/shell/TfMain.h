@@ -80,6 +80,8 @@ public:
     void OcultaEnBandeja();
     // The tray menu's "Salir": ends the program, asking for access while the company is connected.
     void Salir1Click();
+    // Ends the program in order, without asking: a signal, or an unsupported Microsip.
+    void termina();
     // Each activation: the start-up load the first time, with its errors in a box; then, with the
     // company connected, the listener reopened and the scale list read; then edit mode.
     void FormActivate();
@@ -151,8 +153,8 @@ protected:
 private:
     void creaBarra();
     void creaBandeja();
+    void enlazaControles();
     void creaEstado();
-    void termina();
     void leeBasculas();
     QWidget* creaEnvios();
     QWidget* creaBasculas();

@@ -376,3 +376,31 @@ TEST_F(TfMainTest, CrearUsuarioCerradoSinIntentoDejaElLogin)
     EXPECT_EQ(v.vUsuario->text(), usuario);
     EXPECT_EQ(v.vPass->text(), password);
 }
+
+TEST_F(TfMainTest, LoQueElUsuarioCambiaLlegaAlEstadoDeLaPagina)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    v.Pages->setCurrentIndex(2);
+    v.bEdit->trigger();
+    Configuracion& c = v.orquestador().configuracion();
+    v.vHost->clear();
+    QTest::keyClicks(v.vHost, QStringLiteral("smtp.tienda.demo"));
+    EXPECT_EQ(c.vHost, QStringLiteral("smtp.tienda.demo"));
+    const bool clasificadores = c.chkclass;
+    v.chkclass->click();
+    EXPECT_EQ(c.chkclass, !clasificadores);
+    ASSERT_FALSE(c.mRoles.empty());
+    Q_EMIT v.vRol->activated(0);
+    EXPECT_EQ(c.vRol, QString::number(c.mRoles[0].ID));
+
+    // Choosing the company again reconnects it and clears the price list's selection.
+    Q_EMIT v.vEmpresas->textActivated(QStringLiteral("demo"));
+    EXPECT_TRUE(c.conexiones.LocalDB.abierta());
+    EXPECT_GT(v.vLista->count(), 0);
+    EXPECT_EQ(v.vLista->currentIndex(), -1);
+    EXPECT_EQ(c.vListaIndice, -1);
+    Q_EMIT v.vLista->activated(0);
+    EXPECT_EQ(c.vListaIndice, 0);
+}
