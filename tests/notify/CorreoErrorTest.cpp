@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstdlib>
 #include <memory>
 
@@ -25,6 +27,28 @@ using namespace zelvanto;
 using namespace zelvanto::prueba;
 
 namespace {
+
+// The SMTP dialogue on a thread of its own, as the desktop runs it, each wait's caption kept.
+class EsperaEnOtroHilo : public EsperaLarga {
+public:
+    void espera(const QString& que, const std::function<void()>& llamada) override
+    {
+        ques.append(que);
+        std::exception_ptr error;
+        std::thread hilo([&] {
+            try {
+                llamada();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        hilo.join();
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+    QStringList ques;
+};
 
 class CorreoErrorTest : public ::testing::Test {
 protected:
@@ -84,12 +108,14 @@ protected:
     RegistroDvq registro_{conexiones_};
     ClaveInstalacion clave_{carpeta_.ruta(QStringLiteral("Zelvanto.key"))};
     QString remitenteEnPantalla_ = QStringLiteral("basculas@tienda.mx");
+    EsperaEnOtroHilo espera_;
     CorreoError correo_{[this] { return LeeAjustesCorreo(registro_); },
                         clave_,
                         log_,
                         mensajes_,
                         RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))),
-                        [this] { return remitenteEnPantalla_; }};
+                        [this] { return remitenteEnPantalla_; },
+                        &espera_};
 };
 
 std::unique_ptr<CarpetaPrueba> CorreoErrorTest::ca_;
@@ -134,6 +160,7 @@ TEST_F(CorreoErrorTest, EnviaConStarttlsYLoginAVariosDestinatarios)
     EXPECT_TRUE(eml.contains(QByteArray("12A,Queso fresco,1,12.5,,5,1\r\n").toBase64()));
     EXPECT_TRUE(eml.contains("Este correo fue enviado autom=C3=A1ticamente"));
     EXPECT_TRUE(mensajes_.mostrados.empty());
+    EXPECT_EQ(espera_.ques, QStringList{QStringLiteral("Enviando correo.")});
 }
 
 TEST_F(CorreoErrorTest, SinDestinatariosVaAlRemitenteYElPuertoTomaSusCifras)

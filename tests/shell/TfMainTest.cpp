@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -166,7 +168,21 @@ TEST_F(TfMainTest, PrimeraActivacionCargaLaConfiguracionEnLosControles)
 TEST_F(TfMainTest, EnviarPreciosDosVecesSeguidasEsUnCicloConSusLineasEnElLog)
 {
     TfMain& v = *ventana_;
+    v.show();
     v.FormActivate();
+    bascula_->demoraMs = 400;
+    // While the library works the window keeps handling its events, with the wait in view.
+    int vivos = 0;
+    QStringList progreso;
+    QTimer pulso;
+    pulso.setInterval(20);
+    QObject::connect(&pulso, &QTimer::timeout, [&] {
+        if (bascula_->enLlamada) {
+            ++vivos;
+            progreso.append(v.pbProgreso->isHidden() ? QString() : v.lbProgreso->text());
+        }
+    });
+    pulso.start();
     QSignalSpy fin(&v.orquestador(), &Orquestador::cicloTerminado);
     v.bEnviarPrecios->click();
     v.bEnviarPrecios->click();
@@ -177,7 +193,11 @@ TEST_F(TfMainTest, EnviarPreciosDosVecesSeguidasEsUnCicloConSusLineasEnElLog)
     EXPECT_EQ(bascula_->llamadas, 1);
     // The library ran off the window's thread, the progress gone once it answered.
     EXPECT_NE(bascula_->hilo.load(), QThread::currentThreadId());
-    EXPECT_FALSE(v.pbProgreso->isVisible());
+    EXPECT_GT(vivos, 3);
+    EXPECT_EQ(progreso.value(0), QStringLiteral("Enviando artículos."));
+    EXPECT_EQ(progreso.count(QStringLiteral("Enviando artículos.")), progreso.size());
+    EXPECT_TRUE(v.pbProgreso->isHidden());
+    EXPECT_TRUE(v.Pages->widget(3)->isEnabled());
     const QString log = v.mLog->toPlainText();
     EXPECT_TRUE(log.startsWith(QStringLiteral("Iniciando.\n"))) << log.toStdString();
     EXPECT_TRUE(log.endsWith(QStringLiteral("Terminado."))) << log.toStdString();

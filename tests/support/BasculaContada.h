@@ -17,6 +17,9 @@ public:
     {
         ++llamadas;
         hilo = QThread::currentThreadId();
+        enLlamada = true;
+        QThread::msleep(demoraMs);
+        enLlamada = false;
         QFile f(QStringLiteral("dibalscopResults.Txt"));
         f.open(QIODevice::WriteOnly);
         f.write("OK\r\n");
@@ -25,6 +28,9 @@ public:
     std::atomic<int> llamadas = 0;
     // The thread of the last call.
     std::atomic<Qt::HANDLE> hilo = nullptr;
+    // How long each call takes, as a network would.
+    unsigned long demoraMs = 0;
+    std::atomic<bool> enLlamada = false;
 };
 
 }  // namespace zelvanto::prueba
