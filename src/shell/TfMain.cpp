@@ -501,31 +501,38 @@ void TfMain::FormActivate()
     // Coming back from a box this very step showed, doing it again would only show it again; and
     // a running cycle keeps its connection to itself.
     const bool conEmpresa = orquestador_->configuracion().conexiones.LocalDB.abierta();
+    bool leida = true;
     if (conEmpresa && !trasCaja && !orquestador_->ciclo().enCiclo()) {
         orquestador_->ActivaEventos();
-        leeBasculas();
+        leida = leeBasculas();
     }
-    SetButtons2();
+    // A scale table that could not be read ends the activation there.
+    if (leida) {
+        SetButtons2();
+    }
     activando_ = false;
 }
 
-void TfMain::leeBasculas()
+bool TfMain::leeBasculas()
 {
     // Unsaved edits of the list are not overwritten.
     if (bEdit->isChecked()) {
-        return;
+        return true;
     }
     try {
         orquestador_->configuracion().CargaBasculas();
         ultimoErrorBasculas_.clear();
         muestraBasculas();
+        return true;
     } catch (const std::exception& e) {
+        // Shown once: every activation would otherwise repeat the same box.
         const QString texto = TextoDeError(e);
         if (texto != ultimoErrorBasculas_) {
             ultimoErrorBasculas_ = texto;
             Mensaje(texto, kError, Icono::Error);
         }
     }
+    return false;
 }
 
 void TfMain::bUpdateClick()

@@ -155,7 +155,8 @@ private:
     void creaBandeja();
     void enlazaControles();
     void creaEstado();
-    void leeBasculas();
+    // The scale list from the company's table; false when the table could not be read.
+    bool leeBasculas();
     QWidget* creaEnvios();
     QWidget* creaBasculas();
     QWidget* creaCorreo();

@@ -6,6 +6,7 @@
 #include "dialogs/TfPresentacion.h"
 #include "dialogs/TfUsuario.h"
 #include "dispatch/BibliotecaBascula.h"
+#include "fixtures/BaseMicrosip.h"
 #include "fixtures/Demo.h"
 #include "platform/Version.h"
 #include "shell/TfMain.h"
@@ -423,4 +424,23 @@ TEST_F(TfMainTest, LoQueElUsuarioCambiaLlegaAlEstadoDeLaPagina)
     EXPECT_EQ(c.vListaIndice, -1);
     Q_EMIT v.vLista->activated(0);
     EXPECT_EQ(c.vListaIndice, 0);
+}
+
+TEST_F(TfMainTest, UnaTablaDeBasculasIlegibleSeAvisaUnaSolaVez)
+{
+    EjecutaScript(empresa_, QStringLiteral("DROP TABLE DVQ_BASCULAS;"));
+    TfMain& v = *ventana_;
+    v.show();
+    QStringList cajas;
+    {
+        const CajasCerradas cerradas;
+        v.FormActivate();
+        // Each activation after the box reads again, and fails again, in silence.
+        v.FormActivate();
+        v.FormActivate();
+        cajas = cerradas.textos;
+    }
+    ASSERT_EQ(cajas.size(), 1) << cajas.join(u'|').toStdString();
+    EXPECT_TRUE(cajas[0].contains(QStringLiteral("DVQ_BASCULAS"))) << cajas[0].toStdString();
+    EXPECT_EQ(v.cxGrid1->model()->rowCount(), 0);
 }
