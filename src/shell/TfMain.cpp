@@ -8,6 +8,7 @@
 #include "dialogs/TfUsuario.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "platform/Version.h"
+#include "shell/RejillaBasculas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -36,6 +36,7 @@
 #include <QTableView>
 #include <QThread>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace zelvanto {
@@ -46,10 +47,7 @@ constexpr int kMaximoCredencial = 31;
 constexpr int kIntervaloMinMs = 100;
 const QString kAccesoConfiguracion = QStringLiteral("Acceso a la configuración");
 
-QString enteroOVacio(const std::optional<qint64>& valor)
-{
-    return valor ? QString::number(*valor) : QString();
-}
+constexpr int kMensajeRechazoMs = 8000;
 
 void ponLista(QComboBox* combo, const QStringList& elementos, int indice)
 {
@@ -243,14 +241,14 @@ QWidget* TfMain::creaEnvios()
 QWidget* TfMain::creaBasculas()
 {
     auto* pagina = new QWidget;
-    cxGrid1 = new QTableView;
-    modeloBasculas_ = new QStandardItemModel(0, 2, cxGrid1);
-    modeloBasculas_->setHorizontalHeaderLabels({QStringLiteral("Dirección IP"), QStringLiteral("Puerto")});
-    cxGrid1->setModel(modeloBasculas_);
-    cxGrid1->verticalHeader()->hide();
-    cxGrid1->setColumnWidth(0, 184);
-    cxGrid1->setColumnWidth(1, 125);
-    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    modeloBasculas_ = new ModeloBasculas(orquestador_->configuracion().mBasculas, this);
+    cxGrid1 = new RejillaBasculas(*modeloBasculas_);
+    // A value that cannot reach a scale is refused where it is typed, and the reason shown there.
+    connect(cxGrid1, &RejillaBasculas::rechazado, this, [this](const QString& motivo) {
+        statusBar()->showMessage(motivo, kMensajeRechazoMs);
+        QToolTip::showText(cxGrid1->mapToGlobal(cxGrid1->visualRect(cxGrid1->currentIndex()).bottomLeft()), motivo,
+                           cxGrid1);
+    });
     chkVentana = new QCheckBox(QStringLiteral("Mostrar ventana de envios"));
     chkVentana->setChecked(true);
     auto* capa = new QVBoxLayout(pagina);
@@ -386,11 +384,7 @@ void TfMain::muestraConfiguracion()
 
 void TfMain::muestraBasculas()
 {
-    const std::vector<FilaBascula>& filas = orquestador_->configuracion().mBasculas;
-    modeloBasculas_->setRowCount(0);
-    for (const FilaBascula& f : filas) {
-        modeloBasculas_->appendRow({new QStandardItem(f.IpAddress), new QStandardItem(enteroOVacio(f.RxPort))});
-    }
+    modeloBasculas_->recarga();
 }
 
 void TfMain::Mostrar()

@@ -24,12 +24,13 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QStandardItemModel;
 class QSystemTrayIcon;
-class QTableView;
 class QTabWidget;
 
 namespace zelvanto {
+
+class ModeloBasculas;
+class RejillaBasculas;
 
 // The main window: a toolbar over four tabs. Its controls are views of the configuration page
 // state that the orchestrator owns; the window is also the desktop's ports (boxes, the on-screen
@@ -124,7 +125,7 @@ public:
     QTabWidget* Pages = nullptr;
     QPlainTextEdit* mLog = nullptr;
     QPushButton* bEnviarPrecios = nullptr;
-    QTableView* cxGrid1 = nullptr;
+    RejillaBasculas* cxGrid1 = nullptr;
     QCheckBox* chkVentana = nullptr;
     QLineEdit* vCorreoRem = nullptr;
     QLineEdit* edPass = nullptr;
@@ -170,7 +171,7 @@ private:
     QTimer tMin_;
     QSystemTrayIcon* bandeja_ = nullptr;
     QMenu* menuBandeja_ = nullptr;
-    QStandardItemModel* modeloBasculas_ = nullptr;
+    ModeloBasculas* modeloBasculas_ = nullptr;
     bool activando_ = false;
     bool minimizandoPorCambio_ = false;
     bool trasCaja_ = false;

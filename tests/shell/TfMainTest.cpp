@@ -9,6 +9,7 @@
 #include "fixtures/BaseMicrosip.h"
 #include "fixtures/Demo.h"
 #include "platform/Version.h"
+#include "shell/RejillaBasculas.h"
 #include "shell/TfMain.h"
 #include "support/BasculaContada.h"
 #include "support/CarpetaPrueba.h"
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
@@ -443,4 +445,65 @@ TEST_F(TfMainTest, UnaTablaDeBasculasIlegibleSeAvisaUnaSolaVez)
     ASSERT_EQ(cajas.size(), 1) << cajas.join(u'|').toStdString();
     EXPECT_TRUE(cajas[0].contains(QStringLiteral("DVQ_BASCULAS"))) << cajas[0].toStdString();
     EXPECT_EQ(v.cxGrid1->model()->rowCount(), 0);
+}
+
+TEST_F(TfMainTest, LaRejillaDeBasculasEnModoDeEdicion)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    v.traeAlFrente();
+    v.Pages->setCurrentIndex(1);
+    v.bEdit->trigger();
+    RejillaBasculas& g = *v.cxGrid1;
+    ModeloBasculas& m = g.modelo();
+    std::vector<FilaBascula>& filas = v.orquestador().configuracion().mBasculas;
+    const auto editor = [&]() { return qobject_cast<QLineEdit*>(g.indexWidget(g.currentIndex())); };
+    const auto celda = [&]() { return Celda{g.currentIndex().row(), g.currentIndex().column()}; };
+
+    // Entering an empty grid: one stored row, its address being edited.
+    filas.clear();
+    m.recarga();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.chkVentana->setFocus();
+    g.setFocus();
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(celda(), (Celda{0, ModeloBasculas::kIp}));
+    ASSERT_NE(editor(), nullptr);
+
+    // Address, Enter to the port, Enter on the last row: a new row with port 3000.
+    QTest::keyClicks(editor(), QStringLiteral("192.168.1.41"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(celda(), (Celda{0, ModeloBasculas::kPuerto}));
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("4001"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(celda(), (Celda{1, ModeloBasculas::kIp}));
+    EXPECT_EQ(m.index(1, ModeloBasculas::kPuerto).data().toString(), QStringLiteral("3000"));
+    EXPECT_EQ(m.index(0, ModeloBasculas::kPuerto).data().toString(), QStringLiteral("4001"));
+
+    // An address that is no address is refused where it is typed, with the reason in view.
+    QTest::keyClicks(editor(), QStringLiteral("192.168.1.300"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_TRUE(m.index(1, ModeloBasculas::kIp).data().toString().isEmpty());
+    EXPECT_TRUE(v.statusBar()->currentMessage().contains(QStringLiteral("192.168.1.300")))
+        << v.statusBar()->currentMessage().toStdString();
+
+    // A click on a row without a port gives it 3000.
+    filas[1].RxPort.reset();
+    m.recarga();
+    g.setCurrentIndex(m.index(0, 0));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(m.index(1, ModeloBasculas::kIp)).center());
+    EXPECT_EQ(filas[1].RxPort, 3000);
+
+    // A new row nobody touched goes when the focus leaves it; the delete key asks nothing.
+    g.setCurrentIndex(m.index(0, 0));
+    g.cxGrid1Enter();
+    ASSERT_EQ(m.rowCount(), 3);
+    g.setCurrentIndex(m.index(0, 0));
+    EXPECT_EQ(m.rowCount(), 2);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(filas[0].RxPort, 3000);
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "config/ListaBasculas.h"
+
+#include <QAbstractTableModel>
+
+#include <optional>
+#include <vector>
+
+namespace zelvanto {
+
+// A cell of the scale grid.
+struct Celda {
+    int fila = 0;
+    int columna = 0;
+    bool operator==(const Celda&) const = default;
+};
+
+// The scale list as the grid shows it: "Dirección IP" and "Puerto" over mBasculas, with the grid's
+// quick-entry rules. The rules answer where the focus goes; the grid only moves it there.
+class ModeloBasculas : public QAbstractTableModel {
+public:
+    enum Columna { kIp = 0, kPuerto = 1 };
+    static constexpr int kPuertoPorOmision = 3000;
+    static constexpr int kLargoIp = 20;
+
+    explicit ModeloBasculas(std::vector<FilaBascula>& filas, QObject* padre = nullptr);
+
+    // The list was replaced underneath: shown again, with no new row pending.
+    void recarga();
+
+    int rowCount(const QModelIndex& padre = {}) const override;
+    int columnCount(const QModelIndex& padre = {}) const override;
+    QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& indice) const override;
+    // Refuses an address that is neither an IPv4 address nor a host name, or longer than 20
+    // characters, and a port outside 1..65535; motivo() then says why. Empty values are kept.
+    bool setData(const QModelIndex& indice, const QVariant& valor, int rol = Qt::EditRole) override;
+    const QString& motivo() const { return motivo_; }
+
+    // The grid takes the focus, its current row being `filaActual` (-1: none).
+    std::optional<Celda> cxGrid1Enter(int filaActual);
+    // A cell of that row was clicked.
+    void cxGrid1DBTableView1CellClick(int fila);
+    // Enter while editing a cell.
+    Celda teclaEnter(const Celda& celda);
+    // Right arrow while editing a cell; none: the grid's own handling.
+    std::optional<Celda> flechaDerecha(const Celda& celda);
+    // The focus left the row: a new row nobody touched is dropped. True when it was.
+    bool dejaFila(int fila);
+    // Deletes the row, without asking.
+    void borra(int fila);
+
+    // A row added in the grid that nobody has touched yet, if any.
+    std::optional<int> filaNueva() const { return nueva_; }
+
+private:
+    int agrega();
+    void puertoPorOmision(int fila);
+    void cambiada(int fila, int columna);
+
+    std::vector<FilaBascula>& filas_;
+    std::optional<int> nueva_;
+    QString motivo_;
+};
+
+// Why an address cannot name a scale; empty when it can.
+QString MotivoIpInvalida(const QString& ip);
+// Why a port text cannot be a scale's port; empty when it can.
+QString MotivoPuertoInvalido(const QString& puerto);
+
+}  // namespace zelvanto

@@ -1,0 +1,138 @@
+#include "shell/RejillaBasculas.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+
+namespace zelvanto {
+
+namespace {
+
+constexpr int kAnchoIp = 184;
+constexpr int kAnchoPuerto = 125;
+
+// Plain line editors whose keys the grid sees first, and whose refused values it hears about.
+class DelegadoBasculas : public QStyledItemDelegate {
+public:
+    explicit DelegadoBasculas(RejillaBasculas* rejilla) : QStyledItemDelegate(rejilla), rejilla_(rejilla) {}
+
+    QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& /*opcion*/,
+                          const QModelIndex& indice) const override
+    {
+        auto* editor = new QLineEdit(padre);
+        if (indice.column() == ModeloBasculas::kIp) {
+            editor->setMaxLength(ModeloBasculas::kLargoIp);
+        } else {
+            editor->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), editor));
+        }
+        editor->installEventFilter(rejilla_);
+        return editor;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override
+    {
+        const QString texto = static_cast<QLineEdit*>(editor)->text();
+        if (!modelo->setData(indice, texto, Qt::EditRole)) {
+            Q_EMIT rejilla_->rechazado(rejilla_->modelo().motivo());
+        }
+    }
+
+private:
+    RejillaBasculas* rejilla_;
+};
+
+}  // namespace
+
+RejillaBasculas::RejillaBasculas(ModeloBasculas& modelo, QWidget* padre) : QTableView(padre), modelo_(modelo)
+{
+    setModel(&modelo_);
+    setItemDelegate(new DelegadoBasculas(this));
+    verticalHeader()->hide();
+    setColumnWidth(ModeloBasculas::kIp, kAnchoIp);
+    setColumnWidth(ModeloBasculas::kPuerto, kAnchoPuerto);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    connect(this, &QTableView::clicked, this,
+            [this](const QModelIndex& indice) { modelo_.cxGrid1DBTableView1CellClick(indice.row()); });
+    // Entering the grid from another control; its own editors coming and going are not that.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
+        if (antes != nullptr && contiene(ahora) && !contiene(antes)) {
+            cxGrid1Enter();
+        }
+    });
+}
+
+bool RejillaBasculas::contiene(const QWidget* w) const
+{
+    return w != nullptr && (w == this || isAncestorOf(w));
+}
+
+void RejillaBasculas::cxGrid1Enter()
+{
+    if (const std::optional<Celda> celda = modelo_.cxGrid1Enter(currentIndex().row())) {
+        editaCelda(*celda);
+    }
+}
+
+void RejillaBasculas::editaCelda(const Celda& celda)
+{
+    const QModelIndex indice = model()->index(celda.fila, celda.columna);
+    if (!indice.isValid()) {
+        return;
+    }
+    setCurrentIndex(indice);
+    edit(indice);
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(indice) != nullptr ? indexWidget(indice)
+                                                                               : QApplication::focusWidget())) {
+        editor->selectAll();
+    }
+}
+
+void RejillaBasculas::keyPressEvent(QKeyEvent* evento)
+{
+    // The grid's own delete: no question asked.
+    if (evento->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
+        modelo_.borra(currentIndex().row());
+        return;
+    }
+    QTableView::keyPressEvent(evento);
+}
+
+bool RejillaBasculas::eventFilter(QObject* objeto, QEvent* evento)
+{
+    auto* editor = qobject_cast<QLineEdit*>(objeto);
+    if (editor == nullptr || evento->type() != QEvent::KeyPress) {
+        return QTableView::eventFilter(objeto, evento);
+    }
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    const Celda celda{currentIndex().row(), currentIndex().column()};
+    std::optional<Celda> siguiente;
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        siguiente = modelo_.teclaEnter(celda);
+    } else if (tecla == Qt::Key_Right && (siguiente = modelo_.flechaDerecha(celda))) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    } else {
+        return QTableView::eventFilter(objeto, evento);
+    }
+    editaCelda(*siguiente);
+    return true;
+}
+
+void RejillaBasculas::currentChanged(const QModelIndex& actual, const QModelIndex& anterior)
+{
+    QTableView::currentChanged(actual, anterior);
+    if (anterior.isValid() && anterior.row() != actual.row()) {
+        modelo_.dejaFila(anterior.row());
+    }
+}
+
+}  // namespace zelvanto
