@@ -1,7 +1,10 @@
 #include "app/Orquestador.h"
 
 #include "config/AjustesCorreo.h"
+#include "notify/Mensajes.h"
 #include "sesion/Conexiones.h"
+
+#include <QFile>
 
 namespace zelvanto {
 
@@ -103,6 +106,45 @@ Arranque Orquestador::atiendeEmpresa(const EmpresaConectada& empresa)
     }
     ventana_.abreInstalador();
     return Arranque::SinConfigurar;
+}
+
+FinGuardar Orquestador::bSaveClick(const TextosPagina& textos, PuertaAcceso& acceso)
+{
+    FinGuardar fin;
+    const Validacion v = ValidaConfiguracion(configuracion_, textos, mensajes_);
+    if (!v.valida) {
+        fin.destino = v.destino;
+        return fin;
+    }
+    const Guardado g = GuardaConfiguracion(configuracion_, textos, mensajes_, acceso, clave_);
+    switch (g.fin) {
+        case Guardado::Fin::SinAcceso:
+        case Guardado::Fin::Incompleta:
+            fin.destino = g.destino;
+            return fin;
+        case Guardado::Fin::Error:
+            mensajes_.Mensaje(TextoGuardadoFallido(g), kError, Icono::Error);
+            break;
+        case Guardado::Fin::Escrito:
+            try {
+                fin.arranque = cargaConfiguracion();
+                mensajes_.Mensaje(QStringLiteral("Se guardó la nueva configuración"), kAvisoDelSistema,
+                                  Icono::Informacion);
+                fin.guardado = true;
+            } catch (const std::exception& e) {
+                MuestraError(mensajes_, e);
+            }
+            break;
+    }
+    // The library writes its results there; a folder where it cannot be made is the library's
+    // to report.
+    const QString resultados = QStringLiteral("dibalscopResults.Txt");
+    if (!QFile::exists(resultados) && !QFile::exists(QStringLiteral("dibalscopResults.txt"))) {
+        QFile f(QStringLiteral("dibalscopResults.txt"));
+        (void)f.open(QIODevice::WriteOnly);
+    }
+    fin.apagaEdicion = true;
+    return fin;
 }
 
 void Orquestador::ActivaEventos()

@@ -2,6 +2,7 @@
 
 #include "app/EscuchaPrecios.h"
 #include "config/Configuracion.h"
+#include "config/GuardaConfiguracion.h"
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/CicloEnvio.h"
 #include "notify/CorreoError.h"
@@ -48,6 +49,14 @@ enum class Arranque {
 // does, and shows why each read fails; an unattended run that tries again until the company opens
 // leaves it for the attempt that opens it, since those reads would only repeat the failure.
 enum class ArbolSinEmpresa { Lee, Omite };
+
+// How "Guardar" ended: where to take the user, and whether edit mode goes off.
+struct FinGuardar {
+    bool guardado = false;
+    Destino destino;
+    bool apagaEdicion = false;
+    Arranque arranque = Arranque::SinConfigurar;  // of the reload, when there was one
+};
 
 // The settings a cycle takes from the page when it starts.
 AjustesEnvio AjustesEnvioDe(const Configuracion& configuracion);
@@ -98,6 +107,9 @@ public:
     bool escuchando() const { return escucha_.escuchando(); }
     // Stops the timers and the listener: nothing more starts.
     void detiene();
+
+    // "Guardar": the checks, then the save behind access, the reload and its message.
+    FinGuardar bSaveClick(const TextosPagina& textos, PuertaAcceso& acceso);
 
     // Arms tVenta: one cycle at its next tick, never one inside another.
     void bEnviarPreciosClick();

@@ -54,10 +54,10 @@ QStringList enOrden(CSimpleIniA::TNamesDepend nombres)
 
 }  // namespace
 
-ArchivoIni::ArchivoIni(QString ruta) : ruta_(std::move(ruta)), datos_(std::make_unique<Datos>())
+ArchivoIni::ArchivoIni(QString ruta, Inicio inicio) : ruta_(std::move(ruta)), datos_(std::make_unique<Datos>())
 {
     datos_->ini.SetSpaces(false);
-    if (!existe()) {
+    if (inicio == Inicio::Vacio || !existe()) {
         return;
     }
     QFile f(ruta_);
@@ -86,8 +86,18 @@ QString ArchivoIni::lee(const QString& seccion, const QString& clave, const QStr
 
 void ArchivoIni::escribe(const QString& seccion, const QString& clave, const QString& valor)
 {
+    ponValor(seccion, clave, valor);
+    guarda();
+}
+
+void ArchivoIni::ponValor(const QString& seccion, const QString& clave, const QString& valor)
+{
     // Replaces every copy of the key by one, where the first stood.
     datos_->ini.SetValue(ansi(seccion).constData(), ansi(clave).constData(), ansi(valor).constData(), nullptr, true);
+}
+
+void ArchivoIni::guarda()
+{
     std::string texto;
     datos_->ini.Save(texto, false);
     QByteArray bytes;

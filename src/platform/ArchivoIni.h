@@ -13,8 +13,13 @@ namespace zelvanto {
 // once (beside, then renamed), as the Windows profile functions do.
 class ArchivoIni {
 public:
+    enum class Inicio {
+        Lee,    // the file as it stands
+        Vacio,  // nothing: guarda() replaces the whole file
+    };
+
     // Reads the file when it exists; a file that cannot be read throws.
-    explicit ArchivoIni(QString ruta);
+    explicit ArchivoIni(QString ruta, Inicio inicio = Inicio::Lee);
     ~ArchivoIni();
     ArchivoIni(const ArchivoIni&) = delete;
     ArchivoIni& operator=(const ArchivoIni&) = delete;
@@ -24,6 +29,10 @@ public:
 
     QString lee(const QString& seccion, const QString& clave, const QString& porOmision = {}) const;
     void escribe(const QString& seccion, const QString& clave, const QString& valor);
+    // Several values saved as one: set them, then guarda() writes the file once (beside, then
+    // renamed), so a write cut short leaves the old file whole.
+    void ponValor(const QString& seccion, const QString& clave, const QString& valor);
+    void guarda();
     QStringList secciones() const;
     QStringList claves(const QString& seccion) const;
 

@@ -94,6 +94,15 @@ void RejillaBasculas::editaCelda(const Celda& celda)
     }
 }
 
+void RejillaBasculas::publicaFila()
+{
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    modelo_.dejaFila(currentIndex().row());
+}
+
 void RejillaBasculas::keyPressEvent(QKeyEvent* evento)
 {
     // The grid's own delete: no question asked.

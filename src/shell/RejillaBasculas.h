@@ -19,6 +19,8 @@ public:
     void cxGrid1Enter();
     // Opens the editor of that cell, focused, its text selected.
     void editaCelda(const Celda& celda);
+    // Posts the row being edited: the open editor's value is kept, an untouched new row goes.
+    void publicaFila();
 
 Q_SIGNALS:
     // A typed value was refused, and why.

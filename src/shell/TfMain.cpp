@@ -138,6 +138,7 @@ void TfMain::creaBarra()
         a->setEnabled(false);
     }
     connect(bEdit, &QAction::toggled, this, [this] { SetButtons2(); });
+    connect(bSave, &QAction::triggered, this, &TfMain::bSaveClick);
     connect(bUpdate, &QAction::triggered, this, &TfMain::bUpdateClick);
     connect(dxBarButton3, &QAction::triggered, this, &TfMain::dxBarButton3Click);
 }
@@ -527,6 +528,56 @@ bool TfMain::leeBasculas()
         }
     }
     return false;
+}
+
+void TfMain::bSaveClick()
+{
+    cxGrid1->publicaFila();
+    const FinGuardar fin = orquestador_->bSaveClick({vEmpresas->currentText(), vLista->currentText()}, *this);
+    if (fin.arranque == Arranque::Termina) {
+        QTimer::singleShot(0, this, &TfMain::termina);
+        return;
+    }
+    if (fin.apagaEdicion) {
+        muestraConfiguracion();
+        bEdit->setChecked(false);
+        SetButtons2();
+        leeBasculas();
+        return;
+    }
+    llevaA(fin.destino);
+}
+
+void TfMain::llevaA(const Destino& destino)
+{
+    // The pages in the order of the tabs.
+    if (destino.pagina) {
+        Pages->setCurrentIndex(static_cast<int>(*destino.pagina));
+    }
+    if (destino.edicion) {
+        bEdit->setChecked(true);
+        SetButtons2();
+    }
+    QWidget* foco = nullptr;
+    switch (destino.foco) {
+        case ControlPagina::vEmpresas:
+            foco = vEmpresas;
+            break;
+        case ControlPagina::vLista:
+            foco = vLista;
+            break;
+        case ControlPagina::vRol:
+            foco = vRol;
+            break;
+        case ControlPagina::EdtFechaCad:
+            foco = EdtFechaCad;
+            break;
+        case ControlPagina::Ninguno:
+            break;
+    }
+    if (foco != nullptr && foco->isEnabled()) {
+        foco->setFocus();
+    }
 }
 
 void TfMain::bUpdateClick()

@@ -91,6 +91,7 @@ public:
     bool Cerrar = false;
 
     // The toolbar's and the tabs' commands.
+    void bSaveClick();
     void bUpdateClick();
     void dxBarButton3Click();
     void bUsuarioClick();
@@ -155,6 +156,7 @@ private:
     void creaBarra();
     void creaBandeja();
     void enlazaControles();
+    void llevaA(const Destino& destino);
     void creaEstado();
     // The scale list from the company's table; false when the table could not be read.
     bool leeBasculas();

@@ -507,3 +507,60 @@ TEST_F(TfMainTest, LaRejillaDeBasculasEnModoDeEdicion)
     EXPECT_EQ(m.rowCount(), 1);
     EXPECT_EQ(filas[0].RxPort, 3000);
 }
+
+TEST_F(TfMainTest, GuardarCompruebaPideAccesoYGuarda)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    v.traeAlFrente();
+    v.Pages->setCurrentIndex(2);
+    v.bEdit->trigger();
+    Configuracion& c = v.orquestador().configuracion();
+
+    // A check that fails: its message, its page, edit mode on and its control focused.
+    const QString rol = c.vRol;
+    c.vRol.clear();
+    QStringList cajas;
+    {
+        const CajasCerradas cerradas;
+        v.bSave->trigger();
+        cajas = cerradas.textos;
+    }
+    EXPECT_EQ(cajas, QStringList{QStringLiteral("Favor de indicar el rol de clave.")});
+    EXPECT_EQ(v.Pages->currentIndex(), 3);
+    EXPECT_TRUE(v.bEdit->isChecked());
+    EXPECT_EQ(v.focusWidget(), v.vRol);
+    c.vRol = rol;
+
+    // Access refused: nothing is written and edit mode stays on.
+    QFile ini(QStringLiteral("Zelvanto.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray antes = ini.readAll();
+    ini.close();
+    v.vHost->clear();
+    QTest::keyClicks(v.vHost, QStringLiteral("nuevo.host"));
+    AlAbrirse<TfAcceso>([](TfAcceso* d) { d->bCancel->click(); });
+    v.bSave->trigger();
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), antes);
+    ini.close();
+    EXPECT_TRUE(v.bEdit->isChecked());
+
+    // Access granted (the embedded engine takes any password): saved, reloaded, edit mode off.
+    AlAbrirse<TfAcceso>([](TfAcceso* d) {
+        d->vPass->setText(QStringLiteral("x"));
+        d->bOk->click();
+    });
+    {
+        const CajasCerradas cerradas;
+        v.bSave->trigger();
+        cajas = cerradas.textos;
+    }
+    EXPECT_EQ(cajas, QStringList{QStringLiteral("Se guardó la nueva configuración")});
+    EXPECT_FALSE(v.bEdit->isChecked());
+    EXPECT_FALSE(v.vHost->isEnabled());
+    EXPECT_EQ(v.vHost->text(), QStringLiteral("nuevo.host"));
+    EXPECT_EQ(c.vHost, QStringLiteral("nuevo.host"));
+    EXPECT_EQ(v.cxGrid1->model()->rowCount(), 2);
+}

@@ -1,0 +1,37 @@
+#include "config/ArchivoBasculas.h"
+
+#include "platform/ArchivoIni.h"
+
+namespace zelvanto {
+
+namespace {
+const QString kConfig = QStringLiteral("config");
+}  // namespace
+
+bool BasculaCompleta(const FilaBascula& fila)
+{
+    return fila.RxPort.value_or(0) != 0 && !fila.IpAddress.isEmpty();
+}
+
+void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>& filas, bool mostrarVentana)
+{
+    // Built from nothing: no section of the old file survives, as when it is deleted first; the
+    // old file stays whole until the new one replaces it.
+    ArchivoIni ini(ruta, ArchivoIni::Inicio::Vacio);
+    ini.ponValor(kConfig, QStringLiteral("scales"), QString::number(filas.size()));
+    ini.ponValor(kConfig, QStringLiteral("showWindow"), mostrarVentana ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.ponValor(kConfig, QStringLiteral("closeTime"), QStringLiteral("2"));
+    int n = 1;
+    for (const FilaBascula& f : filas) {
+        const QString seccion =
+            QStringLiteral("scale") + (n < 10 ? QStringLiteral("0") : QString()) + QString::number(n);
+        ini.ponValor(seccion, QStringLiteral("MasterAddress"), QString::number(n));
+        ini.ponValor(seccion, QStringLiteral("IpAddress"), f.IpAddress);
+        ini.ponValor(seccion, QStringLiteral("RxPort"), QString::number(f.RxPort.value_or(0)));
+        ini.ponValor(seccion, QStringLiteral("Group"), QString::number(f.Group.value_or(0)));
+        ++n;
+    }
+    ini.guarda();
+}
+
+}  // namespace zelvanto

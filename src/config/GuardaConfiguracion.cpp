@@ -1,0 +1,201 @@
+#include "config/GuardaConfiguracion.h"
+
+#include "config/ArchivoBasculas.h"
+#include "config/Configuracion.h"
+#include "notify/Mensajes.h"
+#include "platform/ArchivoIni.h"
+#include "platform/Errores.h"
+#include "platform/Proteccion.h"
+#include "sesion/Acceso.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace zelvanto {
+
+namespace {
+
+const QString kArchivoIni = QStringLiteral("Zelvanto.ini");
+const QString kArchivoBasculas = QStringLiteral("dibalscopScales.ini");
+const QString kZelvanto = QStringLiteral("Zelvanto");
+const QString kBasculaIncompleta = QStringLiteral("Debe ingresar una direccion IP y un puerto para la báscula");
+// The settings tree keeps VALOR in 100 characters.
+constexpr int kLargoValor = 100;
+
+void aviso(Mensajes& m, const QString& texto)
+{
+    m.Mensaje(texto, kAvisoDelSistema, Icono::Informacion);
+}
+
+QString sn(bool valor)
+{
+    return valor ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+Destino configuracion(ControlPagina foco)
+{
+    return {Pagina::Configuracion, true, foco};
+}
+
+}  // namespace
+
+Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensajes& m)
+{
+    Validacion v;
+    const auto para = [&](const QString& texto, Destino destino) {
+        aviso(m, texto);
+        v.valida = false;
+        v.destino = destino;
+        return v;
+    };
+    if (textos.empresa.isEmpty()) {
+        return para(QStringLiteral("Debe configurar una empresa para la conexión."),
+                    configuracion(ControlPagina::vEmpresas));
+    }
+    if (textos.lista.isEmpty()) {
+        return para(QStringLiteral("Debe configurar un precio de lista para los artículos."),
+                    configuracion(ControlPagina::vLista));
+    }
+    if (c.vRol.isEmpty()) {
+        return para(QStringLiteral("Favor de indicar el rol de clave."), configuracion(ControlPagina::vRol));
+    }
+    if (c.mBasculas.empty()) {
+        return para(QStringLiteral("Ingrese una o mas básculas."), {Pagina::Basculas});
+    }
+    c.DoVerificaConexion();
+    if (c.vEmpresasHabilitada && c.vEmpresasIndice >= 0 && c.conexiones.LocalDB.abierta()) {
+        if (c.vListaIndice < 0) {
+            return para(QStringLiteral("Favor de indicar la lista de precio."),
+                        {Pagina::Envios, true, ControlPagina::vLista});
+        }
+    } else {
+        aviso(m, QStringLiteral("No está conectada la base de datos, verifique la configuración"));
+        v.valida = false;
+    }
+    if (!std::all_of(c.mBasculas.cbegin(), c.mBasculas.cend(), BasculaCompleta)) {
+        return para(kBasculaIncompleta, {Pagina::Basculas});
+    }
+    if (c.chkclass && c.EdtFechaCad.isEmpty()) {
+        aviso(m, QStringLiteral("En caso de usar clasificadores se debe especificar una fecha de caducidad general."));
+        v.valida = false;
+        v.destino.foco = ControlPagina::EdtFechaCad;
+    }
+    return v;
+}
+
+Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensajes& m, PuertaAcceso& acceso,
+                             const ClaveInstalacion& clave)
+{
+    Guardado g;
+    Conexiones& cx = c.conexiones;
+    if (cx.LocalDB.abierta() && !acceso.PideAcceso(cx.LocalDB, QStringLiteral("Acceso a la configuración"))) {
+        return g;
+    }
+    // Checked before anything is written, so that a refused row leaves every file as it was.
+    if (!std::all_of(c.mBasculas.cbegin(), c.mBasculas.cend(), BasculaCompleta)) {
+        aviso(m, kBasculaIncompleta);
+        g.fin = Guardado::Fin::Incompleta;
+        g.destino = {Pagina::Basculas};
+        return g;
+    }
+
+    const QString conexion = c.vConexionesIndice >= 0 && static_cast<size_t>(c.vConexionesIndice) < c.vConexiones.size()
+                                 ? c.vConexiones[static_cast<size_t>(c.vConexionesIndice)].nombre
+                                 : QString();
+    const QString lista =
+        c.vListaIndice >= 0 && c.vListaIndice < c.ClaveCaja.size() ? c.ClaveCaja[c.vListaIndice] : QString();
+    const auto guardaArbol = [&](const QString& nombre, const QString& valor) {
+        QString v = valor;
+        c.registro.LeeRegistro({}, kZelvanto, {}, nombre, v, false);
+    };
+    const std::pair<QString, std::function<void()>> pasos[] = {
+        {kArchivoIni,
+         [&] {
+             ArchivoIni ini(kArchivoIni);
+             const QString s = QStringLiteral("servidor");
+             ini.ponValor(s, QStringLiteral("usuario"), cx.credenciales.usuario);
+             ini.ponValor(s, QStringLiteral("conexion"), conexion);
+             ini.ponValor(s, QStringLiteral("passdb"), clave.protege(cx.credenciales.password));
+             ini.ponValor(s, QStringLiteral("db_empresa"), textos.empresa);
+             ini.guarda();
+         }},
+        {kArchivoBasculas, [&] { EscribeArchivoBasculas(kArchivoBasculas, c.mBasculas, c.chkVentana); }},
+        {QStringLiteral("la lista de precio y el rol de clave"),
+         [&] {
+             cx.IniciaTransacciones();
+             c.registro.GuardaValorDvqRegistro(lista, QStringLiteral("Lista Precio"), QStringLiteral("Config"),
+                                               kZelvanto);
+             c.registro.GuardaValorDvqRegistro(c.vRol, QStringLiteral("Rol_clave"), QStringLiteral("Config"),
+                                               kZelvanto);
+         }},
+        {QStringLiteral("la tabla de básculas"),
+         [&] {
+             cx.IniciaTransacciones();
+             Consulta& q = cx.Query2;
+             try {
+                 q.cierra();
+                 q.ponSQL(QStringLiteral("DELETE from Dvq_Basculas"));
+                 q.ejecuta();
+                 q.ponSQL(QStringList{QStringLiteral("INSERT into DVQ_BASCULAS(BASCULA_ID,IP_ADDRESS,MASTER_ADDRESS,"
+                                                     "RX_PORT,GRUPO)"),
+                                      QStringLiteral("VALUES(-1,:IP,:MASTER,:PUERTO,:GRUPO)")});
+                 for (const FilaBascula& f : c.mBasculas) {
+                     q.ponTexto(QStringLiteral("IP"), f.IpAddress);
+                     q.ponEntero(QStringLiteral("MASTER"), f.MasterAddress.value_or(0));
+                     q.ponEntero(QStringLiteral("PUERTO"), f.RxPort.value_or(0));
+                     q.ponEntero(QStringLiteral("GRUPO"), f.Group.value_or(0));
+                     q.ejecuta();
+                 }
+                 // The old rows and the new ones change in one commit.
+                 cx.ConfirmaTransaccion();
+             } catch (...) {
+                 cx.CancelaTransaccion();
+                 throw;
+             }
+         }},
+        {QStringLiteral("los ajustes de correo y de envío"),
+         [&] {
+             guardaArbol(QStringLiteral("CorreoRem"), c.vCorreoRem);
+             guardaArbol(QStringLiteral("Password"), clave.protegeCabiendo(c.edPass, kLargoValor));
+             guardaArbol(QStringLiteral("Host"), c.vHost);
+             guardaArbol(QStringLiteral("Puerto"), c.vPuerto);
+             guardaArbol(QStringLiteral("CorreoDes"), c.vDestino);
+             guardaArbol(QStringLiteral("MostrarVentanaEnvios"), sn(c.chkVentana));
+             guardaArbol(QStringLiteral("UsarClasificadores"), sn(c.chkclass));
+             guardaArbol(QStringLiteral("FechaCadGlobal"), c.EdtFechaCad);
+             guardaArbol(QStringLiteral("Aplicar"), sn(c.chkModificar));
+         }},
+    };
+    for (const auto& [que, paso] : pasos) {
+        if (g.fin == Guardado::Fin::Error) {
+            g.pendiente.append(que);
+            continue;
+        }
+        try {
+            paso();
+            g.hecho.append(que);
+        } catch (const std::exception& e) {
+            g.fin = Guardado::Fin::Error;
+            g.error = TextoDeError(e);
+            g.pendiente.append(que);
+        }
+    }
+    if (g.fin != Guardado::Fin::Error) {
+        g.fin = Guardado::Fin::Escrito;
+    }
+    return g;
+}
+
+QString TextoGuardadoFallido(const Guardado& g)
+{
+    QString texto = QStringLiteral("Error: \r") + g.error;
+    if (!g.hecho.isEmpty()) {
+        texto += QStringLiteral("\r\rSe guardó: ") + g.hecho.join(QStringLiteral(", ")) + u'.';
+    }
+    if (!g.pendiente.isEmpty()) {
+        texto += QStringLiteral("\rNo se guardó: ") + g.pendiente.join(QStringLiteral(", ")) + u'.';
+    }
+    return texto;
+}
+
+}  // namespace zelvanto

@@ -1,0 +1,343 @@
+// "Guardar" over the demo installation: the checks in their order and where each takes the user,
+// the save behind access, the files, the scale table and the settings tree, and the reload.
+
+#include "app/Orquestador.h"
+#include "config/AjustesGuardados.h"
+#include "fixtures/BaseMicrosip.h"
+#include "fixtures/Demo.h"
+#include "notify/Bitacora.h"
+#include "platform/ArchivoIni.h"
+#include "sesion/Acceso.h"
+#include "support/BasculaContada.h"
+#include "support/CarpetaPrueba.h"
+#include "support/EnCarpeta.h"
+#include "support/Grabadores.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+class AccesoGrabado : public PuertaAcceso {
+public:
+    bool PideAcceso(Conexion& /*conexion*/, const QString& titulo) override
+    {
+        titulos.append(titulo);
+        return admite;
+    }
+    bool admite = true;
+    QStringList titulos;
+};
+
+FilaBascula bascula(const QString& ip, qint64 puerto)
+{
+    FilaBascula f;
+    f.IpAddress = ip;
+    f.RxPort = puerto;
+    return f;
+}
+
+class GuardaConfiguracionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        o_ = OpcionesEn(carpeta_.ruta(), {});
+        o_.basculas = {QStringLiteral("127.0.0.1:4001")};
+        empresa_ = PreparaDemo(o_);
+        qputenv("XDG_CONFIG_DIRS", o_.comun.toUtf8());
+        en_ = std::make_unique<EnCarpeta>(o_.trabajo);
+        arranca();
+    }
+
+    // A fresh start of the program over what is stored.
+    void arranca(bool conBasculas = true)
+    {
+        orquestador_.reset();
+        orquestador_ = std::make_unique<Orquestador>(Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_,
+                                                                         RutasDravonquil(o_.raiz), FormatosRegionales(),
+                                                                         ClaveInstalacion(o_.clave), QString()});
+        ASSERT_EQ(orquestador_->cargaConfiguracion(o_.comun), Arranque::Lista) << textos().join(u'|').toStdString();
+        if (conBasculas) {
+            c().CargaBasculas();
+        }
+        mensajes_.mostrados.clear();
+    }
+
+    Configuracion& c() { return orquestador_->configuracion(); }
+    TextosPagina pagina() { return {c().vEmpresas.value(c().vEmpresasIndice), c().vLista.value(c().vListaIndice)}; }
+    QStringList textos() const
+    {
+        QStringList r;
+        for (const MensajeMostrado& m : mensajes_.mostrados) {
+            r.append(m.texto);
+        }
+        return r;
+    }
+    QString valor(const QString& sql) const { return ValorDe(empresa_, sql); }
+    QByteArray archivo(const QString& nombre) const
+    {
+        QFile f(nombre);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    int argc_ = 1;
+    char nombre_[13] = "config_tests";
+    char* argv_[2] = {nombre_, nullptr};
+    QCoreApplication app_{argc_, argv_};
+    CarpetaPrueba carpeta_;
+    OpcionesDemo o_;
+    QString empresa_;
+    std::unique_ptr<EnCarpeta> en_;
+    MensajesGrabados mensajes_;
+    LogPantallaGrabado log_;
+    VentanaPrincipalGrabada ventana_;
+    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta()), FormatosRegionales(), CodigoAnsi::delSistema()};
+    BasculaContada bascula_;
+    AccesoGrabado acceso_;
+    std::unique_ptr<Orquestador> orquestador_;
+};
+
+}  // namespace
+
+TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuario)
+{
+    const QString ipYPuerto = QStringLiteral("Debe ingresar una direccion IP y un puerto para la báscula");
+    const QString sinConexion = QStringLiteral("No está conectada la base de datos, verifique la configuración");
+    struct Caso {
+        const char* nombre;
+        std::function<void(Configuracion&, TextosPagina&)> cambia;
+        QStringList mensajes;
+        std::optional<Pagina> pagina;
+        bool edicion;
+        ControlPagina foco;
+    };
+    const std::vector<Caso> casos = {
+        {"todo en orden", [](Configuracion&, TextosPagina&) {}, {}, std::nullopt, false, ControlPagina::Ninguno},
+        {"sin empresa",
+         [](Configuracion&, TextosPagina& t) { t.empresa.clear(); },
+         {QStringLiteral("Debe configurar una empresa para la conexión.")},
+         Pagina::Configuracion,
+         true,
+         ControlPagina::vEmpresas},
+        {"sin lista de precio",
+         [](Configuracion&, TextosPagina& t) { t.lista.clear(); },
+         {QStringLiteral("Debe configurar un precio de lista para los artículos.")},
+         Pagina::Configuracion,
+         true,
+         ControlPagina::vLista},
+        {"sin rol de clave",
+         [](Configuracion& c, TextosPagina&) { c.vRol.clear(); },
+         {QStringLiteral("Favor de indicar el rol de clave.")},
+         Pagina::Configuracion,
+         true,
+         ControlPagina::vRol},
+        {"sin básculas",
+         [](Configuracion& c, TextosPagina&) { c.mBasculas.clear(); },
+         {QStringLiteral("Ingrese una o mas básculas.")},
+         Pagina::Basculas,
+         false,
+         ControlPagina::Ninguno},
+        {"una lista tecleada que no es de la empresa",
+         [](Configuracion& c, TextosPagina& t) {
+             c.vListaIndice = -1;
+             t.lista = QStringLiteral("Otra");
+         },
+         {QStringLiteral("Favor de indicar la lista de precio.")},
+         Pagina::Envios,
+         true,
+         ControlPagina::vLista},
+        {"una báscula con puerto 0",
+         [](Configuracion& c, TextosPagina&) { c.mBasculas[0].RxPort = 0; },
+         {ipYPuerto},
+         Pagina::Basculas,
+         false,
+         ControlPagina::Ninguno},
+        {"sin conexión, y luego una báscula sin dirección",
+         [](Configuracion& c, TextosPagina&) {
+             c.conexiones.LocalDB.cierra();
+             c.mBasculas[0].IpAddress.clear();
+         },
+         {sinConexion, ipYPuerto},
+         Pagina::Basculas,
+         false,
+         ControlPagina::Ninguno},
+        {"sin conexión, y clasificadores sin caducidad general",
+         [](Configuracion& c, TextosPagina&) {
+             c.conexiones.LocalDB.cierra();
+             c.chkclass = true;
+             c.EdtFechaCad.clear();
+         },
+         {sinConexion,
+          QStringLiteral("En caso de usar clasificadores se debe especificar una fecha de caducidad general.")},
+         std::nullopt,
+         false,
+         ControlPagina::EdtFechaCad},
+        {"sin clasificadores la caducidad general puede quedar vacía",
+         [](Configuracion& c, TextosPagina&) {
+             c.chkclass = false;
+             c.EdtFechaCad.clear();
+         },
+         {},
+         std::nullopt,
+         false,
+         ControlPagina::Ninguno},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        arranca();
+        TextosPagina t = pagina();
+        caso.cambia(c(), t);
+        const Validacion v = ValidaConfiguracion(c(), t, mensajes_);
+        EXPECT_EQ(v.valida, caso.mensajes.isEmpty());
+        EXPECT_EQ(textos(), caso.mensajes);
+        EXPECT_EQ(v.destino.pagina, caso.pagina);
+        EXPECT_EQ(v.destino.edicion, caso.edicion);
+        EXPECT_EQ(v.destino.foco, caso.foco);
+    }
+}
+
+TEST_F(GuardaConfiguracionTest, GuardaArchivosTablaYArbolYAlVolverATodoRegresa)
+{
+    Configuracion& cf = c();
+    cf.mBasculas = {bascula(QStringLiteral("192.168.1.41"), 3000), bascula(QStringLiteral("caja2"), 4001)};
+    cf.vHost = QStringLiteral("smtp.tienda.demo");
+    cf.vPuerto = QStringLiteral("587");
+    cf.edPass = QStringLiteral("secreto del correo");
+    cf.chkVentana = false;
+    cf.chkclass = true;
+    cf.EdtFechaCad = QStringLiteral("12");
+    const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    EXPECT_TRUE(fin.guardado) << textos().join(u'|').toStdString();
+    EXPECT_TRUE(fin.apagaEdicion);
+    EXPECT_EQ(acceso_.titulos, QStringList{QStringLiteral("Acceso a la configuración")});
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Se guardó la nueva configuración")});
+
+    {
+        // Sections and keys in the order written, the scales numbered by position.
+        const ArchivoIni escalas(QStringLiteral("dibalscopScales.ini"));
+        EXPECT_EQ(escalas.secciones(),
+                  (QStringList{QStringLiteral("config"), QStringLiteral("scale01"), QStringLiteral("scale02")}));
+        EXPECT_EQ(escalas.claves(QStringLiteral("config")),
+                  (QStringList{QStringLiteral("scales"), QStringLiteral("showWindow"), QStringLiteral("closeTime")}));
+        EXPECT_EQ(escalas.claves(QStringLiteral("scale02")),
+                  (QStringList{QStringLiteral("MasterAddress"), QStringLiteral("IpAddress"), QStringLiteral("RxPort"),
+                               QStringLiteral("Group")}));
+        const std::pair<const char*, const char*> valores[] = {{"config/scales", "2"},
+                                                               {"config/showWindow", "0"},
+                                                               {"config/closeTime", "2"},
+                                                               {"scale01/MasterAddress", "1"},
+                                                               {"scale01/IpAddress", "192.168.1.41"},
+                                                               {"scale01/RxPort", "3000"},
+                                                               {"scale02/MasterAddress", "2"},
+                                                               {"scale02/IpAddress", "caja2"},
+                                                               {"scale02/RxPort", "4001"},
+                                                               {"scale02/Group", "0"}};
+        for (const auto& [clave, esperado] : valores) {
+            const QString k = QString::fromLatin1(clave);
+            EXPECT_EQ(escalas.lee(k.section(u'/', 0, 0), k.section(u'/', 1, 1)), QString::fromLatin1(esperado))
+                << clave;
+        }
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(IP_ADDRESS || ':' || RX_PORT || ':' || MASTER_ADDRESS || ':' || GRUPO, "
+                                   "' ') FROM DVQ_BASCULAS")),
+              QStringLiteral("192.168.1.41:3000:0:0 caja2:4001:0:0"));
+    const ArchivoIni ini(QStringLiteral("Zelvanto.ini"));
+    EXPECT_EQ(ini.lee(QStringLiteral("servidor"), QStringLiteral("usuario")), QStringLiteral("DVQ_SYNC_USER"));
+    EXPECT_EQ(ini.lee(QStringLiteral("servidor"), QStringLiteral("db_empresa")), QStringLiteral("DEMO"));
+    EXPECT_FALSE(ini.lee(QStringLiteral("servidor"), QStringLiteral("passdb")).contains(QStringLiteral("sincro")));
+    // The mail password is stored protected.
+    const QString guardada = valor(QStringLiteral(
+        "SELECT r.VALOR FROM DVQ_REGISTRO r JOIN DVQ_REGISTRO p ON p.REGISTRO_ID = r.PADRE_ID WHERE p.NOMBRE = "
+        "'Zelvanto' AND r.NOMBRE = 'Password'"));
+    EXPECT_FALSE(guardada.isEmpty());
+    EXPECT_FALSE(guardada.contains(QStringLiteral("secreto")));
+
+    // Saving again gives the same table and the same file.
+    const QByteArray primero = archivo(QStringLiteral("dibalscopScales.ini"));
+    c().mBasculas = cf.mBasculas;
+    EXPECT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado);
+    EXPECT_EQ(archivo(QStringLiteral("dibalscopScales.ini")), primero);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DVQ_BASCULAS")), QStringLiteral("2"));
+
+    // A new start brings every value back.
+    arranca();
+    EXPECT_EQ(c().vHost, QStringLiteral("smtp.tienda.demo"));
+    EXPECT_EQ(c().vPuerto, QStringLiteral("587"));
+    EXPECT_EQ(c().edPass, QStringLiteral("secreto del correo"));
+    EXPECT_FALSE(c().chkVentana);
+    EXPECT_TRUE(c().chkclass);
+    EXPECT_EQ(c().EdtFechaCad, QStringLiteral("12"));
+    ASSERT_EQ(c().mBasculas.size(), 2U);
+    EXPECT_EQ(c().mBasculas[1].IpAddress, QStringLiteral("caja2"));
+    EXPECT_EQ(c().mBasculas[1].RxPort, 4001);
+}
+
+TEST_F(GuardaConfiguracionTest, DiezBasculasSiguenConScale10)
+{
+    for (int i = 1; i <= 11; ++i) {
+        c().mBasculas.push_back(bascula(QStringLiteral("10.0.0.%1").arg(i), 3000));
+    }
+    ASSERT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado) << textos().join(u'|').toStdString();
+    const ArchivoIni ini(QStringLiteral("dibalscopScales.ini"));
+    const QStringList secciones = ini.secciones();
+    EXPECT_EQ(secciones.value(9), QStringLiteral("scale09"));
+    EXPECT_EQ(secciones.value(10), QStringLiteral("scale10"));
+    EXPECT_EQ(secciones.value(12), QStringLiteral("scale12"));
+    EXPECT_EQ(ini.lee(QStringLiteral("scale12"), QStringLiteral("MasterAddress")), QStringLiteral("12"));
+    EXPECT_EQ(ini.lee(QStringLiteral("config"), QStringLiteral("scales")), QStringLiteral("12"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DVQ_BASCULAS")), QStringLiteral("12"));
+}
+
+TEST_F(GuardaConfiguracionTest, SinAccesoOConUnaBasculaIncompletaNadaSeEscribe)
+{
+    const QByteArray ini = archivo(QStringLiteral("Zelvanto.ini"));
+    const QByteArray basculas = archivo(QStringLiteral("dibalscopScales.ini"));
+    const auto nadaCambio = [&] {
+        EXPECT_EQ(archivo(QStringLiteral("Zelvanto.ini")), ini);
+        EXPECT_EQ(archivo(QStringLiteral("dibalscopScales.ini")), basculas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT LIST(IP_ADDRESS) FROM DVQ_BASCULAS")), QStringLiteral("127.0.0.1"));
+    };
+    c().mBasculas.push_back(bascula(QStringLiteral("10.0.0.2"), 3000));
+    acceso_.admite = false;
+    FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    EXPECT_FALSE(fin.guardado);
+    EXPECT_FALSE(fin.apagaEdicion);
+    EXPECT_TRUE(textos().isEmpty());
+    nadaCambio();
+
+    // Past the checks, as the tray's "Salir" could leave it: the save refuses the row itself.
+    acceso_.admite = true;
+    c().mBasculas.back().RxPort = 0;
+    const Guardado g = GuardaConfiguracion(c(), pagina(), mensajes_, acceso_, ClaveInstalacion(o_.clave));
+    EXPECT_EQ(g.fin, Guardado::Fin::Incompleta);
+    EXPECT_EQ(g.destino.pagina, Pagina::Basculas);
+    nadaCambio();
+}
+
+TEST_F(GuardaConfiguracionTest, UnFalloAMitadDiceQueSeGuardoYQueNo)
+{
+    orquestador_.reset();
+    EjecutaScript(empresa_, QStringLiteral("DROP TABLE DVQ_BASCULAS;"));
+    arranca(false);
+    c().mBasculas = {bascula(QStringLiteral("10.0.0.9"), 3000)};
+    c().vHost = QStringLiteral("otro.host");
+    const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    EXPECT_FALSE(fin.guardado);
+    EXPECT_TRUE(fin.apagaEdicion);
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+    const MensajeMostrado& m = mensajes_.mostrados[0];
+    EXPECT_EQ(m.titulo, QStringLiteral("Error"));
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("Error: \r"))) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.contains(QStringLiteral(
+        "\r\rSe guardó: Zelvanto.ini, dibalscopScales.ini, la lista de precio y el rol de clave.\rNo se guardó: la "
+        "tabla de básculas, los ajustes de correo y de envío.")))
+        << m.texto.toStdString();
+    EXPECT_TRUE(archivo(QStringLiteral("dibalscopScales.ini")).contains("IpAddress=10.0.0.9"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("dibalscopResults.txt")) ||
+                QFile::exists(QStringLiteral("dibalscopResults.Txt")));
+}
