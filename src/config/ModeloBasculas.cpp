@@ -83,6 +83,7 @@ void ModeloBasculas::recarga()
 {
     beginResetModel();
     nueva_.reset();
+    alcance_.clear();
     endResetModel();
 }
 
@@ -98,7 +99,22 @@ int ModeloBasculas::columnCount(const QModelIndex& padre) const
 
 QVariant ModeloBasculas::data(const QModelIndex& indice, int rol) const
 {
-    if (!indice.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) {
+    if (!indice.isValid()) {
+        return {};
+    }
+    const auto fila = static_cast<size_t>(indice.row());
+    if (rol == kRolAlcance || rol == Qt::ToolTipRole) {
+        if (fila >= alcance_.size() || !alcance_[fila]) {
+            return {};
+        }
+        const QString& motivo = *alcance_[fila];
+        if (rol == kRolAlcance) {
+            return motivo.isEmpty();
+        }
+        return motivo.isEmpty() ? QStringLiteral("La báscula respondió.")
+                                : QStringLiteral("La báscula no respondió: ") + motivo;
+    }
+    if (rol != Qt::DisplayRole && rol != Qt::EditRole) {
         return {};
     }
     const FilaBascula& f = filas_.at(static_cast<size_t>(indice.row()));
@@ -152,7 +168,21 @@ void ModeloBasculas::cambiada(int fila, int columna)
     if (nueva_ == fila) {
         nueva_.reset();
     }
+    if (static_cast<size_t>(fila) < alcance_.size()) {
+        alcance_[static_cast<size_t>(fila)].reset();
+    }
     Q_EMIT dataChanged(index(fila, columna), index(fila, columna));
+}
+
+void ModeloBasculas::marcaAlcance(const std::vector<QString>& motivos)
+{
+    alcance_.assign(filas_.size(), std::nullopt);
+    for (size_t i = 0; i < motivos.size() && i < alcance_.size(); ++i) {
+        alcance_[i] = motivos[i];
+    }
+    if (!filas_.empty()) {
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 1), {kRolAlcance, Qt::ToolTipRole});
+    }
 }
 
 int ModeloBasculas::agrega()
@@ -176,7 +206,7 @@ void ModeloBasculas::puertoPorOmision(int fila)
     }
     if (!f.RxPort) {
         f.RxPort = kPuertoPorOmision;
-        Q_EMIT dataChanged(index(fila, kPuerto), index(fila, kPuerto));
+        cambiada(fila, kPuerto);
     }
 }
 
@@ -238,6 +268,9 @@ void ModeloBasculas::borra(int fila)
     }
     beginRemoveRows({}, fila, fila);
     filas_.erase(filas_.begin() + fila);
+    if (static_cast<size_t>(fila) < alcance_.size()) {
+        alcance_.erase(alcance_.begin() + fila);
+    }
     endRemoveRows();
     if (nueva_) {
         if (*nueva_ == fila) {

@@ -23,6 +23,8 @@ public:
     enum Columna { kIp = 0, kPuerto = 1 };
     static constexpr int kPuertoPorOmision = 3000;
     static constexpr int kLargoIp = 20;
+    // Whether the last try reached the scale: a bool, or nothing when it was not tried.
+    static constexpr int kRolAlcance = Qt::UserRole + 1;
 
     explicit ModeloBasculas(std::vector<FilaBascula>& filas, QObject* padre = nullptr);
 
@@ -52,6 +54,9 @@ public:
     // Deletes the row, without asking.
     void borra(int fila);
 
+    // The outcome of trying each row's scale, in row order: empty when it answered, else why not.
+    void marcaAlcance(const std::vector<QString>& motivos);
+
     // A row added in the grid that nobody has touched yet, if any.
     std::optional<int> filaNueva() const { return nueva_; }
 
@@ -63,6 +68,8 @@ private:
     std::vector<FilaBascula>& filas_;
     std::optional<int> nueva_;
     QString motivo_;
+    // One per row once tried; a changed row forgets its mark.
+    std::vector<std::optional<QString>> alcance_;
 };
 
 // Why an address cannot name a scale; empty when it can.

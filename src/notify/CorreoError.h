@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notify/EnviadorCorreo.h"
+#include "notify/EnvioSmtp.h"
 #include "notify/EsperaLarga.h"
 #include "platform/Rutas.h"
 
@@ -24,6 +25,12 @@ struct AjustesCorreo {
     QString puerto;
     QString destinos;
 };
+
+// "Probar correo": a short message sent with the settings as typed on the "Correo" tab (the
+// password as typed) to the recipients, or to the sender when there are none. Saves nothing;
+// returns the outcome in words.
+QString PruebaCorreo(const QString& remitente, const QString& password, const QString& host, const QString& puerto,
+                     const QString& destinos, EsperaLarga& espera, PlazosSmtp plazos = {});
 
 // Entries of a recipient list: separated by ";" and by blanks; a quoted entry runs to its closing
 // quote; ";;" or a final ";" gives an empty entry (which is never sent to).

@@ -33,6 +33,16 @@ public:
         return editor;
     }
 
+    // A scale tried by "Probar básculas" shows whether it answered.
+    void initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcion, indice);
+        const QVariant alcance = indice.data(ModeloBasculas::kRolAlcance);
+        if (alcance.isValid()) {
+            opcion->backgroundBrush = alcance.toBool() ? QColor(0xd4, 0xf4, 0xd4) : QColor(0xf8, 0xd0, 0xd0);
+        }
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override
     {
         const QString texto = static_cast<QLineEdit*>(editor)->text();

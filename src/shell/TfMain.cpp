@@ -7,6 +7,7 @@
 #include "dialogs/TfPresentacion.h"
 #include "dialogs/TfUsuario.h"
 #include "dispatch/BibliotecaBascula.h"
+#include "platform/PruebaTcp.h"
 #include "platform/Version.h"
 #include "shell/RejillaBasculas.h"
 
@@ -48,6 +49,7 @@ constexpr int kIntervaloMinMs = 100;
 const QString kAccesoConfiguracion = QStringLiteral("Acceso a la configuración");
 
 constexpr int kMensajeRechazoMs = 8000;
+constexpr int kPlazoPruebaMs = 3000;
 
 void ponLista(QComboBox* combo, const QStringList& elementos, int indice)
 {
@@ -252,9 +254,16 @@ QWidget* TfMain::creaBasculas()
     });
     chkVentana = new QCheckBox(QStringLiteral("Mostrar ventana de envios"));
     chkVentana->setChecked(true);
+    bProbarBasculas = new QPushButton(QStringLiteral("Probar básculas"));
+    bProbarBasculas->setToolTip(QStringLiteral("Intenta conectar con cada báscula de la lista; no guarda nada"));
+    connect(bProbarBasculas, &QPushButton::clicked, this, &TfMain::bProbarBasculasClick);
     auto* capa = new QVBoxLayout(pagina);
     capa->addWidget(cxGrid1);
-    capa->addWidget(chkVentana);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(chkVentana);
+    fila->addStretch();
+    fila->addWidget(bProbarBasculas);
+    capa->addLayout(fila);
     return pagina;
 }
 
@@ -274,6 +283,14 @@ QWidget* TfMain::creaCorreo()
     capa->addRow(QStringLiteral("Host:"), vHost);
     capa->addRow(QStringLiteral("Puerto:"), vPuerto);
     capa->addRow(QStringLiteral("E-Mail que recibe:"), vDestino);
+    bProbarCorreo = new QPushButton(QStringLiteral("Probar correo"));
+    bProbarCorreo->setToolTip(QStringLiteral("Envía un correo de prueba con estos datos; no guarda nada"));
+    connect(bProbarCorreo, &QPushButton::clicked, this, &TfMain::bProbarCorreoClick);
+    lbPruebaCorreo = new QLabel;
+    lbPruebaCorreo->setWordWrap(true);
+    lbPruebaCorreo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    capa->addRow(QString(), bProbarCorreo);
+    capa->addRow(QString(), lbPruebaCorreo);
     return pagina;
 }
 
@@ -386,6 +403,30 @@ void TfMain::muestraConfiguracion()
 void TfMain::muestraBasculas()
 {
     modeloBasculas_->recarga();
+}
+
+void TfMain::bProbarCorreoClick()
+{
+    lbPruebaCorreo->clear();
+    const QString resultado =
+        PruebaCorreo(vCorreoRem->text(), edPass->text(), vHost->text(), vPuerto->text(), vDestino->text(), *this);
+    lbPruebaCorreo->setText(resultado);
+}
+
+void TfMain::bProbarBasculasClick()
+{
+    cxGrid1->publicaFila();
+    std::vector<DestinoTcp> destinos;
+    for (const FilaBascula& f : orquestador_->configuracion().mBasculas) {
+        destinos.push_back({f.IpAddress, static_cast<int>(f.RxPort.value_or(0))});
+    }
+    std::vector<QString> motivos;
+    espera(QStringLiteral("Probando básculas."), [&] { motivos = PruebaConexionesTcp(destinos, kPlazoPruebaMs); });
+    modeloBasculas_->marcaAlcance(motivos);
+    const auto respondieron =
+        std::count_if(motivos.cbegin(), motivos.cend(), [](const QString& m) { return m.isEmpty(); });
+    statusBar()->showMessage(QStringLiteral("Respondieron %1 de %2 básculas.").arg(respondieron).arg(motivos.size()),
+                             kMensajeRechazoMs);
 }
 
 void TfMain::Mostrar()

@@ -96,6 +96,9 @@ public:
     void dxBarButton3Click();
     void bUsuarioClick();
     void muestraBasculas();
+    // Beyond the saved configuration, for whoever sets up a shop: they save nothing.
+    void bProbarCorreoClick();
+    void bProbarBasculasClick();
 
     QSystemTrayIcon* bandeja() const { return bandeja_; }
     QMenu* menuBandeja() const { return menuBandeja_; }
@@ -144,6 +147,9 @@ public:
     QLineEdit* EdtFechaCad = nullptr;
     QCheckBox* chkclass = nullptr;
     QCheckBox* chkModificar = nullptr;
+    QPushButton* bProbarCorreo = nullptr;
+    QLabel* lbPruebaCorreo = nullptr;
+    QPushButton* bProbarBasculas = nullptr;
     QLabel* lbEscucha = nullptr;
     QLabel* lbProgreso = nullptr;
     QProgressBar* pbProgreso = nullptr;

@@ -345,3 +345,35 @@ TEST_F(CorreoErrorTest, LoginRechazado)
         << log_.lineas[0].toStdString();
     EXPECT_FALSE(log_.lineas[0].contains(QStringLiteral("mala")));
 }
+
+TEST_F(CorreoErrorTest, ProbarCorreoConLoTecleadoDiceQuePasoEnPalabras)
+{
+    const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"),
+                            QStringLiteral("s3creta"));
+    const QString puerto = QString::number(smtp.puerto());
+    EsperaDirecta espera;
+    const auto prueba = [&](const QString& password, const QString& destinos) {
+        return PruebaCorreo(QStringLiteral("basculas@tienda.mx"), password, QStringLiteral("127.0.0.1"), puerto,
+                            destinos, espera);
+    };
+    EXPECT_EQ(prueba(QStringLiteral("s3creta"), QStringLiteral("gerente@tienda.mx")),
+              QStringLiteral("Correo de prueba enviado a gerente@tienda.mx."));
+    EXPECT_EQ(leido("001.env"), QByteArray("FROM basculas@tienda.mx\nTO gerente@tienda.mx\n"));
+    EXPECT_TRUE(leido("001.eml").contains("Subject: =?UTF-8?B?"));
+    EXPECT_FALSE(leido("001.eml").contains("ARTALFA"));
+    // With no recipient it goes to the sender.
+    EXPECT_EQ(prueba(QStringLiteral("s3creta"), QString()),
+              QStringLiteral("Correo de prueba enviado a basculas@tienda.mx."));
+
+    const QString rechazado = prueba(QStringLiteral("otra"), QStringLiteral("gerente@tienda.mx"));
+    EXPECT_TRUE(rechazado.startsWith(QStringLiteral("El servidor rechazó el usuario o la contraseña del remitente.")))
+        << rechazado.toStdString();
+    EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/003.eml")));
+
+    const QString cerrado = PruebaCorreo(QStringLiteral("a@tienda.mx"), {}, QStringLiteral("127.0.0.1"),
+                                         QString::number(puertoLibre()), QStringLiteral("b@tienda.mx"), espera);
+    EXPECT_TRUE(cerrado.startsWith(QStringLiteral("No se pudo conectar con el servidor de correo")))
+        << cerrado.toStdString();
+    EXPECT_EQ(PruebaCorreo({}, {}, {}, QStringLiteral("25"), QStringLiteral("b@tienda.mx"), espera),
+              QStringLiteral("Falta el servidor de correo (Host)."));
+}

@@ -15,6 +15,7 @@
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
 #include "support/Modales.h"
+#include "support/Procesos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -563,4 +564,41 @@ TEST_F(TfMainTest, GuardarCompruebaPideAccesoYGuarda)
     EXPECT_EQ(v.vHost->text(), QStringLiteral("nuevo.host"));
     EXPECT_EQ(c.vHost, QStringLiteral("nuevo.host"));
     EXPECT_EQ(v.cxGrid1->model()->rowCount(), 2);
+}
+
+TEST_F(TfMainTest, ProbarBasculasYCorreoNoGuardanNada)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    const Simulador escucha(carpeta_.ruta(QStringLiteral("bascula.txt")));
+    const int cerrado = puertoLibre();
+    std::vector<FilaBascula>& filas = v.orquestador().configuracion().mBasculas;
+    filas.resize(2);
+    filas[0].IpAddress = QStringLiteral("127.0.0.1");
+    filas[0].RxPort = escucha.direccion().section(u':', 1).toInt();
+    filas[1].IpAddress = QStringLiteral("127.0.0.1");
+    filas[1].RxPort = cerrado;
+    v.cxGrid1->modelo().recarga();
+    v.bProbarBasculas->click();
+    const QAbstractItemModel& m = *v.cxGrid1->model();
+    EXPECT_EQ(m.index(0, 0).data(ModeloBasculas::kRolAlcance), QVariant(true));
+    EXPECT_EQ(m.index(1, 0).data(ModeloBasculas::kRolAlcance), QVariant(false));
+    EXPECT_TRUE(m.index(1, 0).data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("La báscula no respondió")));
+    EXPECT_EQ(v.statusBar()->currentMessage(), QStringLiteral("Respondieron 1 de 2 básculas."));
+
+    // The mail settings as typed, to a port where nothing listens: the outcome in words.
+    v.vHost->setText(QStringLiteral("127.0.0.2"));
+    v.vPuerto->setText(QString::number(cerrado));
+    v.bProbarCorreo->click();
+    EXPECT_TRUE(v.lbPruebaCorreo->text().startsWith(QStringLiteral("No se pudo conectar con el servidor de correo")))
+        << v.lbPruebaCorreo->text().toStdString();
+    // Nothing of it reached the stored settings.
+    EXPECT_EQ(ValorDe(empresa_, QStringLiteral("SELECT r.VALOR FROM DVQ_REGISTRO r JOIN DVQ_REGISTRO p ON "
+                                               "p.REGISTRO_ID = r.PADRE_ID WHERE p.NOMBRE = 'Zelvanto' AND r.NOMBRE = "
+                                               "'Host'")),
+              QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ValorDe(empresa_,
+                      QStringLiteral("SELECT COUNT(*) FROM DVQ_BASCULAS WHERE RX_PORT = ") + QString::number(cerrado)),
+              QStringLiteral("0"));
 }

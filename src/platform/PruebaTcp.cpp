@@ -1,0 +1,97 @@
+#include "platform/PruebaTcp.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <cerrno>
+#include <cstring>
+#include <future>
+
+namespace zelvanto {
+
+namespace {
+
+struct LiberaDirecciones {
+    void operator()(addrinfo* a) const { freeaddrinfo(a); }
+};
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+QString deErrno(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString prueba(const DestinoTcp& d, int plazoMs)
+{
+    if (d.host.isEmpty() || d.puerto <= 0 || d.puerto > 65535) {
+        return QStringLiteral("sin dirección o puerto");
+    }
+    addrinfo pista{};
+    pista.ai_family = AF_UNSPEC;
+    pista.ai_socktype = SOCK_STREAM;
+    addrinfo* crudo = nullptr;
+    const int r = getaddrinfo(d.host.toUtf8().constData(), QByteArray::number(d.puerto).constData(), &pista, &crudo);
+    if (r != 0) {
+        return QStringLiteral("no se encontró %1: %2").arg(d.host, QString::fromLocal8Bit(gai_strerror(r)));
+    }
+    const std::unique_ptr<addrinfo, LiberaDirecciones> direcciones(crudo);
+    const Descriptor s(::socket(crudo->ai_family, crudo->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (s.get() < 0) {
+        return deErrno(errno);
+    }
+    if (::connect(s.get(), crudo->ai_addr, crudo->ai_addrlen) == 0) {
+        return {};
+    }
+    if (errno != EINPROGRESS) {
+        return deErrno(errno);
+    }
+    pollfd p{s.get(), POLLOUT, 0};
+    const int listo = ::poll(&p, 1, plazoMs);
+    if (listo == 0) {
+        return QStringLiteral("no respondió en %1 s").arg(plazoMs / 1000.0, 0, 'g', 2);
+    }
+    int error = 0;
+    socklen_t largo = sizeof error;
+    if (listo < 0 || ::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &error, &largo) != 0) {
+        return deErrno(errno);
+    }
+    return error == 0 ? QString() : deErrno(error);
+}
+
+}  // namespace
+
+std::vector<QString> PruebaConexionesTcp(const std::vector<DestinoTcp>& destinos, int plazoMs)
+{
+    std::vector<std::future<QString>> pendientes;
+    pendientes.reserve(destinos.size());
+    for (const DestinoTcp& d : destinos) {
+        pendientes.push_back(std::async(std::launch::async, [d, plazoMs] { return prueba(d, plazoMs); }));
+    }
+    std::vector<QString> motivos;
+    motivos.reserve(destinos.size());
+    for (std::future<QString>& p : pendientes) {
+        motivos.push_back(p.get());
+    }
+    return motivos;
+}
+
+}  // namespace zelvanto
