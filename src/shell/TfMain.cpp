@@ -289,7 +289,10 @@ QWidget* TfMain::creaCorreo()
     lbPruebaCorreo = new QLabel;
     lbPruebaCorreo->setWordWrap(true);
     lbPruebaCorreo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    capa->addRow(QString(), bProbarCorreo);
+    auto* prueba = new QHBoxLayout;
+    prueba->addWidget(bProbarCorreo);
+    prueba->addStretch();
+    capa->addRow(QString(), prueba);
     capa->addRow(QString(), lbPruebaCorreo);
     return pagina;
 }

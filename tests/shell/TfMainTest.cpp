@@ -564,6 +564,15 @@ TEST_F(TfMainTest, GuardarCompruebaPideAccesoYGuarda)
     EXPECT_EQ(v.vHost->text(), QStringLiteral("nuevo.host"));
     EXPECT_EQ(c.vHost, QStringLiteral("nuevo.host"));
     EXPECT_EQ(v.cxGrid1->model()->rowCount(), 2);
+
+    // Another start shows what was saved in the controls.
+    ventana_ = creaVentana(false);
+    ventana_->FormActivate();
+    EXPECT_EQ(ventana_->vHost->text(), QStringLiteral("nuevo.host"));
+    EXPECT_EQ(ventana_->vEmpresas->currentText(), QStringLiteral("DEMO"));
+    EXPECT_FALSE(ventana_->vLista->currentText().isEmpty());
+    EXPECT_EQ(ventana_->vRol->currentText(), QStringLiteral("Clave bascula"));
+    EXPECT_EQ(ventana_->cxGrid1->model()->index(1, 0).data().toString(), QStringLiteral("127.0.0.2"));
 }
 
 TEST_F(TfMainTest, ProbarBasculasYCorreoNoGuardanNada)
@@ -601,4 +610,67 @@ TEST_F(TfMainTest, ProbarBasculasYCorreoNoGuardanNada)
     EXPECT_EQ(ValorDe(empresa_,
                       QStringLiteral("SELECT COUNT(*) FROM DVQ_BASCULAS WHERE RX_PORT = ") + QString::number(cerrado)),
               QStringLiteral("0"));
+}
+
+TEST_F(TfMainTest, CadaComprobacionDeGuardarLlevaASuPaginaYSuControl)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(TfMain&)> cambia;
+        QString mensaje;
+        int pagina;
+        std::function<QWidget*(TfMain&)> foco;
+    };
+    const auto ninguno = [](TfMain&) { return static_cast<QWidget*>(nullptr); };
+    const std::vector<Caso> casos = {
+        {"sin empresa", [](TfMain& v) { v.vEmpresas->setEditText(QString()); },
+         QStringLiteral("Debe configurar una empresa para la conexión."), 3, [](TfMain& v) { return v.vEmpresas; }},
+        {"sin lista", [](TfMain& v) { v.vLista->setCurrentIndex(-1); },
+         QStringLiteral("Debe configurar un precio de lista para los artículos."), 3,
+         [](TfMain& v) { return v.vLista; }},
+        {"sin básculas",
+         [](TfMain& v) {
+             v.orquestador().configuracion().mBasculas.clear();
+             v.cxGrid1->modelo().recarga();
+         },
+         QStringLiteral("Ingrese una o mas básculas."), 1, ninguno},
+        {"una báscula sin puerto",
+         [](TfMain& v) {
+             v.orquestador().configuracion().mBasculas[0].RxPort.reset();
+             v.cxGrid1->modelo().recarga();
+         },
+         QStringLiteral("Debe ingresar una direccion IP y un puerto para la báscula"), 1, ninguno},
+        {"clasificadores sin caducidad general",
+         [](TfMain& v) {
+             v.chkclass->setChecked(true);
+             Q_EMIT v.chkclass->clicked(true);
+             v.EdtFechaCad->clear();
+             Q_EMIT v.EdtFechaCad->textEdited(QString());
+         },
+         QStringLiteral("En caso de usar clasificadores se debe especificar una fecha de caducidad general."), 2,
+         [](TfMain& v) { return v.EdtFechaCad; }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ventana_ = creaVentana(false);
+        TfMain& v = *ventana_;
+        v.show();
+        v.FormActivate();
+        v.traeAlFrente();
+        v.Pages->setCurrentIndex(2);
+        v.bEdit->trigger();
+        caso.cambia(v);
+        QStringList cajas;
+        {
+            const CajasCerradas cerradas;
+            v.bSave->trigger();
+            cajas = cerradas.textos;
+        }
+        EXPECT_EQ(cajas, QStringList{caso.mensaje});
+        EXPECT_EQ(v.Pages->currentIndex(), caso.pagina);
+        EXPECT_TRUE(v.bEdit->isChecked());
+        if (QWidget* foco = caso.foco(v)) {
+            EXPECT_EQ(v.focusWidget(), foco);
+        }
+    }
 }
