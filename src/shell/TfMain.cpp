@@ -35,6 +35,7 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
 #include <QThread>
 #include <QToolBar>
 #include <QToolTip>
@@ -672,7 +673,9 @@ int TfMain::Mensaje(const QString& texto, const QString& titulo, Icono icono)
 void TfMain::agrega(const QString& linea)
 {
     mLog->appendPlainText(linea);
-    // A cycle's lines come while it runs on this thread: each is painted as it comes.
+    // The newest line in view, painted at once: a cycle's lines come while it runs on this thread.
+    mLog->moveCursor(QTextCursor::End);
+    mLog->ensureCursorVisible();
     mLog->repaint();
 }
 

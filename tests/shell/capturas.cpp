@@ -13,7 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -33,6 +36,14 @@ int main(int argc, char** argv)
               Despliegue::delEntorno(), std::make_unique<Dibalscop>(), false});
     v.show();
     v.FormActivate();
+    // One cycle first, so that the log shows what a shop sees after a send.
+    {
+        QEventLoop espera;
+        QObject::connect(&v.orquestador(), &Orquestador::cicloTerminado, &espera, &QEventLoop::quit);
+        QTimer::singleShot(120000, &espera, &QEventLoop::quit);
+        v.bEnviarPrecios->click();
+        espera.exec();
+    }
     const QStringList nombres = {QStringLiteral("envios"), QStringLiteral("basculas"), QStringLiteral("correo"),
                                  QStringLiteral("configuracion")};
     const auto guarda = [&](const QString& nombre, QWidget* w = nullptr) {
