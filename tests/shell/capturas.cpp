@@ -66,6 +66,12 @@ int main(int argc, char** argv)
     if (!guarda(QStringLiteral("configuracion-edicion"))) {
         return 1;
     }
+    // The scale grid in edit mode, after "Probar básculas" tried each scale.
+    v.Pages->setCurrentIndex(1);
+    v.bProbarBasculas->click();
+    if (!guarda(QStringLiteral("basculas-probadas"))) {
+        return 1;
+    }
     // Each dialog as it first shows.
     Configuracion& c = v.orquestador().configuracion();
     const Despliegue despliegue = Despliegue::delEntorno();
