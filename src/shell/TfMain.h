@@ -45,6 +45,9 @@ class TfMain : public QMainWindow,
     Q_OBJECT
 
 public:
+    // How long a passing word stays in the status bar.
+    static constexpr int kMensajeEstadoMs = 8000;
+
     // What the window runs on; the orchestrator is made from it and the window's own ports.
     struct Entorno {
         RutasDravonquil rutas;

@@ -1,0 +1,332 @@
+// The main window's toolbar and tabs: their controls, input rules and edit mode, and how the page
+// state shows in them and goes back into it.
+
+#include "config/ModeloBasculas.h"
+#include "dialogs/Controles.h"
+#include "shell/RejillaBasculas.h"
+#include "shell/TfMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace zelvanto {
+
+namespace {
+
+constexpr int kMaximoCredencial = 31;
+
+void ponLista(QComboBox* combo, const QStringList& elementos, int indice)
+{
+    combo->clear();
+    combo->addItems(elementos);
+    combo->setCurrentIndex(indice);
+}
+
+}  // namespace
+
+void TfMain::creaBarra()
+{
+    QToolBar* barra = addToolBar(QStringLiteral("Barra"));
+    barra->setMovable(false);
+    barra->setFloatable(false);
+    barra->toggleViewAction()->setEnabled(false);
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    bSave = barra->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Guardar"));
+    bSave->setToolTip(QStringLiteral("Guardar la configuración"));
+    bEdit = barra->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
+    bEdit->setCheckable(true);
+    bEdit->setToolTip(QString());
+    bUpdate = barra->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Actualizar"));
+    bUpdate->setToolTip(QStringLiteral("Actualizar"));
+    barra->addSeparator();
+    dxBarButton3 =
+        barra->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("&Acerca de..."));
+    dxBarButton3->setToolTip(QStringLiteral("Acerca de"));
+    // A tool button drops a trailing "..." from the caption unless it is given as is.
+    dxBarButton3->setIconText(dxBarButton3->text());
+    for (QAction* a : {bSave, bEdit, bUpdate}) {
+        a->setEnabled(false);
+    }
+    connect(bEdit, &QAction::toggled, this, [this] { SetButtons2(); });
+    connect(bSave, &QAction::triggered, this, &TfMain::bSaveClick);
+    connect(bUpdate, &QAction::triggered, this, &TfMain::bUpdateClick);
+    connect(dxBarButton3, &QAction::triggered, this, &TfMain::dxBarButton3Click);
+}
+
+void TfMain::enlazaControles()
+{
+    // What the user changes goes into the page state at once; the state comes back into the
+    // controls only through muestraConfiguracion().
+    Configuracion& c = orquestador_->configuracion();
+    connect(vConexiones, &QComboBox::activated, this, [this, &c](int indice) {
+        c.vConexionesIndice = indice;
+        c.DoVerificaConexion();
+        bConecta->setEnabled(bEdit->isChecked() && c.bConectaHabilitado);
+    });
+    connect(bConecta, &QPushButton::clicked, this, [this] {
+        orquestador_->conectaServidor();
+        muestraConfiguracion();
+    });
+    connect(vEmpresas, &QComboBox::textActivated, this, [this](const QString& texto) {
+        const Arranque r = orquestador_->cambiaEmpresa(texto);
+        muestraConfiguracion();
+        if (r == Arranque::Termina) {
+            QTimer::singleShot(0, this, &TfMain::termina);
+        }
+    });
+    connect(vLista, &QComboBox::activated, this, [&c](int indice) { c.vListaIndice = indice; });
+    connect(vRol, &QComboBox::activated, this, [&c](int indice) {
+        if (indice >= 0 && static_cast<size_t>(indice) < c.mRoles.size()) {
+            c.vRol = QString::number(c.mRoles[static_cast<size_t>(indice)].ID);
+        }
+    });
+    const std::pair<QLineEdit*, QString*> textos[] = {{EdtFechaCad, &c.EdtFechaCad}, {vCorreoRem, &c.vCorreoRem},
+                                                      {edPass, &c.edPass},           {vHost, &c.vHost},
+                                                      {vPuerto, &c.vPuerto},         {vDestino, &c.vDestino}};
+    for (const auto& campoYValor : textos) {
+        QString* valor = campoYValor.second;
+        connect(campoYValor.first, &QLineEdit::textEdited, this, [valor](const QString& texto) { *valor = texto; });
+    }
+    const std::pair<QCheckBox*, bool*> marcas[] = {
+        {chkVentana, &c.chkVentana}, {chkclass, &c.chkclass}, {chkModificar, &c.chkModificar}};
+    for (const auto& casillaYValor : marcas) {
+        bool* valor = casillaYValor.second;
+        connect(casillaYValor.first, &QCheckBox::clicked, this, [valor](bool marcada) { *valor = marcada; });
+    }
+}
+
+QWidget* TfMain::creaEnvios()
+{
+    auto* pagina = new QWidget;
+    auto* grupo = new QGroupBox(QStringLiteral("Log"));
+    mLog = new QPlainTextEdit;
+    mLog->setReadOnly(true);
+    auto* dentro = new QVBoxLayout(grupo);
+    dentro->addWidget(mLog);
+    bEnviarPrecios = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), QStringLiteral("Enviar precios"));
+    connect(bEnviarPrecios, &QPushButton::clicked, this, [this] { orquestador_->bEnviarPreciosClick(); });
+    auto* capa = new QVBoxLayout(pagina);
+    capa->addWidget(grupo);
+    auto* fila = new QHBoxLayout;
+    fila->addStretch();
+    fila->addWidget(bEnviarPrecios);
+    capa->addLayout(fila);
+    return pagina;
+}
+
+QWidget* TfMain::creaBasculas()
+{
+    auto* pagina = new QWidget;
+    modeloBasculas_ = new ModeloBasculas(orquestador_->configuracion().mBasculas, this);
+    cxGrid1 = new RejillaBasculas(*modeloBasculas_);
+    // A value that cannot reach a scale is refused where it is typed, and the reason shown there.
+    connect(cxGrid1, &RejillaBasculas::rechazado, this, [this](const QString& motivo) {
+        statusBar()->showMessage(motivo, kMensajeEstadoMs);
+        QToolTip::showText(cxGrid1->mapToGlobal(cxGrid1->visualRect(cxGrid1->currentIndex()).bottomLeft()), motivo,
+                           cxGrid1);
+    });
+    chkVentana = new QCheckBox(QStringLiteral("Mostrar ventana de envios"));
+    chkVentana->setChecked(true);
+    bProbarBasculas = new QPushButton(QStringLiteral("Probar básculas"));
+    bProbarBasculas->setToolTip(QStringLiteral("Intenta conectar con cada báscula de la lista; no guarda nada"));
+    connect(bProbarBasculas, &QPushButton::clicked, this, &TfMain::bProbarBasculasClick);
+    auto* capa = new QVBoxLayout(pagina);
+    capa->addWidget(cxGrid1);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(chkVentana);
+    fila->addStretch();
+    fila->addWidget(bProbarBasculas);
+    capa->addLayout(fila);
+    return pagina;
+}
+
+QWidget* TfMain::creaCorreo()
+{
+    auto* pagina = new QWidget;
+    vCorreoRem = new QLineEdit;
+    vCorreoRem->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\w\\-.]+@[\\w\\-]+(\\.[\\w\\-]+)+")), vCorreoRem));
+    edPass = Enmascarado(new QLineEdit);
+    vHost = new QLineEdit;
+    vPuerto = SoloCifras(new QLineEdit);
+    vDestino = new QLineEdit;
+    auto* capa = new QFormLayout(pagina);
+    capa->addRow(QStringLiteral(" E-Mail del remitente:"), vCorreoRem);
+    capa->addRow(QStringLiteral("Pass:"), edPass);
+    capa->addRow(QStringLiteral("Host:"), vHost);
+    capa->addRow(QStringLiteral("Puerto:"), vPuerto);
+    capa->addRow(QStringLiteral("E-Mail que recibe:"), vDestino);
+    bProbarCorreo = new QPushButton(QStringLiteral("Probar correo"));
+    bProbarCorreo->setToolTip(QStringLiteral("Envía un correo de prueba con estos datos; no guarda nada"));
+    connect(bProbarCorreo, &QPushButton::clicked, this, &TfMain::bProbarCorreoClick);
+    lbPruebaCorreo = new QLabel;
+    lbPruebaCorreo->setWordWrap(true);
+    lbPruebaCorreo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* prueba = new QHBoxLayout;
+    prueba->addWidget(bProbarCorreo);
+    prueba->addStretch();
+    capa->addRow(QString(), prueba);
+    capa->addRow(QString(), lbPruebaCorreo);
+    return pagina;
+}
+
+QWidget* TfMain::creaConfiguracion()
+{
+    auto* pagina = new QWidget;
+    auto* grupo = new QGroupBox(QStringLiteral("Configuración"));
+    vUsuario = new QLineEdit;
+    vUsuario->setMaxLength(kMaximoCredencial);
+    vUsuario->setReadOnly(true);
+    vConexiones = new QComboBox;
+    vPass = Enmascarado(new QLineEdit);
+    vPass->setMaxLength(kMaximoCredencial);
+    vPass->setReadOnly(true);
+    bConecta = new QPushButton(QStringLiteral("&Conectar"));
+    vEmpresas = new QComboBox;
+    // A company may also be typed by its short name.
+    vEmpresas->setEditable(true);
+    vEmpresas->setInsertPolicy(QComboBox::NoInsert);
+    bUsuario = new QPushButton(QStringLiteral("Crear usuario"));
+    connect(bUsuario, &QPushButton::clicked, this, &TfMain::bUsuarioClick);
+    vLista = new QComboBox;
+    vRol = new QComboBox;
+    EdtFechaCad = SoloCifras(new QLineEdit);
+    chkclass = new QCheckBox(QStringLiteral("Usar clasificadores"));
+    chkModificar = new QCheckBox(QStringLiteral("Borrar y reinsertar artículos."));
+
+    auto* capa = new QFormLayout(grupo);
+    auto* usuario = new QHBoxLayout;
+    usuario->addWidget(vUsuario);
+    usuario->addWidget(bUsuario);
+    capa->addRow(QStringLiteral("Usuario:"), usuario);
+    capa->addRow(QStringLiteral("Conexión:"), vConexiones);
+    auto* pass = new QHBoxLayout;
+    pass->addWidget(vPass);
+    pass->addWidget(bConecta);
+    capa->addRow(QStringLiteral("Contraseña:"), pass);
+    capa->addRow(QStringLiteral("Empresa:"), vEmpresas);
+    capa->addRow(QStringLiteral("Lista de precio:"), vLista);
+    capa->addRow(QStringLiteral("Rol clave:"), vRol);
+    capa->addRow(QStringLiteral("Dias caducidad:"), EdtFechaCad);
+    capa->addRow(chkclass);
+    capa->addRow(chkModificar);
+    auto* exterior = new QVBoxLayout(pagina);
+    exterior->addWidget(grupo);
+    exterior->addStretch();
+    return pagina;
+}
+
+std::vector<QWidget*> TfMain::controlesDeEdicion() const
+{
+    return {cxGrid1, vCorreoRem, vPass,   bConecta, vEmpresas, vLista,   vRol,        chkVentana,  chkclass,
+            edPass,  vHost,      vPuerto, vDestino, vUsuario,  bUsuario, vConexiones, EdtFechaCad, chkModificar};
+}
+
+void TfMain::Activa(bool Value)
+{
+    for (QWidget* w : controlesDeEdicion()) {
+        w->setEnabled(Value);
+    }
+}
+
+void TfMain::SetButtons2()
+{
+    Activa(bEdit->isChecked());
+}
+
+void TfMain::PagesChange(int indice)
+{
+    const bool configuracion = indice != 0;
+    for (QAction* a : {bSave, bUpdate, bEdit}) {
+        a->setEnabled(configuracion);
+    }
+}
+
+void TfMain::muestraConfiguracion()
+{
+    const Configuracion& c = orquestador_->configuracion();
+    vUsuario->setText(c.conexiones.credenciales.usuario.toUpper());
+    vPass->setText(c.conexiones.credenciales.password);
+    QStringList conexiones;
+    for (const EntradaConexion& e : c.vConexiones) {
+        conexiones.append(e.nombre);
+    }
+    ponLista(vConexiones, conexiones, c.vConexionesIndice);
+    ponLista(vEmpresas, c.vEmpresas, c.vEmpresasIndice);
+    ponLista(vLista, c.vLista, c.vListaIndice);
+    QStringList roles;
+    int rol = -1;
+    for (const RolClave& r : c.mRoles) {
+        // The setting holds the role's id; the list shows names.
+        if (QString::number(r.ID) == c.vRol) {
+            rol = static_cast<int>(roles.size());
+        }
+        roles.append(r.Nombre);
+    }
+    ponLista(vRol, roles, rol);
+    EdtFechaCad->setText(c.EdtFechaCad);
+    chkVentana->setChecked(c.chkVentana);
+    chkclass->setChecked(c.chkclass);
+    chkModificar->setChecked(c.chkModificar);
+    vCorreoRem->setText(c.vCorreoRem);
+    edPass->setText(c.edPass);
+    vHost->setText(c.vHost);
+    vPuerto->setText(c.vPuerto);
+    vDestino->setText(c.vDestino);
+    bUpdate->setEnabled(c.bUpdateHabilitado);
+}
+
+void TfMain::muestraBasculas()
+{
+    modeloBasculas_->recarga();
+}
+
+void TfMain::llevaA(const Destino& destino)
+{
+    // The pages in the order of the tabs.
+    if (destino.pagina) {
+        Pages->setCurrentIndex(static_cast<int>(*destino.pagina));
+    }
+    if (destino.edicion) {
+        bEdit->setChecked(true);
+        SetButtons2();
+    }
+    QWidget* foco = nullptr;
+    switch (destino.foco) {
+        case ControlPagina::vEmpresas:
+            foco = vEmpresas;
+            break;
+        case ControlPagina::vLista:
+            foco = vLista;
+            break;
+        case ControlPagina::vRol:
+            foco = vRol;
+            break;
+        case ControlPagina::EdtFechaCad:
+            foco = EdtFechaCad;
+            break;
+        case ControlPagina::Ninguno:
+            break;
+    }
+    if (foco != nullptr && foco->isEnabled()) {
+        foco->setFocus();
+    }
+}
+
+}  // namespace zelvanto
