@@ -18,9 +18,7 @@ AjustesEnvio AjustesEnvioDe(const Configuracion& c)
 {
     AjustesEnvio a;
     a.listaGuardada = c.L;
-    if (c.vListaIndice >= 0 && c.vListaIndice < c.ClaveCaja.size()) {
-        a.listaSeleccionada = c.ClaveCaja[c.vListaIndice];
-    }
+    a.listaSeleccionada = c.listaSeleccionada();
     a.rol = c.vRol;
     for (const RolClave& r : c.mRoles) {
         if (QString::number(r.ID) == c.vRol) {

@@ -35,13 +35,18 @@ Configuracion::Configuracion(Mensajes& mensajes, Bitacora& bitacora, ClaveInstal
 {
 }
 
-const TConn* Configuracion::conexionSeleccionada() const
+const EntradaConexion* Configuracion::entradaSeleccionada() const
 {
     if (vConexionesIndice < 0 || static_cast<size_t>(vConexionesIndice) >= vConexiones.size()) {
         return nullptr;
     }
-    const auto& e = vConexiones[static_cast<size_t>(vConexionesIndice)];
-    return e.conn ? &*e.conn : nullptr;
+    return &vConexiones[static_cast<size_t>(vConexionesIndice)];
+}
+
+const TConn* Configuracion::conexionSeleccionada() const
+{
+    const EntradaConexion* e = entradaSeleccionada();
+    return e != nullptr && e->conn ? &*e->conn : nullptr;
 }
 
 void Configuracion::DoVerificaConexion()
@@ -143,6 +148,11 @@ void Configuracion::CargaListas()
     q.cierra();
     std::stable_sort(mRoles.begin(), mRoles.end(),
                      [](const RolClave& a, const RolClave& b) { return QString::compare(a.Nombre, b.Nombre) < 0; });
+}
+
+QString Configuracion::listaSeleccionada() const
+{
+    return vListaIndice >= 0 && vListaIndice < ClaveCaja.size() ? ClaveCaja[vListaIndice] : QString();
 }
 
 void Configuracion::CargaBasculas()

@@ -103,7 +103,12 @@ public:
 
     // Selects the company whose name matches the text (ignoring case), or none.
     EmpresaConectada ponTextoEmpresa(const QString& texto);
+    // The selected entry of the connection list, and its definition; none when nothing is selected
+    // (or, for the definition, when it could not be read).
+    const EntradaConexion* entradaSeleccionada() const;
     const TConn* conexionSeleccionada() const;
+    // The id of the selected price list (ClaveCaja beside vLista); empty when none is selected.
+    QString listaSeleccionada() const;
 
 private:
     Mensajes& mensajes_;

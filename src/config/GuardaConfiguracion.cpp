@@ -99,11 +99,8 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
         return g;
     }
 
-    const QString conexion = c.vConexionesIndice >= 0 && static_cast<size_t>(c.vConexionesIndice) < c.vConexiones.size()
-                                 ? c.vConexiones[static_cast<size_t>(c.vConexionesIndice)].nombre
-                                 : QString();
-    const QString lista =
-        c.vListaIndice >= 0 && c.vListaIndice < c.ClaveCaja.size() ? c.ClaveCaja[c.vListaIndice] : QString();
+    const EntradaConexion* entrada = c.entradaSeleccionada();
+    const QString conexion = entrada != nullptr ? entrada->nombre : QString();
     const auto guardaArbol = [&](const QString& nombre, const QString& valor) {
         QString v = valor;
         c.registro.LeeRegistro({}, kZelvanto, {}, nombre, v, false);
@@ -123,8 +120,8 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
         {QStringLiteral("la lista de precio y el rol de clave"),
          [&] {
              cx.IniciaTransacciones();
-             c.registro.GuardaValorDvqRegistro(lista, QStringLiteral("Lista Precio"), QStringLiteral("Config"),
-                                               kZelvanto);
+             c.registro.GuardaValorDvqRegistro(c.listaSeleccionada(), QStringLiteral("Lista Precio"),
+                                               QStringLiteral("Config"), kZelvanto);
              c.registro.GuardaValorDvqRegistro(c.vRol, QStringLiteral("Rol_clave"), QStringLiteral("Config"),
                                                kZelvanto);
          }},

@@ -21,6 +21,22 @@ const QString kCuerpoSinRemitente = QStringLiteral(
     "La lista de articulos no fue enviada porque no tiene una dirección de correo asignada. Este correo fue enviado "
     "automáticamente, por favor, no conteste este mensaje.");
 
+// The setting whose text has a line break or another control character, which would reach the
+// SMTP dialogue as a command of its own; none when all are clean.
+const char* AjusteConControl(const MensajeSmtp& m)
+{
+    if (TieneControl(m.remitente)) {
+        return "CorreoRem";
+    }
+    if (TieneControl(m.host)) {
+        return "Host";
+    }
+    if (std::any_of(m.destinos.cbegin(), m.destinos.cend(), TieneControl)) {
+        return "CorreoDes";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QStringList DivideDestinatarios(const QString& lista)
@@ -106,8 +122,7 @@ QString PruebaCorreo(const QString& remitente, const QString& password, const QS
     if (m.destinos.isEmpty()) {
         return QStringLiteral("Falta el correo que recibe (o el del remitente).");
     }
-    if (TieneControl(m.remitente) || TieneControl(m.host) ||
-        std::any_of(m.destinos.cbegin(), m.destinos.cend(), TieneControl)) {
+    if (AjusteConControl(m) != nullptr) {
         return QStringLiteral("Un ajuste del correo tiene caracteres de control.");
     }
     try {
@@ -157,30 +172,19 @@ bool CorreoError::EnviaEmail()
     }
     // An empty entry would be "RCPT TO:<>", which servers refuse, and the real recipients would
     // get nothing.
-    QStringList lista = DivideDestinatarios(destinos);
-    lista.removeAll(QString());
-    // A line break inside a setting would reach the SMTP dialogue as a command of its own.
-    const QString remitenteLimpio = remitente.trimmed();
-    const QString hostLimpio = host.trimmed();
-    const std::pair<const char*, bool> revisados[] = {
-        {"CorreoRem", TieneControl(remitenteLimpio)},
-        {"Host", TieneControl(hostLimpio)},
-        {"CorreoDes", std::any_of(lista.cbegin(), lista.cend(), TieneControl)},
-    };
-    for (const auto& [ajuste, malo] : revisados) {
-        if (malo) {
-            log_.agrega(QStringLiteral("Error al enviar el mensaje: el ajuste \"%1\" del correo tiene caracteres de "
-                                       "control")
-                            .arg(QString::fromLatin1(ajuste)));
-            return false;
-        }
+    MensajeSmtp m;
+    m.remitente = remitente.trimmed();
+    m.host = host.trimmed();
+    m.destinos = DivideDestinatarios(destinos);
+    m.destinos.removeAll(QString());
+    if (const char* ajuste = AjusteConControl(m)) {
+        log_.agrega(
+            QStringLiteral("Error al enviar el mensaje: el ajuste \"%1\" del correo tiene caracteres de control")
+                .arg(QString::fromLatin1(ajuste)));
+        return false;
     }
     try {
-        MensajeSmtp m;
-        m.remitente = remitenteLimpio;
-        m.host = hostLimpio;
         m.puerto = PuertoDe(puerto);
-        m.destinos = lista;
         m.asunto = kAsunto;
         m.cuerpo = cuerpo;
         m.adjunto = rutas_.zelvanto(QStringLiteral("ARTALFA.Txt"));
@@ -197,7 +201,7 @@ bool CorreoError::EnviaEmail()
                 return false;
             }
         }
-        const ResultadoSmtp r = EnviaSmtp(m, espera_, {segundosConexion, segundosTotal});
+        const ResultadoSmtp r = EnviaSmtp(m, espera_, plazos);
         if (r.enviado()) {
             log_.agrega(QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-="));
         } else if (!r.conecto) {

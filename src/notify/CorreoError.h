@@ -51,9 +51,8 @@ public:
 
     bool EnviaEmail() override;
 
-    // Bounds of every network wait, in seconds.
-    long segundosConexion = 20;
-    long segundosTotal = 120;
+    // Bounds of every network wait.
+    PlazosSmtp plazos;
 
 private:
     std::function<AjustesCorreo()> leeAjustes_;

@@ -1,5 +1,6 @@
 #include "platform/Proteccion.h"
 
+#include "platform/Descriptor.h"
 #include "platform/Rutas.h"
 
 #include <fcntl.h>
@@ -37,24 +38,6 @@ struct LiberaContexto {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 using Contexto = std::unique_ptr<EVP_CIPHER_CTX, LiberaContexto>;
-
-// RAII for a file descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void falla(const QString& texto)
 {

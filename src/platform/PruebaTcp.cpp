@@ -1,11 +1,11 @@
 #include "platform/PruebaTcp.h"
 
+#include "platform/Descriptor.h"
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <fcntl.h>
 #include <cerrno>
 #include <cstring>
 #include <future>
@@ -16,23 +16,6 @@ namespace {
 
 struct LiberaDirecciones {
     void operator()(addrinfo* a) const { freeaddrinfo(a); }
-};
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
 };
 
 QString deErrno(int error)

@@ -98,8 +98,7 @@ void RejillaBasculas::editaCelda(const Celda& celda)
     }
     setCurrentIndex(indice);
     edit(indice);
-    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(indice) != nullptr ? indexWidget(indice)
-                                                                               : QApplication::focusWidget())) {
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(indice))) {
         editor->selectAll();
     }
 }

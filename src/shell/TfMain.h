@@ -165,6 +165,9 @@ private:
     void creaBarra();
     void creaBandeja();
     void enlazaControles();
+    // The connect button after a change of login or connection: usable in edit mode when the
+    // page has all it needs.
+    void DoVerificaConexion();
     void llevaA(const Destino& destino);
     void creaEstado();
     // The scale list from the company's table; false when the table could not be read.

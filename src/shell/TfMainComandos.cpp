@@ -93,8 +93,7 @@ void TfMain::bUsuarioClick()
         c.conexiones.credenciales = {creador.usuarioResultado(), creador.passwordResultado()};
         vUsuario->setText(creador.usuarioResultado());
         vPass->setText(creador.passwordResultado());
-        c.DoVerificaConexion();
-        bConecta->setEnabled(bEdit->isChecked() && c.bConectaHabilitado);
+        DoVerificaConexion();
     }
 }
 

@@ -39,6 +39,13 @@ void ponLista(QComboBox* combo, const QStringList& elementos, int indice)
 
 }  // namespace
 
+void TfMain::DoVerificaConexion()
+{
+    Configuracion& c = orquestador_->configuracion();
+    c.DoVerificaConexion();
+    bConecta->setEnabled(bEdit->isChecked() && c.bConectaHabilitado);
+}
+
 void TfMain::creaBarra()
 {
     QToolBar* barra = addToolBar(QStringLiteral("Barra"));
@@ -76,8 +83,7 @@ void TfMain::enlazaControles()
     Configuracion& c = orquestador_->configuracion();
     connect(vConexiones, &QComboBox::activated, this, [this, &c](int indice) {
         c.vConexionesIndice = indice;
-        c.DoVerificaConexion();
-        bConecta->setEnabled(bEdit->isChecked() && c.bConectaHabilitado);
+        DoVerificaConexion();
     });
     connect(bConecta, &QPushButton::clicked, this, [this] {
         orquestador_->conectaServidor();

@@ -6,6 +6,7 @@
 #include "platform/ArchivoIni.h"
 #include "support/BasculaContada.h"
 #include "support/CarpetaPrueba.h"
+#include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
 #include "support/Grabadores.h"
 
@@ -43,16 +44,7 @@ const QString kArbol = QStringLiteral(
     // A UNION of literals pads them to one CHAR length.
     "UPDATE DVQ_REGISTRO SET NOMBRE = TRIM(NOMBRE), VALOR = TRIM(VALOR);\n");
 
-// The listener's timers and queued calls need an application on this thread.
-class ConAplicacion {
-protected:
-    int argc_ = 1;
-    char nombre_[13] = "config_tests";
-    char* argv_[2] = {nombre_, nullptr};
-    QCoreApplication app_{argc_, argv_};
-};
-
-class ConfiguracionTest : public ::testing::Test, protected ConAplicacion {
+class ConfiguracionTest : public ::testing::Test, protected ConAplicacion<QCoreApplication> {
 protected:
     void SetUp() override
     {

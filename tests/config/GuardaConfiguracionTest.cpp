@@ -10,6 +10,7 @@
 #include "sesion/Acceso.h"
 #include "support/BasculaContada.h"
 #include "support/CarpetaPrueba.h"
+#include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
 #include "support/Grabadores.h"
 
@@ -42,7 +43,7 @@ FilaBascula bascula(const QString& ip, qint64 puerto)
     return f;
 }
 
-class GuardaConfiguracionTest : public ::testing::Test {
+class GuardaConfiguracionTest : public ::testing::Test, protected ConAplicacion<QCoreApplication> {
 protected:
     void SetUp() override
     {
@@ -85,10 +86,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    int argc_ = 1;
-    char nombre_[13] = "config_tests";
-    char* argv_[2] = {nombre_, nullptr};
-    QCoreApplication app_{argc_, argv_};
     CarpetaPrueba carpeta_;
     OpcionesDemo o_;
     QString empresa_;

@@ -3,6 +3,7 @@
 #include "dialogs/TfAcceso.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
+#include "support/ConAplicacion.h"
 #include "support/Grabadores.h"
 #include "support/Modales.h"
 #include "support/ServidorPrueba.h"
@@ -19,7 +20,7 @@ using namespace zelvanto::prueba;
 
 namespace {
 
-class TfAccesoTest : public ::testing::Test {
+class TfAccesoTest : public ::testing::Test, protected ConAplicacion<QApplication> {
 protected:
     static void SetUpTestSuite() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
 
@@ -27,11 +28,7 @@ protected:
     {
         servidor_ = ServidorPrueba::delEntorno();
         ASSERT_FALSE(servidor_.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
-        const QString archivo = carpeta_.ruta(QStringLiteral("EMPRESA.FDB"));
-        servidor_.creaBase(archivo);
-        c_.DBB = servidor_.ruta(archivo);
-        c_.credenciales = {QStringLiteral("SYSDBA"), servidor_.password};
-        ASSERT_TRUE(c_.Conectar(c_.LocalDB, true, true));
+        ASSERT_TRUE(servidor_.abreBaseNueva(c_, carpeta_.ruta(QStringLiteral("EMPRESA.FDB"))));
     }
 
     // Shows the dialog through PideAcceso; `mano` acts on it once it is open.
@@ -50,10 +47,6 @@ protected:
         d->bOk->click();
     }
 
-    int argc_ = 1;
-    char nombre_[14] = "dialogs_tests";
-    char* argv_[2] = {nombre_, nullptr};
-    QApplication app_{argc_, argv_};
     CarpetaPrueba carpeta_;
     ServidorPrueba servidor_;
     MensajesGrabados mensajes_;

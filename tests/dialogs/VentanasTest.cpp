@@ -10,6 +10,7 @@
 #include "sesion/Despliegue.h"
 #include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
+#include "support/ConAplicacion.h"
 #include "support/Grabadores.h"
 
 #include <QApplication>
@@ -28,14 +29,10 @@ using namespace zelvanto::prueba;
 
 namespace {
 
-class VentanasTest : public ::testing::Test {
+class VentanasTest : public ::testing::Test, protected ConAplicacion<QApplication> {
 protected:
     static void SetUpTestSuite() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
 
-    int argc_ = 1;
-    char nombre_[14] = "dialogs_tests";
-    char* argv_[2] = {nombre_, nullptr};
-    QApplication app_{argc_, argv_};
     CarpetaPrueba carpeta_;
     MensajesGrabados mensajes_;
 };

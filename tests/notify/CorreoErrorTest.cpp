@@ -270,7 +270,7 @@ TEST_F(CorreoErrorTest, RespuestaTardiaALosDatosEsFalloDeEnvio)
     // The server stores the message and answers after the client stopped waiting.
     const ServidorSmtp smtp(salida(), ca_->ruta(), true, QStringLiteral("basculas@tienda.mx"), QStringLiteral("k"), 30);
     ajustes(QStringLiteral("basculas@tienda.mx"), QStringLiteral("g@tienda.mx"), smtp.puerto(), QStringLiteral("k"));
-    correo_.segundosConexion = 3;
+    correo_.plazos.conexion = 3;
     EXPECT_TRUE(envia());
     ASSERT_EQ(log_.lineas.size(), 1);
     EXPECT_TRUE(log_.lineas[0].startsWith(QStringLiteral("Error al enviar el mensaje: ")))

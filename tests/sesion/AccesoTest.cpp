@@ -19,11 +19,7 @@ protected:
     {
         servidor_ = ServidorPrueba::delEntorno();
         ASSERT_FALSE(servidor_.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
-        const QString archivo = carpeta_.ruta(QStringLiteral("EMPRESA.FDB"));
-        servidor_.creaBase(archivo);
-        c_.DBB = servidor_.ruta(archivo);
-        c_.credenciales = {QStringLiteral("SYSDBA"), servidor_.password};
-        ASSERT_TRUE(c_.Conectar(c_.LocalDB, true, true));
+        ASSERT_TRUE(servidor_.abreBaseNueva(c_, carpeta_.ruta(QStringLiteral("EMPRESA.FDB"))));
         const auto rol = c_.creaQuery(false, QStringLiteral("qRol"));
         rol->ponSQL(QStringLiteral("create role USUARIO_MICROSIP"));
         rol->ejecuta();

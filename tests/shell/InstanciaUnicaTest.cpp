@@ -3,6 +3,7 @@
 
 #include "shell/InstanciaUnica.h"
 #include "support/CarpetaPrueba.h"
+#include "support/ConAplicacion.h"
 #include "support/Procesos.h"
 
 #include <QCoreApplication>
@@ -19,12 +20,8 @@ using namespace zelvanto::prueba;
 
 namespace {
 
-class InstanciaUnicaTest : public ::testing::Test {
+class InstanciaUnicaTest : public ::testing::Test, protected ConAplicacion<QCoreApplication> {
 protected:
-    int argc_ = 1;
-    char nombre_[12] = "shell_tests";
-    char* argv_[2] = {nombre_, nullptr};
-    QCoreApplication app_{argc_, argv_};
     CarpetaPrueba carpeta_;
 };
 

@@ -13,6 +13,7 @@
 #include "shell/TfMain.h"
 #include "support/BasculaContada.h"
 #include "support/CarpetaPrueba.h"
+#include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
 #include "support/Modales.h"
 #include "support/Procesos.h"
@@ -44,7 +45,7 @@ using namespace zelvanto::prueba;
 
 namespace {
 
-class TfMainTest : public ::testing::Test {
+class TfMainTest : public ::testing::Test, protected ConAplicacion<QApplication> {
 protected:
     static void SetUpTestSuite() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
 
@@ -92,10 +93,6 @@ protected:
                 v.vLista,   v.vRol,       v.chkVentana,  v.chkclass, v.EdtFechaCad, v.chkModificar};
     }
 
-    int argc_ = 1;
-    char nombre_[12] = "shell_tests";
-    char* argv_[2] = {nombre_, nullptr};
-    QApplication app_{argc_, argv_};
     CarpetaPrueba carpeta_;
     OpcionesDemo o_;
     QString empresa_;

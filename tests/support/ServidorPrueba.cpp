@@ -1,6 +1,7 @@
 #include "support/ServidorPrueba.h"
 
 #include "db/Conexion.h"
+#include "sesion/Conexiones.h"
 
 #include <QFile>
 
@@ -26,6 +27,14 @@ void ServidorPrueba::creaBase(const QString& archivo) const
     crea.baseDatos = ruta(archivo);
     crea.parametros = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + password};
     crea.creaBaseDatos();
+}
+
+bool ServidorPrueba::abreBaseNueva(Conexiones& c, const QString& archivo) const
+{
+    creaBase(archivo);
+    c.DBB = ruta(archivo);
+    c.credenciales = {QStringLiteral("SYSDBA"), password};
+    return c.Conectar(c.LocalDB, true, true);
 }
 
 }  // namespace zelvanto::prueba

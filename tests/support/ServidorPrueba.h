@@ -6,6 +6,10 @@
 
 #include <QString>
 
+namespace zelvanto {
+class Conexiones;
+}
+
 namespace zelvanto::prueba {
 
 struct ServidorPrueba {
@@ -18,6 +22,8 @@ struct ServidorPrueba {
     QString ruta(const QString& archivo) const { return host + u':' + archivo; }
     // Creates an empty database there as SYSDBA.
     void creaBase(const QString& archivo) const;
+    // Creates it and opens the company connection on it as SYSDBA; false when it did not open.
+    bool abreBaseNueva(Conexiones& c, const QString& archivo) const;
 };
 
 }  // namespace zelvanto::prueba
