@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -73,6 +74,11 @@ TfMain::TfMain(Entorno entorno, QWidget* padre)
     creaBandeja();
     resize(554, 450);
     setMinimumSize(530, 450);
+    // Centred on the screen at its first show; desktops without a window manager would put it in
+    // a corner.
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        move(pantalla->availableGeometry().center() - rect().center());
+    }
     SetButtons2();
     tMin_.setInterval(kIntervaloMinMs);
     connect(&tMin_, &QTimer::timeout, this, [this] {
@@ -94,6 +100,8 @@ TfMain::~TfMain()
 void TfMain::creaEstado()
 {
     lbEscucha = new QLabel;
+    // Clear of the window's edge.
+    lbEscucha->setContentsMargins(0, 0, 6, 0);
     lbProgreso = new QLabel;
     pbProgreso = new QProgressBar;
     // A wait on a peer has no measure: the bar only shows that it goes on.
