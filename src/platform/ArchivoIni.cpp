@@ -1,6 +1,7 @@
 #include "platform/ArchivoIni.h"
 
 #include "platform/CodigoAnsi.h"
+#include "platform/EscrituraPosix.h"
 
 // Debian ships the template bodies behind SI_IMPLEMENTATION; this is the one unit that uses them.
 #define SI_IMPLEMENTATION
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -109,11 +109,9 @@ void ArchivoIni::guarda()
         }
         bytes.append(c);
     }
-    QSaveFile f(ruta_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        throw std::runtime_error(
-            QStringLiteral("No fue posible guardar %1: %2").arg(ruta_, f.errorString()).toStdString());
-    }
+    // The file holds a login: a write that fails leaves the old one whole, and a link planted in
+    // its place is replaced, never written through.
+    EscribeAtomico(ruta_, bytes);
 }
 
 QStringList ArchivoIni::secciones() const

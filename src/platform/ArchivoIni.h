@@ -10,7 +10,7 @@ namespace zelvanto {
 // A Windows INI file read as the Windows profile functions read it: sections and keys compared
 // without regard to case, the first of a key written twice wins, a value in matching quotes loses
 // them; keys kept in the order they were written, text in the ANSI code page with CR LF. Each write saves the file at
-// once (beside, then renamed), as the Windows profile functions do.
+// once, as the Windows profile functions do, through a whole-file replacement (EscribeAtomico).
 class ArchivoIni {
 public:
     enum class Inicio {
@@ -29,8 +29,8 @@ public:
 
     QString lee(const QString& seccion, const QString& clave, const QString& porOmision = {}) const;
     void escribe(const QString& seccion, const QString& clave, const QString& valor);
-    // Several values saved as one: set them, then guarda() writes the file once (beside, then
-    // renamed), so a write cut short leaves the old file whole.
+    // Several values saved as one: set them, then guarda() writes the file once (beside, flushed,
+    // then renamed), so a write cut short leaves the old file whole; throws ErrorEntradaSalida.
     void ponValor(const QString& seccion, const QString& clave, const QString& valor);
     void guarda();
     QStringList secciones() const;

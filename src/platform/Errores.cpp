@@ -1,14 +1,48 @@
 #include "platform/Errores.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace zelvanto {
 
+namespace {
+
+// The errors a shop meets, in words a clerk reads; the system's own text follows them.
+QString causaEnEspanol(int codigo)
+{
+    switch (codigo) {
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("no queda espacio en el disco");
+        case EFBIG:
+            return QStringLiteral("el archivo no puede crecer más");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("no hay permiso para escribir ahí");
+        case ENOENT:
+            return QStringLiteral("la carpeta o el archivo no existe");
+        case EROFS:
+            return QStringLiteral("el disco es de solo lectura");
+        case ELOOP:
+            return QStringLiteral("en su lugar hay un enlace simbólico, que no se sigue");
+        case EIO:
+            return QStringLiteral("el disco no respondió");
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
 ErrorEntradaSalida::ErrorEntradaSalida(int codigo, const QString& ruta)
-    : std::runtime_error(QStringLiteral("Error de E/S %1 (%2): %3")
-                             .arg(codigo)
-                             .arg(QString::fromLocal8Bit(std::strerror(codigo)), ruta)
-                             .toStdString()),
+    : std::runtime_error([&] {
+          const QString sistema = QString::fromLocal8Bit(std::strerror(codigo));
+          const QString causa = causaEnEspanol(codigo);
+          return QStringLiteral("Error de E/S %1 (%2): %3")
+              .arg(codigo)
+              .arg(causa.isEmpty() ? sistema : causa + QStringLiteral("; ") + sistema, ruta)
+              .toStdString();
+      }()),
       codigo_(codigo)
 {
 }

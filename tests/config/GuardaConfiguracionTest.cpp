@@ -11,6 +11,7 @@
 #include "support/BasculaContada.h"
 #include "support/CarpetaPrueba.h"
 #include "support/ConAplicacion.h"
+#include "support/DiscoLleno.h"
 #include "support/EnCarpeta.h"
 #include "support/Grabadores.h"
 
@@ -337,4 +338,26 @@ TEST_F(GuardaConfiguracionTest, UnFalloAMitadDiceQueSeGuardoYQueNo)
     EXPECT_TRUE(archivo(QStringLiteral("dibalscopScales.ini")).contains("IpAddress=10.0.0.9"));
     EXPECT_TRUE(QFile::exists(QStringLiteral("dibalscopResults.txt")) ||
                 QFile::exists(QStringLiteral("dibalscopResults.Txt")));
+}
+
+TEST_F(GuardaConfiguracionTest, UnDiscoLlenoDejaElArchivoViejoYDiceQueNoSeGuardo)
+{
+    const QByteArray ini = archivo(QStringLiteral("Zelvanto.ini"));
+    const QByteArray basculas = archivo(QStringLiteral("dibalscopScales.ini"));
+    ASSERT_FALSE(ini.isEmpty());
+    c().vHost = QStringLiteral("otro.host");
+    FinGuardar fin;
+    {
+        const DiscoLleno lleno;
+        fin = orquestador_->bSaveClick(pagina(), acceso_);
+    }
+    EXPECT_FALSE(fin.guardado);
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().join(u'|').toStdString();
+    const QString& texto = mensajes_.mostrados[0].texto;
+    EXPECT_TRUE(texto.contains(QStringLiteral("el archivo no puede crecer más"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\rNo se guardó: Zelvanto.ini, dibalscopScales.ini,")))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Se guardó:"))) << texto.toStdString();
+    EXPECT_EQ(archivo(QStringLiteral("Zelvanto.ini")), ini);
+    EXPECT_EQ(archivo(QStringLiteral("dibalscopScales.ini")), basculas);
 }
