@@ -245,12 +245,8 @@ void EscuchaPrecios::compruebaAhora()
 
 void EscuchaPrecios::guardaLog(const QString& linea)
 {
-    try {
-        bitacora_.GuardaLog(linea);
-    } catch (const std::exception& e) {
-        // The log file is the place for this line; a log that cannot be written says so once here.
-        mensajes_.Mensaje(QStringLiteral("No se pudo escribir en el log: ") + TextoDeError(e), kAvisoDelSistema,
-                          Icono::Informacion);
+    if (const std::optional<QString> aviso = bitacora_.GuardaLogSinDetener(linea)) {
+        mensajes_.Mensaje(*aviso, kAvisoDelSistema, Icono::Informacion);
     }
 }
 

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QHash>
 
+#include <optional>
+#include <utility>
+
 namespace zelvanto {
 
 namespace {
@@ -85,8 +88,10 @@ FinCiclo CicloEnvio::tVentaTimer(const AjustesEnvio& ajustes)
     }
     EstadoCiclo estado;
     estado.nombreRol = ajustes.nombreRol;
+    avisos_.clear();
+    FinCiclo fin = FinCiclo::Fallo;
     try {
-        return ejecuta(ajustes, estado);
+        fin = ejecuta(ajustes, estado);
     } catch (const std::exception& e) {
         try {
             conexiones_.CancelaTransaccion();
@@ -96,7 +101,18 @@ FinCiclo CicloEnvio::tVentaTimer(const AjustesEnvio& ajustes)
         mensajes_.Mensaje(
             QStringLiteral("Error al guardar el archivo,vuelva a cambiar el precio del artículo: ") + TextoDeError(e),
             kAvisoDelSistema, Icono::Informacion);
-        return FinCiclo::Fallo;
+    }
+    // Said when the prices have gone: a box waits for a person, and the scales must not.
+    for (const QString& aviso : std::exchange(avisos_, {})) {
+        mensajes_.Mensaje(aviso, kAvisoDelSistema, Icono::Informacion);
+    }
+    return fin;
+}
+
+void CicloEnvio::guardaLog(const QString& linea)
+{
+    if (const std::optional<QString> aviso = bitacora_.GuardaLogSinDetener(linea)) {
+        avisos_.append(*aviso);
     }
 }
 
@@ -124,7 +140,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     if (q.eof()) {
         const QString texto = QStringLiteral("No se encontraron artículos para enviar a la(s) báscula(s)");
         pantalla(texto);
-        bitacora_.GuardaLog(texto);
+        guardaLog(texto);
         return FinCiclo::SinArticulos;
     }
     const QDate hoy = hoy_();
@@ -179,9 +195,18 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     q.cierra();
     articulos.confirma();
     GuardaLineas(rutas_.zelvanto(kErrores), e.errores);
-    if (e.correoPendiente && !correo_.EnviaEmail()) {
-        pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));
-        bitacora_.GuardaLog(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave."));
+    if (e.correoPendiente) {
+        // The e-mail only reports the refused keys: whatever becomes of it, the prices still go.
+        bool conecto = false;
+        try {
+            conecto = correo_.EnviaEmail();
+        } catch (const std::exception& error) {
+            avisos_.append(TextoDeError(error));
+        }
+        if (!conecto) {
+            pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));
+            guardaLog(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave."));
+        }
     }
     const QString enviando = QStringLiteral("Enviando artículos.");
     pantalla(enviando);
@@ -202,7 +227,7 @@ void CicloEnvio::revisaDuplicados(bool clasificadores)
         pantalla(QStringLiteral("No fue posible generar el cambio de precio de los articulos por ROL de báscula "
                                 "duplicado en el artículo ") +
                  nombre);
-        bitacora_.GuardaLog(QStringLiteral("Error por rol duplicado en el artículo ") + nombre);
+        guardaLog(QStringLiteral("Error por rol duplicado en el artículo ") + nombre);
     }
 }
 
@@ -238,7 +263,7 @@ bool CicloEnvio::validaClave(EstadoCiclo& e, const QString& clave, const QString
     }
     pantalla(linea1);
     pantalla(linea2);
-    bitacora_.GuardaLog(archivo);
+    guardaLog(archivo);
     e.errores.append(LineaErrorClave(clave, nombre, pesado, precio, dias, tecla));
     e.correoPendiente = true;
     return false;
@@ -283,7 +308,7 @@ FinCiclo CicloEnvio::reportaResultado()
     }
     mensajes_.Mensaje(caja, kAvisoDelSistema, Icono::Informacion);
     pantalla(linea);
-    bitacora_.GuardaLog(linea);
+    guardaLog(linea);
     return FinCiclo::ErrorBascula;
 }
 

@@ -58,6 +58,8 @@ private:
                      const QString& pesado, Dinero precio, Dinero tecla);
     FinCiclo reportaResultado();
     void pantalla(const QString& linea);
+    // A log line that cannot be written stops nothing: it is said once, when the cycle ends.
+    void guardaLog(const QString& linea);
 
     Conexiones& conexiones_;
     Bitacora& bitacora_;
@@ -72,6 +74,8 @@ private:
     EsperaLarga& espera_;
     bool tVentaHabilitado_ = false;
     bool enCiclo_ = false;
+    // Boxes of this cycle kept until the library has been called.
+    QStringList avisos_;
 };
 
 }  // namespace zelvanto

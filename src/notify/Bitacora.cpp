@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace zelvanto {
 
@@ -40,6 +41,19 @@ void Bitacora::GuardaLog(const QString& mensaje) const
     if (error != 0) {
         throw ErrorEntradaSalida(error, archivoLog());
     }
+}
+
+std::optional<QString> Bitacora::GuardaLogSinDetener(const QString& mensaje)
+{
+    try {
+        GuardaLog(mensaje);
+        fallando_ = false;
+    } catch (const std::exception& e) {
+        if (!std::exchange(fallando_, true)) {
+            return QStringLiteral("No se pudo escribir en el log: ") + TextoDeError(e);
+        }
+    }
+    return std::nullopt;
 }
 
 void Bitacora::creaCarpetaLogs() const

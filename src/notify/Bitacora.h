@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zelvanto {
 
@@ -24,6 +25,10 @@ public:
 
     // Appends one time-stamped line to the log file; throws ErrorEntradaSalida on failure.
     void GuardaLog(const QString& mensaje) const;
+    // The same for work that must go on whatever becomes of its log line (the prices still reach
+    // the scales): a failure is not thrown. Returns the words to tell the user when the log has
+    // just stopped being writable, once until a line is written again; nothing otherwise.
+    std::optional<QString> GuardaLogSinDetener(const QString& mensaje);
     // Appends one line to the start-up log; never throws.
     void Log(const QString& S);
 
@@ -43,6 +48,8 @@ private:
     Reloj reloj_;
     QString nLog_;
     int abierto_ = -1;
+    // The last line could not be written, and the user has been told.
+    bool fallando_ = false;
 };
 
 // While one lives, the log file stays open and each GuardaLog line is one write: a cycle that

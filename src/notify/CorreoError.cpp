@@ -215,6 +215,9 @@ bool CorreoError::EnviaEmail()
             throw std::runtime_error(
                 QString(QStringLiteral("Error al crear archivo PDF:\r") + QString::fromUtf8(e.what())).toStdString());
         }
+        // Not dropped unseen: the list was not mailed, and the log says why.
+        log_.agrega(QStringLiteral("Error al enviar el mensaje: ") + QString::fromUtf8(e.what()));
+        resultado = false;
     }
     return resultado;
 }

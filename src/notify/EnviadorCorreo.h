@@ -6,7 +6,8 @@ namespace zelvanto {
 class EnviadorCorreo {
 public:
     virtual ~EnviadorCorreo() = default;
-    // Mails the key-error list; false when the server could not be reached.
+    // Mails the key-error list; false when the server could not be reached or the message could not
+    // be made (its reason on the on-screen log). May throw the e-mail's own error for a person to read.
     virtual bool EnviaEmail() = 0;
 };
 

@@ -12,12 +12,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 using namespace zelvanto;
 using namespace zelvanto::prueba;
@@ -49,10 +52,29 @@ public:
     bool EnviaEmail() override
     {
         ++llamadas;
+        if (!error.isEmpty()) {
+            throw std::runtime_error(error.toStdString());
+        }
         return conectado;
     }
     bool conectado = true;
+    QString error;
     int llamadas = 0;
+};
+
+// Boxes as shown, each with how many times the library had been called by then.
+class MensajesConMomento : public MensajesGrabados {
+public:
+    explicit MensajesConMomento(const BasculaFalsa& bascula) : bascula_(bascula) {}
+    int Mensaje(const QString& texto, const QString& titulo, Icono icono) override
+    {
+        llamadasAlMostrar.push_back(bascula_.llamadas);
+        return MensajesGrabados::Mensaje(texto, titulo, icono);
+    }
+    std::vector<int> llamadasAlMostrar;
+
+private:
+    const BasculaFalsa& bascula_;
 };
 
 class CicloEnvioTest : public ::testing::Test {
@@ -93,10 +115,10 @@ protected:
     QString empresa_;
     RutasDravonquil rutas_{carpeta_.ruta(QStringLiteral("raiz"))};
     FormatosRegionales formatos_;
-    MensajesGrabados mensajes_;
     LogPantallaGrabado log_;
     Bitacora bitacora_{rutas_, formatos_, CodigoAnsi::delSistema()};
     BasculaFalsa bascula_;
+    MensajesConMomento mensajes_{bascula_};
     CorreoFalso correo_;
     std::unique_ptr<EnCarpeta> en_;
     std::unique_ptr<Configuracion> configuracion_;
@@ -384,4 +406,52 @@ TEST_F(CicloEnvioTest, UnCicloPorArmadoYNuncaUnoDentroDeOtro)
     EXPECT_FALSE(ciclo.tVentaHabilitado());
     ciclo.tick(ajustes());
     EXPECT_EQ(bascula_.llamadas, 2);
+}
+
+// The e-mail and the log only report: neither keeps the prices from the scales. What they could
+// not do is said once the library has been called, and a log that stays unwritable is said once.
+TEST_F(CicloEnvioTest, NiElCorreoNiElLogDetienenLosPrecios)
+{
+    const QString errorCorreo = QStringLiteral("Error al crear archivo PDF:\rNo hay destinatarios para el correo");
+    correo_.error = errorCorreo;
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(bascula_.llamadas, 1);
+    EXPECT_EQ(log_.lineas.last(), QStringLiteral("Terminado."));
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Error al enviar por correo archivo de artículos.")));
+    EXPECT_TRUE(
+        logArchivo().contains(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave.")));
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+    EXPECT_EQ(mensajes_.mostrados[0].texto, errorCorreo);
+    EXPECT_EQ(mensajes_.llamadasAlMostrar, std::vector<int>{1});
+
+    // A link where the log file should be is refused: the log cannot be written.
+    correo_.error.clear();
+    mensajes_.mostrados.clear();
+    mensajes_.llamadasAlMostrar.clear();
+    const QString log = bitacora_.archivoLog();
+    const QString victima = carpeta_.ruta(QStringLiteral("victima"));
+    ASSERT_TRUE(EscribeArchivo(victima, "intacta"));
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::link(victima, log));
+    for (int ciclo = 2; ciclo <= 3; ++ciclo) {
+        SCOPED_TRACE(ciclo);
+        EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+        EXPECT_EQ(bascula_.llamadas, ciclo);
+        EXPECT_EQ(log_.lineas.last(), QStringLiteral("Terminado."));
+    }
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U);
+    EXPECT_TRUE(mensajes_.mostrados[0].texto.startsWith(QStringLiteral("No se pudo escribir en el log: Error de E/S")))
+        << mensajes_.mostrados[0].texto.toStdString();
+    EXPECT_EQ(mensajes_.llamadasAlMostrar, std::vector<int>{2});
+    EXPECT_EQ(Contenido(victima), "intacta");
+
+    // Writable again: its lines come back, and a later failure is said again.
+    ASSERT_TRUE(QFile::remove(log));
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_TRUE(logArchivo().contains(QStringLiteral("Error por la clave alfanumérica")));
+    EXPECT_EQ(mensajes_.mostrados.size(), 1U);
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::link(victima, log));
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(mensajes_.mostrados.size(), 2U);
 }

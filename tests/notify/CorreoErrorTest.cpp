@@ -199,9 +199,11 @@ TEST_F(CorreoErrorTest, SinRemitenteNiDestinatarios)
         EXPECT_EQ(QString::fromUtf8(e.what()),
                   QStringLiteral("Error al crear archivo PDF:\rNo hay destinatarios para el correo"));
     }
+    // With no sender on the tab nothing is raised, but the failure is said, never dropped unseen.
     remitenteEnPantalla_.clear();
-    EXPECT_TRUE(envia());
-    EXPECT_TRUE(log_.lineas.isEmpty());
+    EXPECT_FALSE(envia());
+    EXPECT_EQ(log_.lineas,
+              QStringList{QStringLiteral("Error al enviar el mensaje: No hay destinatarios para el correo")});
     EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/001.eml")));
 }
 
