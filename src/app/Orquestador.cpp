@@ -20,11 +20,8 @@ AjustesEnvio AjustesEnvioDe(const Configuracion& c)
     a.listaGuardada = c.L;
     a.listaSeleccionada = c.listaSeleccionada();
     a.rol = c.vRol;
-    for (const RolClave& r : c.mRoles) {
-        if (QString::number(r.ID) == c.vRol) {
-            a.nombreRol = r.Nombre;
-            break;
-        }
+    if (const RolClave* rol = c.rolSeleccionado()) {
+        a.nombreRol = rol->Nombre;
     }
     a.clasificadores = c.Clasificadores;
     a.aplicar = c.Aplicar;
@@ -103,6 +100,8 @@ Arranque Orquestador::atiendeEmpresa(const EmpresaConectada& empresa)
             break;
     }
     ventana_.abreInstalador();
+    // The installer adds the tool's key role: the lists are read again once it has closed.
+    configuracion_.CargaListas();
     return Arranque::SinConfigurar;
 }
 

@@ -155,6 +155,14 @@ QString Configuracion::listaSeleccionada() const
     return vListaIndice >= 0 && vListaIndice < ClaveCaja.size() ? ClaveCaja[vListaIndice] : QString();
 }
 
+const RolClave* Configuracion::rolSeleccionado() const
+{
+    const auto it = std::find_if(mRoles.cbegin(), mRoles.cend(), [this](const RolClave& r) {
+        return !vRol.isEmpty() && QString::number(r.ID) == vRol;
+    });
+    return it != mRoles.cend() ? &*it : nullptr;
+}
+
 void Configuracion::CargaBasculas()
 {
     if (conexiones.LocalDB.abierta()) {

@@ -109,6 +109,8 @@ public:
     const TConn* conexionSeleccionada() const;
     // The id of the selected price list (ClaveCaja beside vLista); empty when none is selected.
     QString listaSeleccionada() const;
+    // The key role vRol names among the company's; none when vRol is empty or names no listed role.
+    const RolClave* rolSeleccionado() const;
 
 private:
     Mensajes& mensajes_;

@@ -4,6 +4,7 @@
 #include "config/Configuracion.h"
 #include "notify/Mensajes.h"
 #include "platform/ArchivoIni.h"
+#include "platform/CodigoAnsi.h"
 #include "platform/Errores.h"
 #include "platform/Proteccion.h"
 #include "sesion/Acceso.h"
@@ -19,8 +20,6 @@ const QString kArchivoIni = QStringLiteral("Zelvanto.ini");
 const QString kArchivoBasculas = QStringLiteral("dibalscopScales.ini");
 const QString kZelvanto = QStringLiteral("Zelvanto");
 const QString kBasculaIncompleta = QStringLiteral("Debe ingresar una direccion IP y un puerto para la báscula");
-// The settings tree keeps VALOR in 100 characters.
-constexpr int kLargoValor = 100;
 
 void aviso(Mensajes& m, const QString& texto)
 {
@@ -37,7 +36,20 @@ Destino configuracion(ControlPagina foco)
     return {Pagina::Configuracion, true, foco};
 }
 
+// A text value of the page that lands in the settings tree, with its label on the window.
+struct CampoDelArbol {
+    const char* etiqueta;
+    const QString& valor;
+    int maximo;
+    Destino destino;
+};
+
 }  // namespace
+
+int LargoMaximoPasswordCorreo()
+{
+    return ClaveInstalacion::largoQueCabe(kLargoValorArbol);
+}
 
 Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensajes& m)
 {
@@ -56,7 +68,7 @@ Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Men
         return para(QStringLiteral("Debe configurar un precio de lista para los artículos."),
                     configuracion(ControlPagina::vLista));
     }
-    if (c.vRol.isEmpty()) {
+    if (c.rolSeleccionado() == nullptr) {
         return para(QStringLiteral("Favor de indicar el rol de clave."), configuracion(ControlPagina::vRol));
     }
     if (c.mBasculas.empty()) {
@@ -79,6 +91,35 @@ Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Men
         aviso(m, QStringLiteral("En caso de usar clasificadores se debe especificar una fecha de caducidad general."));
         v.valida = false;
         v.destino.foco = ControlPagina::EdtFechaCad;
+    }
+    if (!v.valida) {
+        return v;
+    }
+    const Destino correo = {Pagina::Correo, true};
+    const auto en = [&](ControlPagina control) {
+        Destino d = correo;
+        d.foco = control;
+        return d;
+    };
+    const CampoDelArbol campos[] = {
+        {"E-Mail del remitente", c.vCorreoRem, kLargoValorArbol, en(ControlPagina::vCorreoRem)},
+        {"Pass", c.edPass, LargoMaximoPasswordCorreo(), en(ControlPagina::edPass)},
+        {"Host", c.vHost, kLargoValorArbol, en(ControlPagina::vHost)},
+        {"Puerto", c.vPuerto, kLargoValorArbol, en(ControlPagina::vPuerto)},
+        {"E-Mail que recibe", c.vDestino, kLargoValorArbol, en(ControlPagina::vDestino)},
+        {"Dias caducidad", c.EdtFechaCad, kLargoValorArbol, configuracion(ControlPagina::EdtFechaCad)},
+    };
+    for (const CampoDelArbol& campo : campos) {
+        // The password is stored as UTF-8 before it is protected; the rest in the code page.
+        const qsizetype largo = &campo.valor == &c.edPass ? campo.valor.toUtf8().size()
+                                                          : CodigoAnsi::delSistema().codifica(campo.valor).size();
+        if (largo > campo.maximo) {
+            return para(QStringLiteral("El valor de \"%1\" es demasiado largo: caben %2 caracteres y tiene %3.")
+                            .arg(QString::fromUtf8(campo.etiqueta))
+                            .arg(campo.maximo)
+                            .arg(largo),
+                        campo.destino);
+        }
     }
     return v;
 }
@@ -120,10 +161,10 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
         {QStringLiteral("la lista de precio y el rol de clave"),
          [&] {
              cx.IniciaTransacciones();
-             c.registro.GuardaValorDvqRegistro(c.listaSeleccionada(), QStringLiteral("Lista Precio"),
-                                               QStringLiteral("Config"), kZelvanto);
-             c.registro.GuardaValorDvqRegistro(c.vRol, QStringLiteral("Rol_clave"), QStringLiteral("Config"),
-                                               kZelvanto);
+             // A value that was not stored stops the save there, as any other error does.
+             c.registro.GuardaValor(c.listaSeleccionada(), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
+                                    kZelvanto);
+             c.registro.GuardaValor(c.vRol, QStringLiteral("Rol_clave"), QStringLiteral("Config"), kZelvanto);
          }},
         {QStringLiteral("la tabla de básculas"),
          [&] {
@@ -153,7 +194,7 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
         {QStringLiteral("los ajustes de correo y de envío"),
          [&] {
              guardaArbol(QStringLiteral("CorreoRem"), c.vCorreoRem);
-             guardaArbol(QStringLiteral("Password"), clave.protegeCabiendo(c.edPass, kLargoValor));
+             guardaArbol(QStringLiteral("Password"), clave.protegeCabiendo(c.edPass, kLargoValorArbol));
              guardaArbol(QStringLiteral("Host"), c.vHost);
              guardaArbol(QStringLiteral("Puerto"), c.vPuerto);
              guardaArbol(QStringLiteral("CorreoDes"), c.vDestino);

@@ -19,7 +19,23 @@ struct TextosPagina {
 };
 
 enum class Pagina { Envios, Basculas, Correo, Configuracion };
-enum class ControlPagina { Ninguno, vEmpresas, vLista, vRol, EdtFechaCad };
+enum class ControlPagina {
+    Ninguno,
+    vEmpresas,
+    vLista,
+    vRol,
+    EdtFechaCad,
+    vCorreoRem,
+    edPass,
+    vHost,
+    vPuerto,
+    vDestino
+};
+
+// The settings tree keeps each value in 100 bytes of the code page; the mail password takes more
+// once protected, so fewer of its characters fit.
+constexpr int kLargoValorArbol = 100;
+int LargoMaximoPasswordCorreo();
 
 // Where a check sends the user: a page, edit mode on, a control focused.
 struct Destino {
@@ -33,8 +49,10 @@ struct Validacion {
     Destino destino;
 };
 
-// The checks before a save, in their order; each problem is shown as it is found. The scale list
-// must have had its row in editing posted by the caller.
+// The checks before a save, in their order; each problem is shown as it is found. A key role that
+// is not among the company's counts as none, and a value too long for its column is refused here,
+// so that a save never stops halfway on it. The scale list must have had its row in editing posted
+// by the caller.
 Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensajes& mensajes);
 
 // How far a save went.

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -135,6 +136,13 @@ QString ClaveInstalacion::protege(const QString& plano) const
         falla(QStringLiteral("No fue posible proteger la contraseña"));
     }
     return kPrefijo + QString::fromLatin1(salida.toBase64());
+}
+
+int ClaveInstalacion::largoQueCabe(int maximo)
+{
+    // "dvq1:" and Base64 (4 characters for every 3 bytes) of nonce, cipher text and tag.
+    const int bytes = (maximo - static_cast<int>(kPrefijo.size())) / 4 * 3;
+    return std::max(0, bytes - kLargoNonce - kLargoEtiqueta);
 }
 
 QString ClaveInstalacion::protegeCabiendo(const QString& plano, int maximo) const

@@ -19,6 +19,8 @@ public:
     static bool estaProtegido(const QString& texto);
     // Makes the key file when it does not exist yet.
     QString protege(const QString& plano) const;
+    // The most UTF-8 bytes of a password whose protected form fits `maximo` characters.
+    static int largoQueCabe(int maximo);
     // The protected form that must fit a column of `maximo` characters; longer throws a clear error.
     QString protegeCabiendo(const QString& plano, int maximo) const;
     // A protected text is opened; any other text is returned as it is (settings tree).

@@ -5,6 +5,8 @@
 #include "platform/Conversiones.h"
 #include "sesion/Conexiones.h"
 
+#include <stdexcept>
+
 namespace zelvanto {
 
 namespace {
@@ -140,8 +142,7 @@ int RegistroDvq::BuscaNodo(const QString& Nombre, const QString& tipo, QString& 
     return id;
 }
 
-void RegistroDvq::GuardaValorDvqRegistro(const QString& valor, const QString& dato, const QString& ventana,
-                                         const QString& sistema)
+void RegistroDvq::GuardaValor(const QString& valor, const QString& dato, const QString& ventana, const QString& sistema)
 {
     try {
         conexiones_.IniciaTransacciones();
@@ -150,8 +151,22 @@ void RegistroDvq::GuardaValorDvqRegistro(const QString& valor, const QString& da
         NodoRegistro(dato, kTipoValor, b, valor);
         conexiones_.ConfirmaTransaccion();
     } catch (const std::exception& e) {
-        reportaFallo(e);
+        const QString texto = textoFallo(e);
+        cancela();
+        throw std::runtime_error(texto.toStdString());
     }
+}
+
+bool RegistroDvq::GuardaValorDvqRegistro(const QString& valor, const QString& dato, const QString& ventana,
+                                         const QString& sistema)
+{
+    try {
+        GuardaValor(valor, dato, ventana, sistema);
+        return true;
+    } catch (const std::exception& e) {
+        conexiones_.mensajes().Mensaje(TextoDeError(e), kAvisoDelSistema, Icono::Informacion);
+    }
+    return false;
 }
 
 int RegistroDvq::NodoRegistro(const QString& nombre, const QString& tipo, int padre, const QString& valor)
@@ -200,7 +215,8 @@ QString RegistroDvq::CargaValorDvqRegistro(const QString& dato, const QString& v
         }
         conexiones_.ConfirmaTransaccion();
     } catch (const std::exception& e) {
-        reportaFallo(e);
+        conexiones_.mensajes().Mensaje(textoFallo(e), kAvisoDelSistema, Icono::Informacion);
+        cancela();
     }
     return resultado;
 }
@@ -223,15 +239,18 @@ QString RegistroDvq::LeeNodo(const QString& nombre, const QString& tipo, int pad
     return resultado;
 }
 
-void RegistroDvq::reportaFallo(const std::exception& e)
+QString RegistroDvq::textoFallo(const std::exception& e) const
 {
-    conexiones_.mensajes().Mensaje(QStringLiteral("No fue posible guardar la configuración de la empresa: ") +
-                                       conexiones_.LocalDB.baseDatos + QStringLiteral("\r\r") + TextoDeError(e),
-                                   kAvisoDelSistema, Icono::Informacion);
+    return QStringLiteral("No fue posible guardar la configuración de la empresa: ") + conexiones_.LocalDB.baseDatos +
+           QStringLiteral("\r\r") + TextoDeError(e);
+}
+
+void RegistroDvq::cancela()
+{
     try {
         conexiones_.CancelaTransaccion();
     } catch (const std::exception&) {
-        // the connection is gone; the box above has said why
+        // the connection is gone; the failure's own text says why
     }
 }
 

@@ -24,9 +24,13 @@ public:
     // Database errors reach the caller.
     void LeeRegistro(const QString& Carpeta1, const QString& Carpeta2, const QString& Carpeta3, const QString& Nombre,
                      QString& Valor, bool Leer);
-    // Both report every error in a box and roll back the update transaction.
-    void GuardaValorDvqRegistro(const QString& valor, const QString& dato, const QString& ventana,
-                                const QString& sistema);
+    // Stores one value of the named access as its own unit of work. A failure rolls it back and
+    // throws, its text the one the box below shows.
+    void GuardaValor(const QString& valor, const QString& dato, const QString& ventana, const QString& sistema);
+    // The same, its failure shown in a box: false when the value was not stored.
+    [[nodiscard]] bool GuardaValorDvqRegistro(const QString& valor, const QString& dato, const QString& ventana,
+                                              const QString& sistema);
+    // Reads one value of the named access; a failure is shown in a box and reads as empty.
     QString CargaValorDvqRegistro(const QString& dato, const QString& ventana, const QString& sistema);
 
     // The cached folder id of a path key ("a*b*c"), if any.
@@ -38,7 +42,8 @@ private:
     int BuscaNodo(const QString& Nombre, const QString& tipo, QString& Valor, int padre, bool Leer);
     int NodoRegistro(const QString& nombre, const QString& tipo, int padre, const QString& valor);
     QString LeeNodo(const QString& nombre, const QString& tipo, int padre);
-    void reportaFallo(const std::exception& e);
+    QString textoFallo(const std::exception& e) const;
+    void cancela();
     void vaciaCacheSiCambioLaBase();
 
     Conexiones& conexiones_;

@@ -172,6 +172,11 @@ QWidget* TfMain::creaCorreo()
     vHost = new QLineEdit;
     vPuerto = SoloCifras(new QLineEdit);
     vDestino = new QLineEdit;
+    // What the settings tree can keep is all they take.
+    for (QLineEdit* campo : {vCorreoRem, vHost, vPuerto, vDestino}) {
+        campo->setMaxLength(kLargoValorArbol);
+    }
+    edPass->setMaxLength(LargoMaximoPasswordCorreo());
     auto* capa = new QFormLayout(pagina);
     capa->addRow(QStringLiteral(" E-Mail del remitente:"), vCorreoRem);
     capa->addRow(QStringLiteral("Pass:"), edPass);
@@ -213,6 +218,7 @@ QWidget* TfMain::creaConfiguracion()
     vLista = new QComboBox;
     vRol = new QComboBox;
     EdtFechaCad = SoloCifras(new QLineEdit);
+    EdtFechaCad->setMaxLength(kLargoValorArbol);
     chkclass = new QCheckBox(QStringLiteral("Usar clasificadores"));
     chkModificar = new QCheckBox(QStringLiteral("Borrar y reinsertar artículos."));
 
@@ -313,22 +319,20 @@ void TfMain::llevaA(const Destino& destino)
         bEdit->setChecked(true);
         SetButtons2();
     }
+    const std::pair<ControlPagina, QWidget*> controles[] = {{ControlPagina::vEmpresas, vEmpresas},
+                                                            {ControlPagina::vLista, vLista},
+                                                            {ControlPagina::vRol, vRol},
+                                                            {ControlPagina::EdtFechaCad, EdtFechaCad},
+                                                            {ControlPagina::vCorreoRem, vCorreoRem},
+                                                            {ControlPagina::edPass, edPass},
+                                                            {ControlPagina::vHost, vHost},
+                                                            {ControlPagina::vPuerto, vPuerto},
+                                                            {ControlPagina::vDestino, vDestino}};
     QWidget* foco = nullptr;
-    switch (destino.foco) {
-        case ControlPagina::vEmpresas:
-            foco = vEmpresas;
-            break;
-        case ControlPagina::vLista:
-            foco = vLista;
-            break;
-        case ControlPagina::vRol:
-            foco = vRol;
-            break;
-        case ControlPagina::EdtFechaCad:
-            foco = EdtFechaCad;
-            break;
-        case ControlPagina::Ninguno:
-            break;
+    for (const auto& [control, widget] : controles) {
+        if (control == destino.foco) {
+            foco = widget;
+        }
     }
     if (foco != nullptr && foco->isEnabled()) {
         foco->setFocus();

@@ -2,6 +2,7 @@
 #include "config/Configuracion.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "fixtures/InstalacionMicrosip.h"
+#include "maintenance/InstaladorEsquema.h"
 #include "notify/Bitacora.h"
 #include "platform/ArchivoIni.h"
 #include "support/BasculaContada.h"
@@ -315,6 +316,32 @@ TEST_F(ConfiguracionTest, UnaEmpresaSinElEsquemaAbreElInstalador)
     ASSERT_FALSE(mensajes_.mostrados.empty());
     EXPECT_EQ(mensajes_.mostrados[0].texto, QStringLiteral("Es necesario actualizar la base de datos para continuar"));
     EXPECT_EQ(c.vLista.size(), 2);  // the lists load whatever the check said
+}
+
+TEST_F(ConfiguracionTest, LasListasSeLeenDeNuevoTrasElInstalador)
+{
+    const InstalacionMicrosip otra(carpeta_.ruta(QStringLiteral("otra")), {{QStringLiteral("NUEVA"), Empresa::Erp}});
+    otra.escribeProgramDataLocal();
+    escribeIni({{QStringLiteral("conexion"), QStringLiteral("Local")},
+                {QStringLiteral("passdb"), QStringLiteral("eA==")},
+                {QStringLiteral("db_empresa"), QStringLiteral("NUEVA")}});
+    const EnCarpeta en(trabajo());
+    // The user installs the schema in the window that opens.
+    VentanaInstaladorGrabada instalador;
+    instalador.pass = QStringLiteral("masterkey");
+    ventana_.alAbrirInstalador = [&] {
+        Configuracion& c = configuracion();
+        InstaladorEsquema(c.conexiones, c.registro, c.verificador, instalador).bIniciaClick();
+    };
+    EXPECT_NO_THROW(carga(otra.comun())) << textosMostrados().join(u'|').toStdString();
+    EXPECT_EQ(ventana_.instaladores, 1);
+    const Configuracion& c = configuracion();
+    QStringList roles;
+    for (const RolClave& r : c.mRoles) {
+        roles.append(r.Nombre);
+    }
+    EXPECT_TRUE(roles.contains(QStringLiteral("Clave bascula"))) << roles.join(u'|').toStdString();
+    EXPECT_EQ(c.vLista.size(), 2);
 }
 
 TEST_F(ConfiguracionTest, UnCambioDePrecioAnunciadoDaUnCiclo)

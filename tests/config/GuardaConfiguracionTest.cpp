@@ -134,6 +134,30 @@ TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuari
          Pagina::Configuracion,
          true,
          ControlPagina::vRol},
+        {"un rol guardado que la empresa no tiene",
+         [](Configuracion& c, TextosPagina&) { c.vRol = QStringLiteral("999"); },
+         {QStringLiteral("Favor de indicar el rol de clave.")},
+         Pagina::Configuracion,
+         true,
+         ControlPagina::vRol},
+        {"un host más largo de lo que guarda el árbol",
+         [](Configuracion& c, TextosPagina&) { c.vHost = QString(148, u'h'); },
+         {QStringLiteral("El valor de \"Host\" es demasiado largo: caben 100 caracteres y tiene 148.")},
+         Pagina::Correo,
+         true,
+         ControlPagina::vHost},
+        {"una contraseña de correo que protegida no cabe",
+         [](Configuracion& c, TextosPagina&) { c.edPass = QString(42, u'p'); },
+         {QStringLiteral("El valor de \"Pass\" es demasiado largo: caben 41 caracteres y tiene 42.")},
+         Pagina::Correo,
+         true,
+         ControlPagina::edPass},
+        {"la contraseña más larga que cabe",
+         [](Configuracion& c, TextosPagina&) { c.edPass = QString(41, u'p'); },
+         {},
+         std::nullopt,
+         false,
+         ControlPagina::Ninguno},
         {"sin básculas",
          [](Configuracion& c, TextosPagina&) { c.mBasculas.clear(); },
          {QStringLiteral("Ingrese una o mas básculas.")},
@@ -360,4 +384,44 @@ TEST_F(GuardaConfiguracionTest, UnDiscoLlenoDejaElArchivoViejoYDiceQueNoSeGuardo
     EXPECT_FALSE(texto.contains(QStringLiteral("Se guardó:"))) << texto.toStdString();
     EXPECT_EQ(archivo(QStringLiteral("Zelvanto.ini")), ini);
     EXPECT_EQ(archivo(QStringLiteral("dibalscopScales.ini")), basculas);
+}
+
+TEST_F(GuardaConfiguracionTest, UnValorQueNoCabeNoEmpiezaAGuardar)
+{
+    const QByteArray ini = archivo(QStringLiteral("Zelvanto.ini"));
+    const QString tabla = valor(QStringLiteral("SELECT LIST(IP_ADDRESS) FROM DVQ_BASCULAS"));
+    c().mBasculas.push_back(bascula(QStringLiteral("10.0.0.2"), 3000));
+    c().vHost = QString(148, u'h');
+    const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    EXPECT_FALSE(fin.guardado);
+    EXPECT_FALSE(fin.apagaEdicion);
+    EXPECT_EQ(fin.destino.foco, ControlPagina::vHost);
+    EXPECT_TRUE(acceso_.titulos.isEmpty());
+    EXPECT_EQ(archivo(QStringLiteral("Zelvanto.ini")), ini);
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(IP_ADDRESS) FROM DVQ_BASCULAS")), tabla);
+}
+
+TEST_F(GuardaConfiguracionTest, UnValorDelArbolQueNoSeGuardoDetieneElGuardadoYLoDice)
+{
+    EjecutaScript(empresa_, QStringLiteral("CREATE EXCEPTION NO_SE_GUARDA 'la lista no se cambia';\n"
+                                           "GRANT USAGE ON EXCEPTION NO_SE_GUARDA TO PUBLIC;\n"
+                                           "SET TERM ^ ;\n"
+                                           "CREATE TRIGGER NO_LISTA FOR DVQ_REGISTRO BEFORE UPDATE AS BEGIN\n"
+                                           "  IF (NEW.NOMBRE = 'Lista Precio') THEN EXCEPTION NO_SE_GUARDA;\n"
+                                           "END^\n"
+                                           "SET TERM ; ^\n"));
+    arranca();
+    c().vHost = QStringLiteral("otro.host");
+    const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    EXPECT_FALSE(fin.guardado);
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().join(u'|').toStdString();
+    const QString& texto = mensajes_.mostrados[0].texto;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Error: \rNo fue posible guardar la configuración de la empresa: ")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("la lista no se cambia"))) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(QStringLiteral(
+        "\r\rSe guardó: Zelvanto.ini, dibalscopScales.ini.\rNo se guardó: la lista de precio y el rol de clave, la "
+        "tabla de básculas, los ajustes de correo y de envío.")))
+        << texto.toStdString();
+    EXPECT_FALSE(c().conexiones.TranUPD.activa());
 }

@@ -186,13 +186,13 @@ TEST_F(InstaladorTest, ElTriggerAvisaSoloConUnaListaDePreciosPositiva)
 
     Alertas alertas(ruta_);
     EjecutaScript(ruta_, cambiaPrecio);  // no "Lista Precio" yet
-    registro_.GuardaValorDvqRegistro(QStringLiteral("0"), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
-                                     QStringLiteral("Zelvanto"));
+    EXPECT_TRUE(registro_.GuardaValorDvqRegistro(QStringLiteral("0"), QStringLiteral("Lista Precio"),
+                                                 QStringLiteral("Config"), QStringLiteral("Zelvanto")));
     EjecutaScript(ruta_, cambiaPrecio);
     EXPECT_EQ(alertas.espera(1, std::chrono::milliseconds(1500)), 0);
 
-    registro_.GuardaValorDvqRegistro(QStringLiteral("3"), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
-                                     QStringLiteral("Zelvanto"));
+    EXPECT_TRUE(registro_.GuardaValorDvqRegistro(QStringLiteral("3"), QStringLiteral("Lista Precio"),
+                                                 QStringLiteral("Config"), QStringLiteral("Zelvanto")));
     EjecutaScript(ruta_, cambiaPrecio);
     EXPECT_EQ(alertas.espera(1, std::chrono::seconds(10)), 1);
     // Two posts committed together arrive as one alert.

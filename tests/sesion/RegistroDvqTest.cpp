@@ -96,10 +96,10 @@ TEST_F(RegistroDvqTest, AccesoPorNombreCreaLaRutaQueLeeElTrigger)
               QString());
     EXPECT_EQ(filas(), QStringLiteral("0"));  // reading creates nothing
 
-    registro_.GuardaValorDvqRegistro(QStringLiteral("42"), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
-                                     QStringLiteral("Zelvanto"));
-    registro_.GuardaValorDvqRegistro(QStringLiteral("43"), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
-                                     QStringLiteral("Zelvanto"));
+    EXPECT_TRUE(registro_.GuardaValorDvqRegistro(QStringLiteral("42"), QStringLiteral("Lista Precio"),
+                                                 QStringLiteral("Config"), QStringLiteral("Zelvanto")));
+    EXPECT_TRUE(registro_.GuardaValorDvqRegistro(QStringLiteral("43"), QStringLiteral("Lista Precio"),
+                                                 QStringLiteral("Config"), QStringLiteral("Zelvanto")));
     EXPECT_EQ(filas(), QStringLiteral("3"));
     EXPECT_EQ(registro_.CargaValorDvqRegistro(QStringLiteral("Lista Precio"), QStringLiteral("Config"),
                                               QStringLiteral("Zelvanto")),
@@ -126,8 +126,8 @@ TEST_F(RegistroDvqTest, ElAccesoPorNombreInformaYCancelaCuandoElNombreTieneOtroT
                   QStringLiteral("INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID) VALUES ('Zelvanto', 'F', 0);\n"
                                  "INSERT INTO DVQ_REGISTRO (NOMBRE, TIPO, PADRE_ID, VALOR) SELECT 'Config', 'V', "
                                  "REGISTRO_ID, 'x' FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto';"));
-    registro_.GuardaValorDvqRegistro(QStringLiteral("3"), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
-                                     QStringLiteral("Zelvanto"));
+    EXPECT_FALSE(registro_.GuardaValorDvqRegistro(QStringLiteral("3"), QStringLiteral("Lista Precio"),
+                                                  QStringLiteral("Config"), QStringLiteral("Zelvanto")));
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     const QString prefijo =
         QStringLiteral("No fue posible guardar la configuración de la empresa: ") + ruta_ + QStringLiteral("\r\r");

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace zelvanto::prueba {
@@ -40,7 +41,15 @@ public:
 
 class VentanaPrincipalGrabada : public VentanaPrincipal {
 public:
-    void abreInstalador() override { ++instaladores; }
+    void abreInstalador() override
+    {
+        ++instaladores;
+        if (alAbrirInstalador) {
+            alAbrirInstalador();
+        }
+    }
+    // What the user does in the installer window, if anything.
+    std::function<void()> alAbrirInstalador;
     void cursorEspera(bool espera) override { esperando = espera; }
     void minimiza() override { ++minimizaciones; }
     int instaladores = 0;
