@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace zelvanto {
 
 namespace {
@@ -65,6 +67,8 @@ void TfAcceso::bOkClick()
     if (acceso_.bOkClick()) {
         accept();
     } else {
+        // Also once the login's box has gone and the dialog is active again.
+        focoEnUsuario_ = true;
         vUser->setFocus();
     }
 }
@@ -91,7 +95,7 @@ void TfAcceso::changeEvent(QEvent* evento)
 {
     QDialog::changeEvent(evento);
     if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
-        vPass->setFocus();
+        (std::exchange(focoEnUsuario_, false) ? vUser : vPass)->setFocus();
     }
 }
 

@@ -35,6 +35,8 @@ protected:
 private:
     Acceso acceso_;
     QTimer StayOnTop_;
+    // A try just failed: the next activation puts the focus in the user field, not the password.
+    bool focoEnUsuario_ = false;
 };
 
 }  // namespace zelvanto

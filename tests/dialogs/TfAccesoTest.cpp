@@ -9,7 +9,9 @@
 #include "support/ServidorPrueba.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -110,4 +112,42 @@ TEST_F(TfAccesoTest, EnterPasaDelUsuarioALaContrasenaYDeAhiAlBoton)
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(mensajes_.mostrados.empty());
     EXPECT_EQ(d.vPass->echoMode(), QLineEdit::Password);
+}
+
+// As on the desktop: the login's message in a real box over the dialog. When the box closes, the
+// dialog is active again with the focus in the user field, for another try.
+TEST_F(TfAccesoTest, TrasUnPasswordEquivocadoElFocoVuelveAlUsuario)
+{
+    // The main window owns both the dialog and the program's boxes.
+    QWidget principal;
+    principal.show();
+    struct MensajesEnCaja : Mensajes {
+        QWidget* padre = nullptr;
+        int Mensaje(const QString& texto, const QString& titulo, Icono) override
+        {
+            QMessageBox caja(QMessageBox::Critical, titulo, texto, QMessageBox::Ok, padre);
+            caja.setWindowModality(Qt::ApplicationModal);
+            return caja.exec();
+        }
+    } cajas;
+    cajas.padre = &principal;
+    Conexiones c(cajas);
+    ASSERT_TRUE(servidor_.abreBaseNueva(c, carpeta_.ruta(QStringLiteral("OTRA.FDB"))));
+    QWidget* foco = nullptr;
+    const CajasCerradas cerradas;
+    AlAbrirse<TfAcceso>([&](TfAcceso* d) {
+        d->activateWindow();
+        intenta(d, QStringLiteral("no-es-esta"));
+        // A window manager gives the dialog back its activation once the box has gone.
+        d->activateWindow();
+        const QDeadlineTimer plazo(500);
+        while (!plazo.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        foco = d->focusWidget();
+        EXPECT_EQ(foco, d->vUser);
+        d->bCancel->click();
+    });
+    EXPECT_FALSE(TfAcceso::PideAcceso(c, c.LocalDB, QStringLiteral("Acceso a la configuración"), &principal));
+    EXPECT_EQ(cerradas.textos.size(), 1);
 }
