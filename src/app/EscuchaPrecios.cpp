@@ -84,7 +84,8 @@ void EscuchaPrecios::activa()
         return;
     }
     activada_ = true;
-    abre();
+    reabreEmpresa_ = false;
+    abre(true);
 }
 
 void EscuchaPrecios::cierra()
@@ -98,7 +99,7 @@ void EscuchaPrecios::cierra()
     }
 }
 
-void EscuchaPrecios::abre()
+void EscuchaPrecios::abre(bool avisa)
 {
     const int generacion = ++generacion_;
     std::unique_ptr<EscuchaEvento> nueva;
@@ -120,7 +121,10 @@ void EscuchaPrecios::abre()
                     this, [this, generacion, motivo] { perdidaAvisada(generacion, motivo); }, Qt::QueuedConnection);
             });
     } catch (const std::exception& e) {
-        MuestraErrorAlConectar(mensajes_, e);
+        // Said once for the attempt; the retries that follow are in the log and the status line.
+        if (avisa) {
+            MuestraErrorAlConectar(mensajes_, e);
+        }
         pierde(TextoDeError(e));
         return;
     }
@@ -195,18 +199,28 @@ void EscuchaPrecios::reintenta()
         reintento_.start(espera_);
         return;
     }
-    // The company connection went down with the server: the cycles need it back as much.
-    if (!c.LocalDB.responde() && !c.Conectar(c.LocalDB, true, true)) {
-        pierde(QStringLiteral("la base de datos de la empresa no responde"));
-        return;
+    // The company connection went down with the server: the cycles need it back as much. One that
+    // was closed on purpose (a refused access) stays closed.
+    if (c.LocalDB.abierta() && !c.LocalDB.responde()) {
+        reabreEmpresa_ = true;
     }
-    abre();
+    if (reabreEmpresa_) {
+        try {
+            c.Reconecta(c.LocalDB, true, true);
+            reabreEmpresa_ = false;
+        } catch (const std::exception&) {
+            pierde(QStringLiteral("la base de datos de la empresa no responde"));
+            return;
+        }
+    }
+    abre(false);
 }
 
 void EscuchaPrecios::late()
 {
-    // The heartbeat before is still on its way: its deadline stands.
-    if (escucha_ == nullptr || plazoLatido_.isActive()) {
+    // The heartbeat before is still on its way: its deadline stands. With the company closed on
+    // purpose there is nothing to post it through, and nothing was lost.
+    if (escucha_ == nullptr || plazoLatido_.isActive() || !conexiones_.LocalDB.abierta()) {
         return;
     }
     if (!escucha_->vivo()) {
@@ -236,7 +250,7 @@ void EscuchaPrecios::compruebaAhora()
     if (escucha_ == nullptr) {
         return;
     }
-    if (!conexiones_.LocalDB.responde()) {
+    if (conexiones_.LocalDB.abierta() && !conexiones_.LocalDB.responde()) {
         pierde(QStringLiteral("la base de datos de la empresa no responde"));
     } else if (!escucha_->vivo()) {
         pierde(escucha_->motivo());

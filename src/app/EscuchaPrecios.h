@@ -47,7 +47,7 @@ public:
     EscuchaPrecios& operator=(const EscuchaPrecios&) = delete;
 
     // (Re)opens the listener on the company database. A new listener takes over before the old one
-    // is let go, so no change falls between them; a failure is shown once and retried.
+    // is let go, so no change falls between them; a failure is shown once and retried without a box.
     void activa();
     // Lets the listener go and stops retrying.
     void cierra();
@@ -65,7 +65,8 @@ Q_SIGNALS:
     void estadoCambiado(bool escuchando, const QString& motivo);
 
 private:
-    void abre();
+    // `avisa`: a failure is shown in a box (the first attempt of an activation, not its retries).
+    void abre(bool avisa);
     void latidoRecibido(int generacion);
     // Lets the listener go and stops its heartbeat; true when it was hearing.
     bool suelta();
@@ -87,6 +88,8 @@ private:
     // Activated on a company, and not closed since: a loss is worth retrying.
     bool activada_ = false;
     bool perdida_ = false;
+    // The company connection went down with the server: the retries bring it back too.
+    bool reabreEmpresa_ = false;
     // Registered, its first heartbeat not back yet.
     bool probando_ = false;
     std::chrono::milliseconds espera_;

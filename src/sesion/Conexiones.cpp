@@ -91,6 +91,17 @@ Conexiones::Conexiones(Mensajes& mensajes) : mensajes_(mensajes)
 bool Conexiones::Conectar(Conexion& DB, bool MismaDB, bool usuario)
 {
     try {
+        Reconecta(DB, MismaDB, usuario);
+        return true;
+    } catch (const std::exception& e) {
+        MuestraFalloConexion(mensajes_, e, DB.baseDatos);
+    }
+    return false;
+}
+
+void Conexiones::Reconecta(Conexion& DB, bool MismaDB, bool usuario)
+{
+    try {
         DB.cierra();
         DB.dialecto = 3;
         if (MismaDB) {
@@ -102,18 +113,14 @@ bool Conexiones::Conectar(Conexion& DB, bool MismaDB, bool usuario)
         configuraTransaccion(DB.transaccionPorOmision);
         configuraTransaccion(DB.transaccionActualizacion);
         DB.abre();
-        return true;
-    } catch (const std::exception& e) {
-        if (dynamic_cast<const FbError*>(&e) != nullptr) {
-            try {
-                CancelaTransaccion();
-            } catch (const std::exception&) {
-                // the failed connection is what the user must hear about
-            }
+    } catch (const FbError&) {
+        try {
+            CancelaTransaccion();
+        } catch (const std::exception&) {
+            // the failed connection is what must be heard about
         }
-        MuestraFalloConexion(mensajes_, e, DB.baseDatos);
+        throw;
     }
-    return false;
 }
 
 std::unique_ptr<Consulta> Conexiones::creaQuery(bool view, const QString& Nom, Conexion* Conn)

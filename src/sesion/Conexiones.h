@@ -50,6 +50,9 @@ public:
 
     // (Re)opens DB; on failure shows the message and returns false.
     bool Conectar(Conexion& DB, bool MismaDB, bool usuario);
+    // The same opening for whoever reports its failure otherwise (a retry that says nothing each
+    // time): shows nothing, throws the error; the update transaction is rolled back as Conectar does.
+    void Reconecta(Conexion& DB, bool MismaDB, bool usuario);
     // A statement owned by the caller; nullptr Conn means the company connection.
     std::unique_ptr<Consulta> creaQuery(bool view, const QString& Nom, Conexion* Conn = nullptr);
 

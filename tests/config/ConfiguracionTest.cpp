@@ -377,7 +377,7 @@ TEST_F(ConfiguracionTest, UnCambioDePrecioAnunciadoDaUnCiclo)
     EXPECT_EQ(bascula_.llamadas, 1);
 }
 
-TEST_F(ConfiguracionTest, LaEscuchaQueNoAbreLoDiceEnCadaIntentoYVuelveSola)
+TEST_F(ConfiguracionTest, LaEscuchaQueNoAbreLoDiceUnaVezYVuelveSola)
 {
     const QString empresa = microsip_->empresa(QStringLiteral("EMPRESA"));
     const EnCarpeta en(trabajo());
@@ -386,17 +386,22 @@ TEST_F(ConfiguracionTest, LaEscuchaQueNoAbreLoDiceEnCadaIntentoYVuelveSola)
     Orquestador& o = orquestador();
     Conexiones& c = o.configuracion().conexiones;
 
-    // First the listener cannot even open: the message, once per attempt, and it keeps trying.
+    // First the listener cannot even open: the message once for the attempt, and it keeps trying
+    // without a box each time (every 100 to 400 ms here).
     c.DBB = carpeta_.ruta(QStringLiteral("NO_ESTA.FDB"));
     o.ActivaEventos();
-    ASSERT_TRUE(mientras([&] { return mensajes_.mostrados.size() >= 3; }, 30000));
-    for (const MensajeMostrado& m : mensajes_.mostrados) {
-        EXPECT_TRUE(m.texto.startsWith(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r")))
-            << m.texto.toStdString();
-        EXPECT_EQ(m.titulo, QStringLiteral("Aviso del sistema"));
-    }
+    mientras([] { return false; }, 1500);
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textosMostrados().join(u'|').toStdString();
+    EXPECT_TRUE(
+        mensajes_.mostrados[0].texto.startsWith(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r")))
+        << mensajes_.mostrados[0].texto.toStdString();
+    EXPECT_EQ(mensajes_.mostrados[0].titulo, QStringLiteral("Aviso del sistema"));
     const QString perdida = QStringLiteral("Escucha de cambios de precio perdida: ");
     EXPECT_EQ(lineasDelLog(perdida), 1);
+    // Another activation is another attempt: said once more.
+    o.ActivaEventos();
+    mientras([] { return false; }, 500);
+    EXPECT_EQ(mensajes_.mostrados.size(), 2U);
 
     // The company's own path: it opens, hears its heartbeat, and runs one cycle for what it missed.
     c.DBB = empresa;
