@@ -60,7 +60,10 @@ QString TextoFalloConexion(const FbError& e, const QString& baseDatos)
             rama = QStringLiteral("Error ") + QString::number(e.codigo()) + u'\r' + e.mensaje();
             break;
     }
-    return rama + u' ' + e.mensaje();
+    // Where the branch is the server's English text, a sentence a clerk reads goes first.
+    const QString frase =
+        e.codigo() == kIscIoError || e.codigo() == kIscLogin ? QString() : FraseDeFirebird(e.codigos());
+    return (frase.isEmpty() ? QString() : frase + u'\r') + rama + u' ' + e.mensaje();
 }
 
 void MuestraFalloConexion(Mensajes& mensajes, const std::exception& e, const QString& baseDatos)

@@ -144,4 +144,19 @@ TEST_F(ConsultaTest, ErroresDelServidorLlevanSuCodigo)
     }
     q.ponSQL(QStringLiteral("INSERT INTO T (ID) VALUES (NULL)"));
     EXPECT_THROW(q.ejecuta(), FbError);
+
+    // A value too long for its column: the code that says so comes after the first, and our
+    // sentence goes before the server's English.
+    q.ponSQL(QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (7, :n)"));
+    q.ponTexto(QStringLiteral("n"), QString(148, u'h'));
+    try {
+        q.ejecuta();
+        FAIL() << "expected FbError";
+    } catch (const FbError& e) {
+        const QString texto = TextoDeError(e);
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Un valor es más largo de lo que admite la base de datos. ")))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(e.mensaje()));
+        EXPECT_GT(e.codigos().size(), 1U);
+    }
 }

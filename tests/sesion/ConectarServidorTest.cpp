@@ -72,11 +72,15 @@ TEST_F(ConectarServidor, PuertoCerradoMuestraElMensajeDosVeces)
     c_.credenciales = {QStringLiteral("SYSDBA"), servidor_.password};
     EXPECT_FALSE(c_.Conectar(c_.LocalDB, true, true));
     const MensajeMostrado& m = unicoMensaje();
-    const qsizetype mitad = (m.texto.size() - 1) / 2;
+    // Our sentence first, then the server's text twice.
+    const QString frase = QStringLiteral("No hay comunicación con el servidor de la base de datos.\r");
+    ASSERT_TRUE(m.texto.startsWith(frase)) << m.texto.toStdString();
+    const QString servidor = m.texto.mid(frase.size());
+    const qsizetype mitad = (servidor.size() - 1) / 2;
     ASSERT_GT(mitad, 0);
-    EXPECT_EQ(m.texto.left(mitad), m.texto.mid(mitad + 1)) << m.texto.toStdString();
-    EXPECT_EQ(m.texto.at(mitad), u' ');
-    EXPECT_TRUE(m.texto.contains(QStringLiteral("network"))) << m.texto.toStdString();
+    EXPECT_EQ(servidor.left(mitad), servidor.mid(mitad + 1)) << m.texto.toStdString();
+    EXPECT_EQ(servidor.at(mitad), u' ');
+    EXPECT_TRUE(servidor.contains(QStringLiteral("network"))) << m.texto.toStdString();
     EXPECT_EQ(m.titulo, QStringLiteral("Error de datos"));
 }
 

@@ -161,12 +161,16 @@ TEST(Conectar, TextoSegunElCodigoDeEstado)
         long codigo;
         QString esperado;
     };
+    // The server's English alone gets a sentence of ours before it.
+    const QString sinServidor = QStringLiteral("No hay comunicación con el servidor de la base de datos.\r");
     const Caso casos[] = {
         {335544344, QStringLiteral("No fue posible encontrar la base de datos: \r\rsrv:/datos/EMPRESA.FDB ") + m},
-        {335544375, m + u' ' + m},
-        {335544706, m + u' ' + m},
-        {335544721, m + u' ' + m},
+        {335544375, sinServidor + m + u' ' + m},
+        {335544706, sinServidor + m + u' ' + m},
+        {335544721, sinServidor + m + u' ' + m},
         {335544472, QStringLiteral("El nombre de usuario o la contraseña no son válidos ") + m},
+        {335544528, QStringLiteral("La base de datos está cerrada por mantenimiento (shutdown).\rError 335544528\r") +
+                        m + u' ' + m},
         {335544569, QStringLiteral("Error 335544569\r") + m + u' ' + m},
     };
     for (const Caso& c : casos) {
