@@ -78,6 +78,16 @@ RejillaBasculas::RejillaBasculas(ModeloBasculas& modelo, QWidget* padre) : QTabl
     });
 }
 
+void RejillaBasculas::resizeEvent(QResizeEvent* evento)
+{
+    QTableView::resizeEvent(evento);
+    // The two columns share the grid's whole width, in the proportion of their first widths.
+    const int ancho = viewport()->width();
+    const int ip = ancho * kAnchoIp / (kAnchoIp + kAnchoPuerto);
+    setColumnWidth(ModeloBasculas::kIp, ip);
+    setColumnWidth(ModeloBasculas::kPuerto, ancho - ip);
+}
+
 bool RejillaBasculas::contiene(const QWidget* w) const
 {
     return w != nullptr && (w == this || isAncestorOf(w));

@@ -7,6 +7,7 @@
 #include "dialogs/TfPresentacion.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "platform/Version.h"
+#include "shell/EtiquetaRecortada.h"
 #include "shell/RejillaBasculas.h"
 
 #include <QAction>
@@ -100,8 +101,10 @@ TfMain::~TfMain()
 void TfMain::creaEstado()
 {
     lbEscucha = new QLabel;
-    // Clear of the window's edge.
-    lbEscucha->setContentsMargins(0, 0, 6, 0);
+    // Its own room, marked off and clear of the window's edge: a passing word never runs into it.
+    lbEscucha->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lbEscucha->setContentsMargins(4, 0, 4, 0);
+    lbMensaje = new EtiquetaRecortada;
     lbProgreso = new QLabel;
     pbProgreso = new QProgressBar;
     // A wait on a peer has no measure: the bar only shows that it goes on.
@@ -109,7 +112,10 @@ void TfMain::creaEstado()
     pbProgreso->setMaximumWidth(120);
     statusBar()->addWidget(lbProgreso);
     statusBar()->addWidget(pbProgreso);
+    statusBar()->addWidget(lbMensaje, 1);
     statusBar()->addPermanentWidget(lbEscucha);
+    tMensaje_.setSingleShot(true);
+    connect(&tMensaje_, &QTimer::timeout, this, [this] { lbMensaje->ponTexto({}); });
     lbProgreso->hide();
     pbProgreso->hide();
     statusBar()->setSizeGripEnabled(false);
@@ -118,6 +124,12 @@ void TfMain::creaEstado()
                 lbEscucha->setText(escuchando ? QStringLiteral("Escuchando cambios de precio")
                                               : QStringLiteral("Sin escucha de cambios de precio: ") + motivo);
             });
+}
+
+void TfMain::avisaEnEstado(const QString& texto)
+{
+    lbMensaje->ponTexto(texto);
+    tMensaje_.start(kMensajeEstadoMs);
 }
 
 void TfMain::creaBandeja()

@@ -29,6 +29,7 @@ class QTabWidget;
 
 namespace zelvanto {
 
+class EtiquetaRecortada;
 class ModeloBasculas;
 class RejillaBasculas;
 
@@ -154,6 +155,9 @@ public:
     QLabel* lbPruebaCorreo = nullptr;
     QPushButton* bProbarBasculas = nullptr;
     QLabel* lbEscucha = nullptr;
+    // A passing word in the status bar (a refused value, a probe's outcome), apart from the
+    // listener's state.
+    EtiquetaRecortada* lbMensaje = nullptr;
     QLabel* lbProgreso = nullptr;
     QProgressBar* pbProgreso = nullptr;
 
@@ -170,6 +174,8 @@ private:
     void DoVerificaConexion();
     void llevaA(const Destino& destino);
     void creaEstado();
+    // Shows a passing word in the status bar for kMensajeEstadoMs.
+    void avisaEnEstado(const QString& texto);
     // The scale list from the company's table; false when the table could not be read.
     bool leeBasculas();
     QWidget* creaEnvios();
@@ -183,6 +189,7 @@ private:
     std::function<bool()> hayBandeja_;
     std::unique_ptr<Orquestador> orquestador_;
     QTimer tMin_;
+    QTimer tMensaje_;
     QSystemTrayIcon* bandeja_ = nullptr;
     QMenu* menuBandeja_ = nullptr;
     ModeloBasculas* modeloBasculas_ = nullptr;

@@ -45,8 +45,7 @@ void TfMain::bProbarBasculasClick()
     modeloBasculas_->marcaAlcance(motivos);
     const auto respondieron =
         std::count_if(motivos.cbegin(), motivos.cend(), [](const QString& m) { return m.isEmpty(); });
-    statusBar()->showMessage(QStringLiteral("Respondieron %1 de %2 básculas.").arg(respondieron).arg(motivos.size()),
-                             kMensajeEstadoMs);
+    avisaEnEstado(QStringLiteral("Respondieron %1 de %2 básculas.").arg(respondieron).arg(motivos.size()));
 }
 
 void TfMain::bSaveClick()

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -56,9 +57,14 @@ void TfMain::creaBarra()
     setContextMenuPolicy(Qt::NoContextMenu);
     bSave = barra->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Guardar"));
     bSave->setToolTip(QStringLiteral("Guardar la configuración"));
-    bEdit = barra->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
+    // Image only, as laid out; its name and hint say what it does.
+    bEdit =
+        barra->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Modo de edición"));
     bEdit->setCheckable(true);
-    bEdit->setToolTip(QString());
+    bEdit->setToolTip(QStringLiteral("Modo de edición: desbloquea la configuración"));
+    if (auto* boton = qobject_cast<QToolButton*>(barra->widgetForAction(bEdit))) {
+        boton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     bUpdate = barra->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Actualizar"));
     bUpdate->setToolTip(QStringLiteral("Actualizar"));
     barra->addSeparator();
@@ -143,7 +149,7 @@ QWidget* TfMain::creaBasculas()
     cxGrid1 = new RejillaBasculas(*modeloBasculas_);
     // A value that cannot reach a scale is refused where it is typed, and the reason shown there.
     connect(cxGrid1, &RejillaBasculas::rechazado, this, [this](const QString& motivo) {
-        statusBar()->showMessage(motivo, kMensajeEstadoMs);
+        avisaEnEstado(motivo);
         QToolTip::showText(cxGrid1->mapToGlobal(cxGrid1->visualRect(cxGrid1->currentIndex()).bottomLeft()), motivo,
                            cxGrid1);
     });

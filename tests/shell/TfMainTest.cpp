@@ -9,6 +9,7 @@
 #include "fixtures/BaseMicrosip.h"
 #include "fixtures/Demo.h"
 #include "platform/Version.h"
+#include "shell/EtiquetaRecortada.h"
 #include "shell/RejillaBasculas.h"
 #include "shell/TfMain.h"
 #include "support/BasculaContada.h"
@@ -37,6 +38,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -485,8 +488,8 @@ TEST_F(TfMainTest, LaRejillaDeBasculasEnModoDeEdicion)
     QTest::keyClicks(editor(), QStringLiteral("192.168.1.300"));
     QTest::keyClick(editor(), Qt::Key_Return);
     EXPECT_TRUE(m.index(1, ModeloBasculas::kIp).data().toString().isEmpty());
-    EXPECT_TRUE(v.statusBar()->currentMessage().contains(QStringLiteral("192.168.1.300")))
-        << v.statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(v.lbMensaje->textoCompleto().contains(QStringLiteral("192.168.1.300")))
+        << v.lbMensaje->textoCompleto().toStdString();
 
     // A click on a row without a port gives it 3000.
     filas[1].RxPort.reset();
@@ -670,4 +673,37 @@ TEST_F(TfMainTest, CadaComprobacionDeGuardarLlevaASuPaginaYSuControl)
             EXPECT_EQ(v.focusWidget(), foco);
         }
     }
+}
+
+// What a clerk reads stays whole: a long word in the status bar ends with "…" beside the listener's
+// state, never over it, and shows whole as a tooltip; the edit-mode button says what it does; the
+// scale grid's columns fill its width.
+TEST_F(TfMainTest, LoQueSeLeeEnLaVentanaSeLeeEntero)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    v.traeAlFrente();
+    v.Pages->setCurrentIndex(1);
+    v.lbEscucha->setText(QStringLiteral("Escuchando cambios de precio"));
+    const QString motivo = QStringLiteral(
+        "La dirección \"192.168.1.300\" no es válida: escriba una dirección IPv4 (cuatro números de 0 a 255 "
+        "separados por puntos) o un nombre de equipo");
+    Q_EMIT v.cxGrid1->rechazado(motivo);
+    QApplication::processEvents();
+    EXPECT_EQ(v.lbMensaje->textoCompleto(), motivo);
+    EXPECT_EQ(v.lbMensaje->toolTip(), motivo);
+    EXPECT_TRUE(v.lbMensaje->text().endsWith(u'…')) << v.lbMensaje->text().toStdString();
+    EXPECT_LE(v.lbMensaje->fontMetrics().horizontalAdvance(v.lbMensaje->text()), v.lbMensaje->contentsRect().width());
+    EXPECT_LT(v.lbMensaje->geometry().right(), v.lbEscucha->geometry().left());
+    EXPECT_EQ(v.lbEscucha->text(), QStringLiteral("Escuchando cambios de precio"));
+
+    EXPECT_EQ(v.bEdit->toolTip(), QStringLiteral("Modo de edición: desbloquea la configuración"));
+    auto* boton = qobject_cast<QToolButton*>(v.findChild<QToolBar*>()->widgetForAction(v.bEdit));
+    ASSERT_NE(boton, nullptr);
+    EXPECT_EQ(boton->toolButtonStyle(), Qt::ToolButtonIconOnly);
+
+    const RejillaBasculas& g = *v.cxGrid1;
+    EXPECT_EQ(g.columnWidth(ModeloBasculas::kIp) + g.columnWidth(ModeloBasculas::kPuerto), g.viewport()->width());
+    EXPECT_GT(g.columnWidth(ModeloBasculas::kIp), g.columnWidth(ModeloBasculas::kPuerto));
 }

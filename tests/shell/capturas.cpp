@@ -2,12 +2,14 @@
 // configuration tab in edit mode and each dialog, as PNG files in a folder.
 //   capturas CARPETA
 
+#include "config/ModeloBasculas.h"
 #include "dialogs/TfAcceso.h"
 #include "dialogs/TfDBScript.h"
 #include "dialogs/TfPresentacion.h"
 #include "dialogs/TfUsuario.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "sesion/Despliegue.h"
+#include "shell/RejillaBasculas.h"
 #include "shell/TfMain.h"
 
 #include <QAction>
@@ -70,6 +72,11 @@ int main(int argc, char** argv)
     v.Pages->setCurrentIndex(1);
     v.bProbarBasculas->click();
     if (!guarda(QStringLiteral("basculas-probadas"))) {
+        return 1;
+    }
+    // An address refused as it is typed, its reason in the status bar beside the listener's state.
+    Q_EMIT v.cxGrid1->rechazado(MotivoIpInvalida(QStringLiteral("192.168.1.300")));
+    if (!guarda(QStringLiteral("basculas-rechazo"))) {
         return 1;
     }
     // Each dialog as it first shows.
