@@ -594,7 +594,7 @@ TEST_F(TfMainTest, ProbarBasculasYCorreoNoGuardanNada)
     EXPECT_EQ(m.index(0, 0).data(ModeloBasculas::kRolAlcance), QVariant(true));
     EXPECT_EQ(m.index(1, 0).data(ModeloBasculas::kRolAlcance), QVariant(false));
     EXPECT_TRUE(m.index(1, 0).data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("La báscula no respondió")));
-    EXPECT_EQ(v.statusBar()->currentMessage(), QStringLiteral("Respondieron 1 de 2 básculas."));
+    EXPECT_EQ(v.lbMensaje->textoCompleto(), QStringLiteral("Respondieron 1 de 2 básculas."));
 
     // The mail settings as typed, to a port where nothing listens: the outcome in words.
     v.vHost->setText(QStringLiteral("127.0.0.2"));
