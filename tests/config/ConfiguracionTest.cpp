@@ -73,6 +73,17 @@ protected:
         }
     }
 
+    // A bare Microsip company, NUEVA, of another installation, named by the settings file.
+    std::unique_ptr<InstalacionMicrosip> empresaSinEsquema() const
+    {
+        auto otra = std::make_unique<InstalacionMicrosip>(
+            carpeta_.ruta(QStringLiteral("otra")), QList<EmpresaPrueba>{{QStringLiteral("NUEVA"), Empresa::Erp}});
+        otra->escribeProgramDataLocal();
+        escribeIni({{QStringLiteral("conexion"), QStringLiteral("Local")},
+                    {QStringLiteral("passdb"), QStringLiteral("eA==")},
+                    {QStringLiteral("db_empresa"), QStringLiteral("NUEVA")}});
+        return otra;
+    }
     void escribeIniCompleto() const
     {
         escribeIni({{QStringLiteral("usuario"), QStringLiteral("DVQ_SYNC_USER")},
@@ -304,13 +315,9 @@ TEST_F(ConfiguracionTest, CambioDeEmpresaYRutasDerivadas)
 
 TEST_F(ConfiguracionTest, UnaEmpresaSinElEsquemaAbreElInstalador)
 {
-    const InstalacionMicrosip otra(carpeta_.ruta(QStringLiteral("otra")), {{QStringLiteral("NUEVA"), Empresa::Erp}});
-    otra.escribeProgramDataLocal();
-    escribeIni({{QStringLiteral("conexion"), QStringLiteral("Local")},
-                {QStringLiteral("passdb"), QStringLiteral("eA==")},
-                {QStringLiteral("db_empresa"), QStringLiteral("NUEVA")}});
+    const auto otra = empresaSinEsquema();
     const EnCarpeta en(trabajo());
-    EXPECT_ANY_THROW(carga(otra.comun()));  // the tree does not exist yet
+    EXPECT_ANY_THROW(carga(otra->comun()));  // the tree does not exist yet
     const Configuracion& c = configuracion();
     EXPECT_EQ(ventana_.instaladores, 1);
     ASSERT_FALSE(mensajes_.mostrados.empty());
@@ -320,11 +327,7 @@ TEST_F(ConfiguracionTest, UnaEmpresaSinElEsquemaAbreElInstalador)
 
 TEST_F(ConfiguracionTest, LasListasSeLeenDeNuevoTrasElInstalador)
 {
-    const InstalacionMicrosip otra(carpeta_.ruta(QStringLiteral("otra")), {{QStringLiteral("NUEVA"), Empresa::Erp}});
-    otra.escribeProgramDataLocal();
-    escribeIni({{QStringLiteral("conexion"), QStringLiteral("Local")},
-                {QStringLiteral("passdb"), QStringLiteral("eA==")},
-                {QStringLiteral("db_empresa"), QStringLiteral("NUEVA")}});
+    const auto otra = empresaSinEsquema();
     const EnCarpeta en(trabajo());
     // The user installs the schema in the window that opens.
     VentanaInstaladorGrabada instalador;
@@ -333,7 +336,7 @@ TEST_F(ConfiguracionTest, LasListasSeLeenDeNuevoTrasElInstalador)
         Configuracion& c = configuracion();
         InstaladorEsquema(c.conexiones, c.registro, c.verificador, instalador).bIniciaClick();
     };
-    EXPECT_NO_THROW(carga(otra.comun())) << textosMostrados().join(u'|').toStdString();
+    EXPECT_NO_THROW(carga(otra->comun())) << textosMostrados().join(u'|').toStdString();
     EXPECT_EQ(ventana_.instaladores, 1);
     const Configuracion& c = configuracion();
     QStringList roles;
