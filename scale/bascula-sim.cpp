@@ -10,6 +10,7 @@
 
 #include "ArchivoEntero.h"
 #include "ConversacionBascula.h"
+#include "TextoErrno.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -217,7 +218,7 @@ int main(int argc, char** argv)
     dir.sin_port = htons(static_cast<uint16_t>(puerto));
     dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(escucha, 16) != 0) {
-        std::cerr << "bascula-sim: no se pudo escuchar en 127.0.0.1:" << puerto << ": " << std::strerror(errno) << "\n";
+        std::cerr << "bascula-sim: no se pudo escuchar en 127.0.0.1:" << puerto << ": " << TextoErrno(errno) << "\n";
         return 1;
     }
     std::cout << "bascula-sim escuchando en 127.0.0.1:" << puerto << (atasca ? " (sin responder)" : "") << std::endl;

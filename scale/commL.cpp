@@ -1,5 +1,7 @@
 // The communication module: sends one conversation to one scale with bounded waits.
 
+#include "TextoErrno.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -82,12 +84,12 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
     }
     const Socket s;
     if (s.get() < 0) {
-        return falla(error, largoError, std::strerror(errno));
+        return falla(error, largoError, TextoErrno(errno));
     }
     const auto limiteConexion = Reloj::now() + std::chrono::milliseconds(msConexion);
     if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&dir), sizeof dir) != 0) {
         if (errno != EINPROGRESS) {
-            return falla(error, largoError, std::strerror(errno));
+            return falla(error, largoError, TextoErrno(errno));
         }
         if (!espera(s.get(), POLLOUT, limiteConexion)) {
             return falla(error, largoError, "tiempo de conexión agotado");
@@ -96,7 +98,7 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
         socklen_t largo = sizeof estado;
         ::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &estado, &largo);
         if (estado != 0) {
-            return falla(error, largoError, std::strerror(estado));
+            return falla(error, largoError, TextoErrno(estado));
         }
     }
     const auto limite = Reloj::now() + std::chrono::milliseconds(msRespuesta);
@@ -110,7 +112,7 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
             if (errno == EAGAIN || errno == EINTR) {
                 continue;
             }
-            return falla(error, largoError, std::strerror(errno));
+            return falla(error, largoError, TextoErrno(errno));
         }
         enviado += static_cast<size_t>(n);
     }

@@ -149,20 +149,14 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     // Each refused key is logged: one open log file for all of them.
     const LogAbierto log(bitacora_);
     for (; !q.eof(); q.siguiente()) {
-        const QString clave = q.texto(0);
-        const QString nombre = q.texto(1);
-        const Dinero precio = q.dinero(3);
-        const QString diasTexto = q.texto(4);
-        const QString teclaTexto = q.texto(5);
-        const Dinero tecla = q.dinero(5);
-        const QString pesado = q.texto(6);
-        if (!validaClave(e, clave, nombre, diasTexto, pesado, precio, tecla)) {
+        const FilaArticulo f = LeeFilaArticulo(q);
+        if (!validaClave(e, f.clave, f.nombre, f.diasTexto, f.pesado, f.precio, f.tecla)) {
             continue;
         }
         bool teclaBorrada = false;
-        if (teclaTexto != e.teclaAnterior) {
-            e.teclaAnterior = teclaTexto;
-        } else if (teclaTexto != QStringLiteral("0")) {
+        if (f.teclaTexto != e.teclaAnterior) {
+            e.teclaAnterior = f.teclaTexto;
+        } else if (f.teclaTexto != QStringLiteral("0")) {
             // The quick key belongs to an earlier article of this cycle.
             if (!c.TranUPD.activa()) {
                 c.TranUPD.inicia();
@@ -170,21 +164,21 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
             if (borraTecla.sql().isEmpty()) {
                 borraTecla.ponSQL(SentenciaBorraTecla());
             }
-            borraTecla.ponEntero(QStringLiteral("ID"), q.entero(7));
+            borraTecla.ponEntero(QStringLiteral("ID"), f.articuloId);
             borraTecla.ejecuta();
             c.ConfirmaTransaccion();
             teclaBorrada = true;
         }
-        qint64 dias = q.entero(4);
+        qint64 dias = f.dias();
         if (clasificadores && dias == 0) {
             dias = ajustes.fechaCadGlobal.isEmpty() ? 0 : EnteroEstricto(ajustes.fechaCadGlobal);
         }
         ArticuloBascula a;
-        a.clave = clave;
-        a.nombre = nombre;
-        a.pesado = BanderaPeso(pesado);
-        a.tecla = teclaBorrada ? Dinero() : tecla;
-        a.precio = precio;
+        a.clave = f.clave;
+        a.nombre = f.nombre;
+        a.pesado = BanderaPeso(f.pesado);
+        a.tecla = teclaBorrada ? Dinero() : f.tecla;
+        a.precio = f.precio;
         a.diasCaducidad = dias;
         auto fecha = e.caducidades.constFind(dias);
         if (fecha == e.caducidades.constEnd()) {

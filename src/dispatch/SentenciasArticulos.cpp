@@ -1,5 +1,8 @@
 #include "dispatch/SentenciasArticulos.h"
 
+#include "db/Consulta.h"
+#include "platform/Errores.h"
+
 // Long statement lines are split across adjacent literals on purpose.
 // NOLINTBEGIN(bugprone-suspicious-missing-comma)
 namespace zelvanto {
@@ -119,6 +122,34 @@ QStringList SentenciaArticulos(bool clasificadores)
 QStringList SentenciaBorraTecla()
 {
     return lineas({"Update Libres_Articulos", "Set tecla_rapida=0", "Where Articulo_ID=:ID"});
+}
+
+qint64 FilaArticulo::dias() const
+{
+    if (!dias_) {
+        throw ErrorConversion(errorDias_);
+    }
+    return *dias_;
+}
+
+FilaArticulo LeeFilaArticulo(const Consulta& q)
+{
+    enum : int { kClave, kNombre, kUnidad, kPrecio, kDias, kTecla, kPesado, kArticuloId };
+    FilaArticulo f;
+    f.clave = q.texto(kClave);
+    f.nombre = q.texto(kNombre);
+    f.precio = q.dinero(kPrecio);
+    f.diasTexto = q.texto(kDias);
+    f.teclaTexto = q.texto(kTecla);
+    f.tecla = q.dinero(kTecla);
+    f.pesado = q.texto(kPesado);
+    f.articuloId = q.entero(kArticuloId);
+    try {
+        f.dias_ = q.entero(kDias);
+    } catch (const ErrorConversion& e) {
+        f.errorDias_ = TextoDeError(e);
+    }
+    return f;
 }
 
 }  // namespace zelvanto

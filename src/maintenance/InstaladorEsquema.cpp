@@ -5,21 +5,13 @@
 #include "maintenance/ScriptsEsquema.h"
 #include "maintenance/VerificaVersion.h"
 #include "notify/Mensajes.h"
+#include "platform/Texto.h"
 #include "sesion/Conexiones.h"
 #include "sesion/RegistroDvq.h"
 
 #include <QTime>
 
 namespace zelvanto {
-
-namespace {
-
-QString deUtf8(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-}  // namespace
 
 InstaladorEsquema::InstaladorEsquema(Conexiones& conexiones, RegistroDvq& registro, VerificadorVersion& verificador,
                                      VentanaInstalador& ventana, FormatosRegionales formatos)
@@ -38,7 +30,7 @@ void InstaladorEsquema::bIniciaClick()
     if (!ConectaSysdba()) {
         return;
     }
-    const QString version = deUtf8(kVersionEsquema);
+    const QString version = DeUtf8(kVersionEsquema);
     if (verificador_.ExisteTabla(QStringLiteral("DVQ_REGISTRO"))) {
         try {
             QString guardada;
@@ -104,7 +96,7 @@ void InstaladorEsquema::EjecutaScripts()
                 Trans.inicia();
             }
             // A statement the database refuses is skipped without a word, as the scripts expect.
-            ejecutor.ejecuta(deUtf8(*script.texto), [](const FbError&, const QString&) { return true; });
+            ejecutor.ejecuta(DeUtf8(*script.texto), [](const FbError&, const QString&) { return true; });
             if (Trans.activa()) {
                 Trans.confirma();
             }
@@ -116,7 +108,7 @@ void InstaladorEsquema::EjecutaScripts()
             }
             AgregaLinea(TextoDeError(e));
         }
-        AgregaLinea(deUtf8(script.lineaProgreso));
+        AgregaLinea(DeUtf8(script.lineaProgreso));
     }
     AgregaLinea({});
     AgregaLinea(QStringLiteral("* Terminado *"));

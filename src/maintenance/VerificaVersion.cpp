@@ -104,7 +104,7 @@ EstadoEsquema VerificadorVersion::VerificaVersion()
     } catch (const std::exception&) {
         version = QStringLiteral("0");
     }
-    const QString requerida = QString::fromUtf8(kVersionEsquema.data(), static_cast<qsizetype>(kVersionEsquema.size()));
+    const QString requerida = DeUtf8(kVersionEsquema);
     const int comparacion = ComparaVersionEsquema(version, requerida);
     if (comparacion == 0) {
         return EstadoEsquema::Compatible;

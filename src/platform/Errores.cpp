@@ -1,5 +1,6 @@
 #include "platform/Errores.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -36,7 +37,7 @@ QString causaEnEspanol(int codigo)
 
 ErrorEntradaSalida::ErrorEntradaSalida(int codigo, const QString& ruta)
     : std::runtime_error([&] {
-          const QString sistema = QString::fromLocal8Bit(std::strerror(codigo));
+          const QString sistema = TextoDelSistema(codigo);
           const QString causa = causaEnEspanol(codigo);
           return QStringLiteral("Error de E/S %1 (%2): %3")
               .arg(codigo)
@@ -52,6 +53,13 @@ ErrorConversion::ErrorConversion(const QString& mensaje) : std::runtime_error(me
 QString TextoDeError(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
+}
+
+QString TextoDelSistema(int codigo)
+{
+    std::array<char, 256> buffer{};
+    // The GNU form: it returns the text, in the buffer or a constant of its own.
+    return QString::fromLocal8Bit(::strerror_r(codigo, buffer.data(), buffer.size()));
 }
 
 }  // namespace zelvanto

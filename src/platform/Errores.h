@@ -25,4 +25,7 @@ private:
 // The text shown to the user for any exception (every message of ours is UTF-8).
 QString TextoDeError(const std::exception& e);
 
+// The system's own words for an errno value (strerror_r: safe on any thread).
+QString TextoDelSistema(int codigo);
+
 }  // namespace zelvanto

@@ -9,7 +9,8 @@ namespace zelvanto {
 void AseguraCaracteresUtf8()
 {
     if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+        // Once, before the Firebird client is first used.
+        std::setlocale(LC_CTYPE, "C.UTF-8");  // NOLINT(concurrency-mt-unsafe)
     }
 }
 

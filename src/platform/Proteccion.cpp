@@ -1,6 +1,7 @@
 #include "platform/Proteccion.h"
 
 #include "platform/Descriptor.h"
+#include "platform/Errores.h"
 #include "platform/Rutas.h"
 
 #include <fcntl.h>
@@ -47,7 +48,7 @@ using Contexto = std::unique_ptr<EVP_CIPHER_CTX, LiberaContexto>;
 
 QString errorDeSistema()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return TextoDelSistema(errno);
 }
 
 }  // namespace

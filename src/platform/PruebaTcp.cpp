@@ -1,6 +1,7 @@
 #include "platform/PruebaTcp.h"
 
 #include "platform/Descriptor.h"
+#include "platform/Errores.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -18,11 +19,6 @@ struct LiberaDirecciones {
     void operator()(addrinfo* a) const { freeaddrinfo(a); }
 };
 
-QString deErrno(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString prueba(const DestinoTcp& d, int plazoMs)
 {
     if (d.host.isEmpty() || d.puerto <= 0 || d.puerto > 65535) {
@@ -39,13 +35,13 @@ QString prueba(const DestinoTcp& d, int plazoMs)
     const std::unique_ptr<addrinfo, LiberaDirecciones> direcciones(crudo);
     const Descriptor s(::socket(crudo->ai_family, crudo->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (s.get() < 0) {
-        return deErrno(errno);
+        return TextoDelSistema(errno);
     }
     if (::connect(s.get(), crudo->ai_addr, crudo->ai_addrlen) == 0) {
         return {};
     }
     if (errno != EINPROGRESS) {
-        return deErrno(errno);
+        return TextoDelSistema(errno);
     }
     pollfd p{s.get(), POLLOUT, 0};
     const int listo = ::poll(&p, 1, plazoMs);
@@ -55,9 +51,9 @@ QString prueba(const DestinoTcp& d, int plazoMs)
     int error = 0;
     socklen_t largo = sizeof error;
     if (listo < 0 || ::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &error, &largo) != 0) {
-        return deErrno(errno);
+        return TextoDelSistema(errno);
     }
-    return error == 0 ? QString() : deErrno(error);
+    return error == 0 ? QString() : TextoDelSistema(error);
 }
 
 }  // namespace

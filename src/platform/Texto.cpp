@@ -19,4 +19,9 @@ bool EsVacio(const QString& texto)
     return SinBlancos(texto).isEmpty();
 }
 
+QString DeUtf8(std::string_view texto)
+{
+    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
 }  // namespace zelvanto

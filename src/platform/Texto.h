@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 namespace zelvanto {
 
 // The text with every blank, carriage return and line feed removed.
@@ -9,5 +11,8 @@ QString SinBlancos(const QString& texto);
 
 // True when nothing but blanks and line breaks is left.
 bool EsVacio(const QString& texto);
+
+// Text compiled in as UTF-8 bytes (the schema scripts, the schema version).
+QString DeUtf8(std::string_view texto);
 
 }  // namespace zelvanto

@@ -57,6 +57,8 @@ TfMain::TfMain(Entorno entorno, QWidget* padre)
                                despliegue_.passwordPorOmision()};
     partes.espera = this;
     orquestador_ = std::make_unique<Orquestador>(std::move(partes), this);
+    // The start-up log's line comes with the window painted as it stands.
+    bitacora_.repinta = [this] { repaint(); };
     setWindowTitle(QStringLiteral("Zelvanto  v") + VersionPrograma());
     setWindowIcon(IconoAplicacion());
     setFont(QFont(QStringLiteral("Tahoma")));

@@ -105,8 +105,8 @@ TEST_F(ConexionesMicrosipTest, UnProgramDataHondoOEnormeSeRechazaEnSeguida)
 
 TEST(CarpetaDatosComunes, PrimeraDeXdgConfigDirs)
 {
-    ::setenv("XDG_CONFIG_DIRS", "/uno:/dos", 1);
+    qputenv("XDG_CONFIG_DIRS", QByteArray("/uno:/dos"));
     EXPECT_EQ(CarpetaDatosComunes(), QStringLiteral("/uno"));
-    ::unsetenv("XDG_CONFIG_DIRS");
+    qunsetenv("XDG_CONFIG_DIRS");
     EXPECT_EQ(CarpetaDatosComunes(), QStringLiteral("/etc/xdg"));
 }

@@ -61,7 +61,7 @@ protected:
 
     void SetUp() override
     {
-        ::setenv("ZELVANTO_CORREO_CA", (ca_->ruta() + QStringLiteral("/ca.pem")).toLocal8Bit().constData(), 1);
+        qputenv("ZELVANTO_CORREO_CA", (ca_->ruta() + QStringLiteral("/ca.pem")).toLocal8Bit());
         const QString ruta = carpeta_.ruta(QStringLiteral("EMPRESA.FDB"));
         CreaEmpresa(ruta, Empresa::Instalada);
         conexiones_.DBB = ruta;
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("12A,Queso fresco,1,12.5,,5,1\r\n");
     }
-    void TearDown() override { ::unsetenv("ZELVANTO_CORREO_CA"); }
+    void TearDown() override { qunsetenv("ZELVANTO_CORREO_CA"); }
 
     void ajustes(const QString& remitente, const QString& destinos, int puerto, const QString& password = {})
     {
@@ -223,7 +223,7 @@ TEST_F(CorreoErrorTest, FallosDeConexion)
     }
     {
         const ServidorSmtp smtp(salida(), ca_->ruta(), true);
-        ::unsetenv("ZELVANTO_CORREO_CA");
+        qunsetenv("ZELVANTO_CORREO_CA");
         log_.lineas.clear();
         puerto(QString::number(smtp.puerto()));
         EXPECT_FALSE(envia());

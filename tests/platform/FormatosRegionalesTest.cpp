@@ -37,16 +37,16 @@ TEST(FormatosRegionales, FechaHoraDelLogConSeparadoresYHoraLarga)
 
 TEST(FormatosRegionales, ElEntornoSobrescribeAlSistema)
 {
-    ::setenv("ZELVANTO_SEP_FECHA", "-", 1);
-    ::setenv("ZELVANTO_SEP_HORA", ".", 1);
-    ::setenv("ZELVANTO_HORA_LARGA", "HH.mm.ss", 1);
-    ::setenv("ZELVANTO_FECHA_CORTA", "yyyy-MM-dd", 1);
+    qputenv("ZELVANTO_SEP_FECHA", QByteArray("-"));
+    qputenv("ZELVANTO_SEP_HORA", QByteArray("."));
+    qputenv("ZELVANTO_HORA_LARGA", QByteArray("HH.mm.ss"));
+    qputenv("ZELVANTO_FECHA_CORTA", QByteArray("yyyy-MM-dd"));
     const FormatosRegionales f = FormatosRegionales::delSistema();
-    ::unsetenv("ZELVANTO_FECHA_CORTA");
+    qunsetenv("ZELVANTO_FECHA_CORTA");
     EXPECT_EQ(f.fechaCortaDe(QDate(2026, 3, 1)), QStringLiteral("2026-03-01"));
-    ::unsetenv("ZELVANTO_SEP_FECHA");
-    ::unsetenv("ZELVANTO_SEP_HORA");
-    ::unsetenv("ZELVANTO_HORA_LARGA");
+    qunsetenv("ZELVANTO_SEP_FECHA");
+    qunsetenv("ZELVANTO_SEP_HORA");
+    qunsetenv("ZELVANTO_HORA_LARGA");
     EXPECT_EQ(f.fechaHoraLog(QDateTime(QDate(2026, 12, 1), QTime(8, 0, 1))),
               QStringLiteral("01-12-2026 08.00 08.00.01"));
     // Without overrides the system's long time format carries no time zone.

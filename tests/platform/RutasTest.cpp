@@ -26,8 +26,8 @@ TEST(Rutas, MapeaLasRutasDeDravonquilALaRaiz)
 
 TEST(Rutas, LaRaizVieneDelEntornoOPorOmision)
 {
-    ::setenv("DRAVONQUIL_ROOT", "/tmp/raiz", 1);
+    qputenv("DRAVONQUIL_ROOT", QByteArray("/tmp/raiz"));
     EXPECT_EQ(RutasDravonquil::delEntorno().raiz(), QStringLiteral("/tmp/raiz"));
-    ::unsetenv("DRAVONQUIL_ROOT");
+    qunsetenv("DRAVONQUIL_ROOT");
     EXPECT_EQ(RutasDravonquil::delEntorno().raiz(), QStringLiteral("/opt/Dravonquil"));
 }

@@ -50,13 +50,13 @@ protected:
     {
         QDir().mkpath(carpeta_.ruta(QStringLiteral("raiz/Zelvanto")));
         QDir().mkpath(trabajo());
-        ::setenv("DRAVONQUIL_ROOT", carpeta_.ruta(QStringLiteral("raiz")).toLocal8Bit().constData(), 1);
-        ::setenv("DIBALSCOP_CONEXION_MS", "2000", 1);
-        ::setenv("DIBALSCOP_RESPUESTA_MS", "1500", 1);
+        qputenv("DRAVONQUIL_ROOT", carpeta_.ruta(QStringLiteral("raiz")).toLocal8Bit());
+        qputenv("DIBALSCOP_CONEXION_MS", QByteArray("2000"));
+        qputenv("DIBALSCOP_RESPUESTA_MS", QByteArray("1500"));
         QFile::copy(kBin + QStringLiteral("/libcommL.so"), trabajo() + QStringLiteral("/libcommL.so"));
         en_ = std::make_unique<EnCarpeta>(trabajo());
     }
-    void TearDown() override { ::unsetenv("DRAVONQUIL_ROOT"); }
+    void TearDown() override { qunsetenv("DRAVONQUIL_ROOT"); }
 
     QString trabajo() const { return carpeta_.ruta(QStringLiteral("trabajo")); }
     QString almacen(int n) const { return carpeta_.ruta(QStringLiteral("bascula%1.txt").arg(n)); }
