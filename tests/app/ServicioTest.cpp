@@ -1,4 +1,4 @@
-// zelvanto --servicio against a Firebird server: price changes committed by another connection
+// zelvanto-servicio --servicio (what systemd runs) against a Firebird server: price changes committed by another connection
 // reach the scales, a cycle per arming, a wrong password retried, a server stopped or killed and
 // brought back, and SIGTERM in the middle of a cycle.
 
@@ -36,14 +36,14 @@ const QString kSinEscuchar = QStringLiteral("Sin escuchar cambios de precio: ");
 // The scale key of article 101 in the fixture company.
 const QString kClave = QStringLiteral("00007");
 
-// One `zelvanto --servicio` process, its output gathered as it comes.
+// One `zelvanto-servicio --servicio` process, its output gathered as it comes.
 class ServicioEnMarcha {
 public:
     ServicioEnMarcha(const QString& trabajo, const QProcessEnvironment& env)
     {
         proceso_.setProcessEnvironment(env);
         proceso_.setWorkingDirectory(trabajo);
-        proceso_.start(kBin + QStringLiteral("/zelvanto"), {QStringLiteral("--servicio")});
+        proceso_.start(kBin + QStringLiteral("/zelvanto-servicio"), {QStringLiteral("--servicio")});
         EXPECT_TRUE(proceso_.waitForStarted(10000));
     }
     ~ServicioEnMarcha()

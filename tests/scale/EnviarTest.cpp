@@ -40,7 +40,8 @@ protected:
         return o;
     }
 
-    Salida enviar(const std::vector<std::pair<QString, QString>>& extra = {}) const
+    Salida enviar(const std::vector<std::pair<QString, QString>>& extra = {},
+                  const QString& programa = QStringLiteral("zelvanto")) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -54,7 +55,7 @@ protected:
         env.insert(QStringLiteral("DIBALSCOP_RESPUESTA_MS"), QStringLiteral("2000"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(carpeta_.ruta(QStringLiteral("trabajo")));
-        p.start(kBin + QStringLiteral("/zelvanto"), {QStringLiteral("--enviar")});
+        p.start(kBin + u'/' + programa, {QStringLiteral("--enviar")});
         EXPECT_TRUE(p.waitForFinished(120000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
@@ -67,22 +68,26 @@ protected:
 
 TEST_F(EnviarTest, TerminadoYLasBasculasGuardanLosArticulos)
 {
-    const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
-    const Simulador b(carpeta_.ruta(QStringLiteral("b.txt")));
-    PreparaDemo(opciones({a.direccion(), b.direccion()}));
-    const Salida s = enviar();
-    EXPECT_EQ(s.codigo, 0) << s.stderr_.toStdString();
-    const QStringList lineas = s.stdout_.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_GE(lineas.size(), 4);
-    EXPECT_EQ(lineas.first(), QStringLiteral("Iniciando."));
-    EXPECT_TRUE(lineas.contains(QStringLiteral("Error al conectar con el servidor.")));
-    EXPECT_TRUE(lineas.contains(QStringLiteral("Error al enviar por correo archivo de artículos.")));
-    EXPECT_EQ(lineas.mid(lineas.size() - 2),
-              (QStringList{QStringLiteral("Enviando artículos."), QStringLiteral("Terminado.")}));
-    EXPECT_TRUE(s.stderr_.isEmpty()) << s.stderr_.toStdString();
-    QFile fa(carpeta_.ruta(QStringLiteral("a.txt")));
-    ASSERT_TRUE(fa.open(QIODevice::ReadOnly));
-    EXPECT_EQ(fa.readAll().count("\r\n"), 6);
+    // The desktop program and the headless one run the same mode.
+    for (const QString& programa : {QStringLiteral("zelvanto"), QStringLiteral("zelvanto-servicio")}) {
+        SCOPED_TRACE(programa.toStdString());
+        const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
+        const Simulador b(carpeta_.ruta(QStringLiteral("b.txt")));
+        PreparaDemo(opciones({a.direccion(), b.direccion()}));
+        const Salida s = enviar({}, programa);
+        EXPECT_EQ(s.codigo, 0) << s.stderr_.toStdString();
+        const QStringList lineas = s.stdout_.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lineas.size(), 4);
+        EXPECT_EQ(lineas.first(), QStringLiteral("Iniciando."));
+        EXPECT_TRUE(lineas.contains(QStringLiteral("Error al conectar con el servidor.")));
+        EXPECT_TRUE(lineas.contains(QStringLiteral("Error al enviar por correo archivo de artículos.")));
+        EXPECT_EQ(lineas.mid(lineas.size() - 2),
+                  (QStringList{QStringLiteral("Enviando artículos."), QStringLiteral("Terminado.")}));
+        EXPECT_TRUE(s.stderr_.isEmpty()) << s.stderr_.toStdString();
+        QFile fa(carpeta_.ruta(QStringLiteral("a.txt")));
+        ASSERT_TRUE(fa.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fa.readAll().count("\r\n"), 6);
+    }
 }
 
 TEST_F(EnviarTest, CodigosDeSalida)
@@ -189,25 +194,31 @@ TEST_F(EnviarTest, ContrasenaDeCorreoQueNoAbreNoDetieneElEnvio)
 TEST(LineaDeOrdenes, UnModoPorEjecucionYLoDemasEsUnError)
 {
     struct Caso {
+        const char* programa;
         QStringList argumentos;
         int codigo;
         const char* salida;  // start of stdout
         const char* error;   // start of stderr
     };
     const Caso casos[] = {
-        {{QStringLiteral("--version")}, 0, ZELVANTO_PROJECT_VERSION, ""},
-        {{QStringLiteral("--help")}, 0, "Uso: zelvanto [--enviar", ""},
-        {{QStringLiteral("-h")}, 0, "Uso: zelvanto [--enviar", ""},
-        {{QStringLiteral("--otra")}, 2, "", "Unknown option 'otra'."},
-        {{QStringLiteral("--enviar=1")}, 2, "", "Unexpected value after '--enviar'."},
-        {{QStringLiteral("--enviar"), QStringLiteral("--version")}, 2, "", "Uso: zelvanto [--enviar"},
-        {{QStringLiteral("archivo")}, 2, "", "Uso: zelvanto [--enviar"},
+        {"zelvanto", {QStringLiteral("--version")}, 0, ZELVANTO_PROJECT_VERSION, ""},
+        {"zelvanto", {QStringLiteral("--help")}, 0, "Uso: zelvanto [--enviar", ""},
+        {"zelvanto", {QStringLiteral("-h")}, 0, "Uso: zelvanto [--enviar", ""},
+        {"zelvanto", {QStringLiteral("--otra")}, 2, "", "Unknown option 'otra'."},
+        {"zelvanto", {QStringLiteral("--enviar=1")}, 2, "", "Unexpected value after '--enviar'."},
+        {"zelvanto", {QStringLiteral("--enviar"), QStringLiteral("--version")}, 2, "", "Uso: zelvanto [--enviar"},
+        {"zelvanto", {QStringLiteral("archivo")}, 2, "", "Uso: zelvanto [--enviar"},
+        {"zelvanto-servicio", {QStringLiteral("--version")}, 0, ZELVANTO_PROJECT_VERSION, ""},
+        {"zelvanto-servicio", {QStringLiteral("--help")}, 0, "Uso: zelvanto-servicio --enviar", ""},
+        // Without a desktop, nothing is no mode.
+        {"zelvanto-servicio", {}, 2, "", "Uso: zelvanto-servicio --enviar"},
+        {"zelvanto-servicio", {QStringLiteral("--otra")}, 2, "", "Unknown option 'otra'."},
     };
     for (const Caso& c : casos) {
         QProcess p;
-        p.start(kBin + QStringLiteral("/zelvanto"), c.argumentos);
+        p.start(kBin + u'/' + QString::fromLatin1(c.programa), c.argumentos);
         ASSERT_TRUE(p.waitForFinished(30000));
-        const QString quien = c.argumentos.join(u' ');
+        const QString quien = QString::fromLatin1(c.programa) + u' ' + c.argumentos.join(u' ');
         EXPECT_EQ(p.exitCode(), c.codigo) << quien.toStdString();
         const QString salida = QString::fromUtf8(p.readAllStandardOutput());
         const QString error = QString::fromUtf8(p.readAllStandardError());
@@ -216,5 +227,18 @@ TEST(LineaDeOrdenes, UnModoPorEjecucionYLoDemasEsUnError)
         EXPECT_EQ(salida.left(inicioSalida.size()), inicioSalida) << quien.toStdString();
         EXPECT_EQ(error.left(inicioError.size()), inicioError) << quien.toStdString();
         EXPECT_EQ(salida.isEmpty(), c.salida[0] == '\0') << quien.toStdString();
+    }
+}
+
+// A shop's server runs the headless program with no desktop libraries installed.
+TEST(LineaDeOrdenes, ElProgramaSinVentanaNoEnlazaNadaDelEscritorio)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {kBin + QStringLiteral("/zelvanto-servicio")});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString bibliotecas = QString::fromUtf8(ldd.readAllStandardOutput());
+    ASSERT_TRUE(bibliotecas.contains(QStringLiteral("libQt6Core"))) << bibliotecas.toStdString();
+    for (const char* escritorio : {"libQt6Widgets", "libQt6Gui", "libX11", "libxcb", "libGL", "libQt6Network"}) {
+        EXPECT_FALSE(bibliotecas.contains(QString::fromLatin1(escritorio))) << escritorio;
     }
 }
