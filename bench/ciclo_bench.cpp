@@ -12,6 +12,7 @@
 #include "notify/EnviadorCorreo.h"
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
+#include "platform/LocaleUtf8.h"
 #include "support/BasculaContada.h"
 
 #include <sys/resource.h>
@@ -53,6 +54,7 @@ long picoKiB()
 int main(int argc, char** argv)
 {
     const QCoreApplication app(argc, argv);
+    zelvanto::AseguraCaracteresUtf8();
     const QStringList a = QCoreApplication::arguments();
     if (a.size() != 3 || (a[2] != QStringLiteral("libres") && a[2] != QStringLiteral("clasificadores"))) {
         std::fputs("uso: ciclo_bench DIR libres|clasificadores\n", stderr);
@@ -63,9 +65,10 @@ int main(int argc, char** argv)
     QDir::setCurrent(o.trabajo);
     Silencio s;
     const RutasDravonquil rutas(o.raiz);
-    Bitacora bitacora(rutas, FormatosRegionales(), CodigoAnsi::delSistema());
-    Configuracion configuracion(s, bitacora,
-                                ClaveInstalacion(QDir(carpeta).absoluteFilePath(QStringLiteral("../Zelvanto.key"))));
+    const CodigoAnsi codigo = CodigoAnsi::delEntorno();
+    Bitacora bitacora(rutas, FormatosRegionales(), codigo);
+    Configuracion configuracion(
+        s, bitacora, codigo, ClaveInstalacion(QDir(carpeta).absoluteFilePath(QStringLiteral("../Zelvanto.key"))), {});
     configuracion.CargaConexiones(o.comun);
     if (!configuracion.CargaConfiguracion()) {
         return 1;

@@ -8,6 +8,8 @@
 #include "db/Conexion.h"
 #include "db/Consulta.h"
 #include "db/Transaccion.h"
+#include "platform/CodigoAnsi.h"
+#include "platform/LocaleUtf8.h"
 #include "sesion/Conexiones.h"
 
 #include <QCoreApplication>
@@ -47,7 +49,9 @@ bool tiene(const QString& almacen, const QByteArray& clave, const QByteArray& pr
 int main(int argc, char** argv)
 {
     const QCoreApplication app(argc, argv);
+    zelvanto::AseguraCaracteresUtf8();
     const QStringList a = QCoreApplication::arguments();
+    const CodigoAnsi codigo = CodigoAnsi::delEntorno();
     bool ok = false;
     const int veces = a.size() > 5 ? a[4].toInt(&ok) : 0;
     if (!ok || veces < 1) {
@@ -56,7 +60,7 @@ int main(int argc, char** argv)
     }
     const QStringList almacenes = a.mid(5);
     try {
-        Conexion c;
+        Conexion c(QStringLiteral("latencia"), codigo);
         c.baseDatos = a[1];
         c.parametros = {QStringLiteral("user_name=") + qEnvironmentVariable("ISC_USER"),
                         QStringLiteral("password=") + qEnvironmentVariable("ISC_PASSWORD"),

@@ -7,6 +7,8 @@
 #include "db/Consulta.h"
 #include "db/Transaccion.h"
 #include "dispatch/SentenciasArticulos.h"
+#include "platform/CodigoAnsi.h"
+#include "platform/LocaleUtf8.h"
 #include "sesion/Conexiones.h"
 
 #include <QCoreApplication>
@@ -20,14 +22,16 @@ using namespace zelvanto;
 int main(int argc, char** argv)
 {
     const QCoreApplication app(argc, argv);
+    zelvanto::AseguraCaracteresUtf8();
     const QStringList a = QCoreApplication::arguments();
+    const CodigoAnsi codigo = CodigoAnsi::delEntorno();
     if (a.size() != 4 || (a[2] != QStringLiteral("libres") && a[2] != QStringLiteral("clasificadores"))) {
         std::fputs("uso: piso_bench DB libres|clasificadores ROL\n", stderr);
         return 2;
     }
     const bool clasificadores = a[2] == QStringLiteral("clasificadores");
     try {
-        Conexion c;
+        Conexion c(QStringLiteral("piso"), codigo);
         c.baseDatos = a[1];
         c.parametros = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=None")};
         c.abre();

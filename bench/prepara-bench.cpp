@@ -10,6 +10,7 @@
 #include "fixtures/BaseMicrosip.h"
 #include "fixtures/Demo.h"
 #include "fixtures/SentenciasReferencia.h"
+#include "platform/LocaleUtf8.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,6 +37,7 @@ QString instala(const QString& carpeta, const QString& clave)
 int main(int argc, char** argv)
 {
     const QCoreApplication app(argc, argv);
+    zelvanto::AseguraCaracteresUtf8();
     const QStringList a = QCoreApplication::arguments();
     if (a.size() == 4 && a[1] == QStringLiteral("--sentencia")) {
         QString texto = SentenciaArticulosReferencia(a[2] == QStringLiteral("clasificadores")).join(u'\n');

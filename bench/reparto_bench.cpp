@@ -7,6 +7,8 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/LineaArticulo.h"
 #include "fixtures/Demo.h"
+#include "platform/CodigoAnsi.h"
+#include "platform/LocaleUtf8.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +24,7 @@ using namespace zelvanto;
 int main(int argc, char** argv)
 {
     const QCoreApplication app(argc, argv);
+    zelvanto::AseguraCaracteresUtf8();
     const QStringList a = QCoreApplication::arguments();
     bool ok = false;
     const int articulos = a.size() > 3 ? a[2].toInt(&ok) : 0;
@@ -37,7 +40,8 @@ int main(int argc, char** argv)
         QDir().mkpath(trabajo);
         qputenv("DRAVONQUIL_ROOT", QFile::encodeName(raiz));
 
-        ArchivoDeLineas items(raiz + QStringLiteral("/Zelvanto/dibalscopItems2.Txt"));
+        const CodigoAnsi codigo = CodigoAnsi::delEntorno();
+        ArchivoDeLineas items(raiz + QStringLiteral("/Zelvanto/dibalscopItems2.Txt"), codigo);
         const QString caducidad = QStringLiteral("25/12/2026");
         for (int i = 1; i <= articulos; ++i) {
             ArticuloBascula art;

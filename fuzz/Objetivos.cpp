@@ -9,6 +9,7 @@
 #include "dispatch/ArchivoIntercambio.h"
 #include "notify/CorreoError.h"
 #include "platform/ArchivoIni.h"
+#include "platform/CodigoAnsi.h"
 #include "platform/Proteccion.h"
 
 #include <QByteArray>
@@ -22,6 +23,13 @@
 namespace zelvanto::fuzz {
 
 namespace {
+
+// The code page the program uses unless told otherwise.
+const CodigoAnsi& codigo()
+{
+    static const CodigoAnsi windows1252(QStringLiteral("WINDOWS-1252"));
+    return windows1252;
+}
 
 // An invariant the reader must keep whatever it is given: a broken one is a finding.
 void exige(bool condicion)
@@ -59,7 +67,7 @@ QString escribe(const QString& nombre, const QByteArray& contenido)
 int Ini(const uint8_t* datos, size_t largo)
 {
     try {
-        const ArchivoIni ini(escribe(QStringLiteral("Zelvanto.ini"), bytes(datos, largo)));
+        const ArchivoIni ini(escribe(QStringLiteral("Zelvanto.ini"), bytes(datos, largo)), codigo());
         for (const QString& seccion : ini.secciones()) {
             for (const QString& clave : ini.claves(seccion)) {
                 ini.lee(seccion, clave);
@@ -80,7 +88,7 @@ std::vector<EntradaConexion> conexionesDe(const QString& archivo, const QString&
     QFile::remove(carpeta() + QStringLiteral("/Microsip/") + otro);
     escribe(QStringLiteral("Microsip/") + archivo, bytes(datos, largo));
     try {
-        return LeeConexionesMicrosip(carpeta());
+        return LeeConexionesMicrosip(carpeta(), codigo());
     } catch (const std::runtime_error&) {
         return {};  // not XML, too deep or too large: a clear error
     }
@@ -122,7 +130,7 @@ int Basculas(const uint8_t* datos, size_t largo)
 
 int Resultados(const uint8_t* datos, size_t largo)
 {
-    const auto linea = LeePrimeraLinea(escribe(QStringLiteral("dibalscopResults.Txt"), bytes(datos, largo)));
+    const auto linea = LeePrimeraLinea(escribe(QStringLiteral("dibalscopResults.Txt"), bytes(datos, largo)), codigo());
     exige(linea.has_value() && !linea->contains(u'\r') && !linea->contains(u'\n'));
     return 0;
 }

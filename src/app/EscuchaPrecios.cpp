@@ -105,7 +105,8 @@ void EscuchaPrecios::abre(bool avisa)
     std::unique_ptr<EscuchaEvento> nueva;
     try {
         nueva = std::make_unique<EscuchaEvento>(
-            conexiones_.DBB, ParametrosEventos(conexiones_.credenciales), QStringList{kEvento, kLatido},
+            conexiones_.codigo(), conexiones_.DBB, ParametrosEventos(conexiones_.credenciales),
+            QStringList{kEvento, kLatido},
             [this, generacion](int evento, unsigned) {
                 if (evento == kIndiceLatido) {
                     ++latidosRecibidos_;

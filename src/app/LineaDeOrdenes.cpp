@@ -2,6 +2,7 @@
 
 #include "app/ModoEnviar.h"
 #include "app/ModoServicio.h"
+#include "platform/LocaleUtf8.h"
 #include "platform/Version.h"
 
 #include <QCommandLineParser>
@@ -54,6 +55,7 @@ void escribeUso(std::FILE* salida, Programa programa)
 int EjecutaSinVentana(int& argc, char** argv, Programa programa)
 {
     const QCoreApplication app(argc, argv);
+    AseguraCaracteresUtf8();
     // Numbers are written with "." for decimals and "," for thousands whatever the user's region.
     QLocale::setDefault(QLocale::c());
 

@@ -15,12 +15,11 @@ int EjecutaEnviar()
     VentanaConsola ventana(mensajes);
     // Settings of this machine (code page, date format) are read inside: a bad one is reported.
     try {
-        const RutasDravonquil rutas = RutasDravonquil::delEntorno();
-        const FormatosRegionales formatos = FormatosRegionales::delSistema();
-        Bitacora bitacora(rutas, formatos, CodigoAnsi::delSistema());
+        const AjustesEquipo equipo = AjustesEquipo::delEntorno();
+        Bitacora bitacora(equipo.rutas, equipo.formatos, equipo.codigo);
         Dibalscop bascula;
-        Orquestador orquestador({mensajes, log, ventana, bitacora, bascula, rutas, formatos,
-                                 ClaveInstalacion::delEntorno(), Despliegue::delEntorno().passwordPorOmision()});
+        Orquestador orquestador(
+            {mensajes, log, ventana, bitacora, bascula, equipo, Despliegue::delEntorno(equipo).passwordPorOmision()});
         // A schema the version check refused has no installer here: its message stands, no cycle.
         if (orquestador.cargaConfiguracion() != Arranque::Lista) {
             return kSalidaCargaFallida;

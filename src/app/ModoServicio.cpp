@@ -24,14 +24,12 @@ int EjecutaServicio()
     try {
         // Before any thread exists: they all inherit the blocked signals.
         SenalesTerminacion senales;
-        const RutasDravonquil rutas = RutasDravonquil::delEntorno();
-        const FormatosRegionales formatos = FormatosRegionales::delSistema();
+        const AjustesEquipo equipo = AjustesEquipo::delEntorno();
         const TiemposEscucha tiempos = TiemposEscucha::delEntorno();
-        Bitacora bitacora(rutas, formatos, CodigoAnsi::delSistema());
+        Bitacora bitacora(equipo.rutas, equipo.formatos, equipo.codigo);
         Dibalscop bascula;
-        Orquestador orquestador({mensajes, log, ventana, bitacora, bascula, rutas, formatos,
-                                 ClaveInstalacion::delEntorno(), Despliegue::delEntorno().passwordPorOmision(),
-                                 tiempos});
+        Orquestador orquestador({mensajes, log, ventana, bitacora, bascula, equipo,
+                                 Despliegue::delEntorno(equipo).passwordPorOmision(), tiempos});
         QEventLoop bucle;
 
         // A signal is read between two steps of the loop, so a running cycle always finishes first.
@@ -58,7 +56,7 @@ int EjecutaServicio()
         const auto arranca = [&] {
             Arranque arranque = Arranque::SinConfigurar;
             try {
-                arranque = orquestador.cargaConfiguracion(CarpetaDatosComunes(), ArbolSinEmpresa::Omite);
+                arranque = orquestador.cargaConfiguracion(ArbolSinEmpresa::Omite);
             } catch (const std::exception& e) {
                 MuestraError(mensajes, e);
             }

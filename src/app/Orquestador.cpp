@@ -33,12 +33,12 @@ Orquestador::Orquestador(Partes p, QObject* padre)
     : QObject(padre),
       mensajes_(p.mensajes),
       ventana_(p.ventana),
-      clave_(std::move(p.clave)),
-      configuracion_(p.mensajes, p.bitacora, clave_, std::move(p.passwordPorOmision)),
-      correo_([this] { return LeeAjustesCorreo(configuracion_.registro); }, clave_, p.log, p.mensajes, p.rutas,
-              [this] { return configuracion_.vCorreoRem; }, p.espera),
-      ciclo_(configuracion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, p.rutas, p.formatos,
-             &QDate::currentDate, p.espera),
+      equipo_(p.equipo),
+      configuracion_(p.mensajes, p.bitacora, equipo_.codigo, equipo_.clave, std::move(p.passwordPorOmision)),
+      correo_([this] { return LeeAjustesCorreo(configuracion_.registro); }, equipo_.clave, p.log, p.mensajes,
+              equipo_.rutas, [this] { return configuracion_.vCorreoRem; }, equipo_.caCorreo, p.espera),
+      ciclo_(configuracion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, equipo_.rutas,
+             equipo_.formatos, &QDate::currentDate, p.espera),
       escucha_(configuracion_.conexiones, p.mensajes, p.bitacora, ciclo_, p.tiempos)
 {
     tVenta_.setInterval(kIntervaloVentaMs);
@@ -50,9 +50,9 @@ Orquestador::Orquestador(Partes p, QObject* padre)
 
 Orquestador::~Orquestador() = default;
 
-Arranque Orquestador::cargaConfiguracion(const QString& carpetaComun, ArbolSinEmpresa arbol)
+Arranque Orquestador::cargaConfiguracion(ArbolSinEmpresa arbol)
 {
-    configuracion_.CargaConexiones(carpetaComun);
+    configuracion_.CargaConexiones(equipo_.carpetaComun);
     const CargaInicial carga = configuracion_.CargaArchivo();
     if (!carga.archivo) {
         return Arranque::SinConfigurar;
@@ -113,7 +113,7 @@ FinGuardar Orquestador::bSaveClick(const TextosPagina& textos, PuertaAcceso& acc
         fin.destino = v.destino;
         return fin;
     }
-    const Guardado g = GuardaConfiguracion(configuracion_, textos, mensajes_, acceso, clave_);
+    const Guardado g = GuardaConfiguracion(configuracion_, textos, mensajes_, acceso, equipo_.clave);
     switch (g.fin) {
         case Guardado::Fin::SinAcceso:
         case Guardado::Fin::Incompleta:

@@ -6,6 +6,7 @@
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/CicloEnvio.h"
 #include "notify/CorreoError.h"
+#include "platform/AjustesEquipo.h"
 
 #include <QObject>
 #include <QTimer>
@@ -74,9 +75,8 @@ public:
         VentanaPrincipal& ventana;
         Bitacora& bitacora;
         BibliotecaBascula& bascula;
-        RutasDravonquil rutas;
-        FormatosRegionales formatos;
-        ClaveInstalacion clave;
+        // This machine's settings; they outlive the orchestrator.
+        const AjustesEquipo& equipo;
         QString passwordPorOmision;
         TiemposEscucha tiempos = {};
         // Where the scale library and the mail server are waited for; none: where they are called.
@@ -95,8 +95,7 @@ public:
     // The start-up load: the Microsip connections, the settings file and the saved company (with
     // the installer when its schema is not ready), then the settings tree. Failures other than a
     // missing file throw.
-    Arranque cargaConfiguracion(const QString& carpetaComun = CarpetaDatosComunes(),
-                                ArbolSinEmpresa arbol = ArbolSinEmpresa::Lee);
+    Arranque cargaConfiguracion(ArbolSinEmpresa arbol = ArbolSinEmpresa::Lee);
     // The companies of the selected connection, with the wait cursor.
     void conectaServidor();
     // Selects a company by its name and connects it; the listener follows it.
@@ -126,7 +125,7 @@ private:
 
     Mensajes& mensajes_;
     VentanaPrincipal& ventana_;
-    ClaveInstalacion clave_;
+    const AjustesEquipo& equipo_;
     Configuracion configuracion_;
     CorreoError correo_;
     CicloEnvio ciclo_;

@@ -24,13 +24,13 @@ bool interruptor(RegistroDvq& registro, const QString& nombre)
 
 }  // namespace
 
-std::optional<AjustesServidor> LeeAjustesServidor(const QString& archivo, const ClaveInstalacion& clave,
-                                                  const QString& passwordPorOmision)
+std::optional<AjustesServidor> LeeAjustesServidor(const QString& archivo, const CodigoAnsi& codigo,
+                                                  const ClaveInstalacion& clave, const QString& passwordPorOmision)
 {
     if (!QFile::exists(archivo)) {
         return std::nullopt;
     }
-    const ArchivoIni ini(archivo);
+    const ArchivoIni ini(archivo, codigo);
     AjustesServidor a;
     a.usuario = ini.lee(kSeccion, QStringLiteral("usuario"), QStringLiteral("DVQ_SYNC_USER"));
     a.password = clave.recuperaDeBase64(ini.lee(kSeccion, QStringLiteral("passdb")));

@@ -9,6 +9,7 @@
 namespace zelvanto {
 
 class ClaveInstalacion;
+class CodigoAnsi;
 class RegistroDvq;
 
 // The "servidor" section of Zelvanto.ini: how to reach the company, with the password opened.
@@ -21,8 +22,8 @@ struct AjustesServidor {
 
 // Reads the settings file; nothing when it does not exist. A missing password falls back to the
 // Base64 "password" key, then to the deployment's default.
-std::optional<AjustesServidor> LeeAjustesServidor(const QString& archivo, const ClaveInstalacion& clave,
-                                                  const QString& passwordPorOmision);
+std::optional<AjustesServidor> LeeAjustesServidor(const QString& archivo, const CodigoAnsi& codigo,
+                                                  const ClaveInstalacion& clave, const QString& passwordPorOmision);
 
 // The settings the configuration page keeps in the settings tree of the company.
 struct AjustesGuardados {

@@ -13,11 +13,12 @@ bool BasculaCompleta(const FilaBascula& fila)
     return fila.RxPort.value_or(0) != 0 && !fila.IpAddress.isEmpty();
 }
 
-void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>& filas, bool mostrarVentana)
+void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>& filas, bool mostrarVentana,
+                            const CodigoAnsi& codigo)
 {
     // Built from nothing: no section of the old file survives, as when it is deleted first; the
     // old file stays whole until the new one replaces it.
-    ArchivoIni ini(ruta, ArchivoIni::Inicio::Vacio);
+    ArchivoIni ini(ruta, codigo, ArchivoIni::Inicio::Vacio);
     ini.ponValor(kConfig, QStringLiteral("scales"), QString::number(filas.size()));
     ini.ponValor(kConfig, QStringLiteral("showWindow"), mostrarVentana ? QStringLiteral("1") : QStringLiteral("0"));
     ini.ponValor(kConfig, QStringLiteral("closeTime"), QStringLiteral("2"));

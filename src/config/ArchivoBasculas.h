@@ -8,12 +8,15 @@
 
 namespace zelvanto {
 
+class CodigoAnsi;
+
 // A row the scale library can use: an address and a port other than 0.
 bool BasculaCompleta(const FilaBascula& fila);
 
 // The scale file the scale library reads: "config" (scales, showWindow, closeTime), then one
 // section per row, scale01..scale09 then scale10 onward, numbered by position. A new file replaces
 // the old one whole.
-void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>& filas, bool mostrarVentana);
+void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>& filas, bool mostrarVentana,
+                            const CodigoAnsi& codigo);
 
 }  // namespace zelvanto

@@ -100,10 +100,10 @@ std::vector<EntradaConexion> desdeProgramData(const QString& ruta)
     return lista;
 }
 
-std::vector<EntradaConexion> desdeRegistro(const QString& ruta)
+std::vector<EntradaConexion> desdeRegistro(const QString& ruta, const CodigoAnsi& codigo)
 {
     std::vector<EntradaConexion> lista;
-    const ArchivoIni registro(ruta);
+    const ArchivoIni registro(ruta, codigo);
     if (!registro.existe()) {
         return lista;
     }
@@ -121,18 +121,11 @@ std::vector<EntradaConexion> desdeRegistro(const QString& ruta)
 
 }  // namespace
 
-QString CarpetaDatosComunes()
-{
-    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    const QString primera = dirs.section(u':', 0, 0);
-    return primera.isEmpty() ? QStringLiteral("/etc/xdg") : primera;
-}
-
-std::vector<EntradaConexion> LeeConexionesMicrosip(const QString& carpetaComun)
+std::vector<EntradaConexion> LeeConexionesMicrosip(const QString& carpetaComun, const CodigoAnsi& codigo)
 {
     std::vector<EntradaConexion> lista = desdeProgramData(carpetaComun + QStringLiteral("/Microsip/ProgramData.xml"));
     if (lista.empty()) {
-        lista = desdeRegistro(carpetaComun + QStringLiteral("/Microsip/Conexiones.ini"));
+        lista = desdeRegistro(carpetaComun + QStringLiteral("/Microsip/Conexiones.ini"), codigo);
     }
     std::stable_sort(lista.begin(), lista.end(), [](const EntradaConexion& a, const EntradaConexion& b) {
         return QString::compare(a.nombre, b.nombre, Qt::CaseInsensitive) < 0;

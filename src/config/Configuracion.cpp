@@ -25,8 +25,9 @@ int buscaSinMayusculas(const QStringList& lista, const QString& texto)
 
 }  // namespace
 
-Configuracion::Configuracion(Mensajes& mensajes, Bitacora& bitacora, ClaveInstalacion clave, QString passwordPorOmision)
-    : conexiones(mensajes),
+Configuracion::Configuracion(Mensajes& mensajes, Bitacora& bitacora, const CodigoAnsi& codigo, ClaveInstalacion clave,
+                             QString passwordPorOmision)
+    : conexiones(mensajes, codigo),
       verificador(conexiones, registro),
       mensajes_(mensajes),
       bitacora_(bitacora),
@@ -59,7 +60,7 @@ void Configuracion::CargaConexiones(const QString& carpetaComun)
 {
     vConexiones.clear();
     vConexionesIndice = -1;
-    vConexiones = LeeConexionesMicrosip(carpetaComun);
+    vConexiones = LeeConexionesMicrosip(carpetaComun, conexiones.codigo());
     if (!vConexiones.empty()) {
         vConexionesIndice = 0;
     }
@@ -190,7 +191,8 @@ CargaInicial Configuracion::CargaArchivo()
 {
     CargaInicial r;
     conexiones.LocalDB.cierra();
-    const std::optional<AjustesServidor> a = LeeAjustesServidor(kArchivo, clave_, passwordPorOmision_);
+    const std::optional<AjustesServidor> a =
+        LeeAjustesServidor(kArchivo, conexiones.codigo(), clave_, passwordPorOmision_);
     if (!a) {
         bitacora_.Log(QStringLiteral("\r\nCrear archivo log."));
         return r;

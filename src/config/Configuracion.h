@@ -43,8 +43,9 @@ struct CargaInicial {
 // company session. The stored settings are values read by the functions of AjustesGuardados.h.
 class Configuracion {
 public:
-    Configuracion(Mensajes& mensajes, Bitacora& bitacora, ClaveInstalacion clave = ClaveInstalacion::delEntorno(),
-                  QString passwordPorOmision = {});
+    // Database and file text in `codigo`, which outlives it.
+    Configuracion(Mensajes& mensajes, Bitacora& bitacora, const CodigoAnsi& codigo, ClaveInstalacion clave,
+                  QString passwordPorOmision);
 
     Conexiones conexiones;
     RegistroDvq registro{conexiones};
@@ -90,7 +91,7 @@ public:
     // the saved company did not open.
     bool CargaConfiguracion();
     void CargaCorreo(const AjustesCorreo& a);
-    void CargaConexiones(const QString& carpetaComun = CarpetaDatosComunes());
+    void CargaConexiones(const QString& carpetaComun);
     void CargaEmpresas();
     EmpresaConectada ConectaEmpresa();
     void CargaListas();

@@ -112,7 +112,7 @@ Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Men
     for (const CampoDelArbol& campo : campos) {
         // The password is stored as UTF-8 before it is protected; the rest in the code page.
         const qsizetype largo = &campo.valor == &c.edPass ? campo.valor.toUtf8().size()
-                                                          : CodigoAnsi::delSistema().codifica(campo.valor).size();
+                                                          : c.conexiones.codigo().codifica(campo.valor).size();
         if (largo > campo.maximo) {
             return para(QStringLiteral("El valor de \"%1\" es demasiado largo: caben %2 caracteres y tiene %3.")
                             .arg(QString::fromUtf8(campo.etiqueta))
@@ -149,7 +149,7 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
     const std::pair<QString, std::function<void()>> pasos[] = {
         {kArchivoIni,
          [&] {
-             ArchivoIni ini(kArchivoIni);
+             ArchivoIni ini(kArchivoIni, cx.codigo());
              const QString s = QStringLiteral("servidor");
              ini.ponValor(s, QStringLiteral("usuario"), cx.credenciales.usuario);
              ini.ponValor(s, QStringLiteral("conexion"), conexion);
@@ -157,7 +157,7 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
              ini.ponValor(s, QStringLiteral("db_empresa"), textos.empresa);
              ini.guarda();
          }},
-        {kArchivoBasculas, [&] { EscribeArchivoBasculas(kArchivoBasculas, c.mBasculas, c.chkVentana); }},
+        {kArchivoBasculas, [&] { EscribeArchivoBasculas(kArchivoBasculas, c.mBasculas, c.chkVentana, cx.codigo()); }},
         {QStringLiteral("la lista de precio y el rol de clave"),
          [&] {
              cx.IniciaTransacciones();

@@ -47,7 +47,7 @@ void agregaLineas(IXpbBuilder* dpb, ThrowStatusWrapper* st, const QStringList& l
 
 }  // namespace
 
-Conexion::Conexion(QString nombre) : nombre_(std::move(nombre)) {}
+Conexion::Conexion(QString nombre, const CodigoAnsi& codigo) : nombre_(std::move(nombre)), codigo_(codigo) {}
 
 Conexion::~Conexion()
 {
@@ -56,7 +56,7 @@ Conexion::~Conexion()
 
 std::vector<unsigned char> Conexion::dpb() const
 {
-    return fb::llama([&](ThrowStatusWrapper* st) {
+    return fb::llama(codigo_, [&](ThrowStatusWrapper* st) {
         const fb::Desechable<IXpbBuilder> b(fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
         agregaLineas(b.get(), st, parametros);
         const unsigned char* p = b->getBuffer(st);
@@ -69,7 +69,7 @@ void Conexion::abre()
     cierra();
     const std::vector<unsigned char> bytes = dpb();
     const QByteArray ruta = baseDatos.toUtf8();
-    attachment_.pon(fb::llama([&](ThrowStatusWrapper* st) {
+    attachment_.pon(fb::llama(codigo_, [&](ThrowStatusWrapper* st) {
         const fb::Contado<IProvider> proveedor(fb::master()->getDispatcher());
         return proveedor->attachDatabase(st, ruta.constData(), static_cast<unsigned>(bytes.size()), bytes.data());
     }));
@@ -81,7 +81,7 @@ bool Conexion::responde() const noexcept
         return false;
     }
     try {
-        fb::llama([&](ThrowStatusWrapper* st) { attachment_->ping(st); });
+        fb::llama(codigo_, [&](ThrowStatusWrapper* st) { attachment_->ping(st); });
         return true;
     } catch (...) {
         return false;
@@ -92,7 +92,7 @@ void Conexion::creaBaseDatos(int tamanoPagina)
 {
     cierra();
     const QByteArray ruta = baseDatos.toUtf8();
-    attachment_.pon(fb::llama([&](ThrowStatusWrapper* st) {
+    attachment_.pon(fb::llama(codigo_, [&](ThrowStatusWrapper* st) {
         const fb::Desechable<IXpbBuilder> b(fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
         agregaLineas(b.get(), st, parametros);
         b->insertInt(st, isc_dpb_sql_dialect, dialecto);

@@ -9,6 +9,7 @@
 
 namespace zelvanto {
 
+class CodigoAnsi;
 class Transaccion;
 class Consulta;
 
@@ -17,12 +18,14 @@ class Consulta;
 // its default transactions. Closing rolls back its open transactions.
 class Conexion {
 public:
-    explicit Conexion(QString nombre = {});
+    // Database text travels in `codigo`, which outlives the connection.
+    Conexion(QString nombre, const CodigoAnsi& codigo);
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
 
     const QString& nombre() const { return nombre_; }
+    const CodigoAnsi& codigo() const { return codigo_; }
 
     QString baseDatos;
     QStringList parametros;
@@ -57,6 +60,7 @@ private:
     void transaccionTerminada(Transaccion& t) noexcept;
 
     QString nombre_;
+    const CodigoAnsi& codigo_;
     fb::Abierto<Firebird::IAttachment, fb::Desconecta> attachment_;
     std::vector<Transaccion*> transacciones_;
     std::vector<Consulta*> consultas_;

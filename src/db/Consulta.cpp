@@ -93,13 +93,13 @@ void Consulta::prepara()
         }
         transaccion_.inicia();
     }
-    const QByteArray bytes = CodigoAnsi::delSistema().codifica(sqlPosicional_);
+    const QByteArray bytes = conexion_.codigo().codifica(sqlPosicional_);
     // Everything is built in locals and kept only once whole: a failure half-way leaves nothing
     // prepared.
     fb::Contado<IStatement> nueva;
     fb::Contado<IMessageMetadata> salida;
     std::vector<Columna> columnas;
-    fb::llama([&](ThrowStatusWrapper* st) {
+    fb::llama(conexion_.codigo(), [&](ThrowStatusWrapper* st) {
         nueva.reset(conexion_.attachment()->prepare(st, transaccion_.handle(), static_cast<unsigned>(bytes.size()),
                                                     bytes.constData(), static_cast<unsigned>(conexion_.dialecto),
                                                     IStatement::PREPARE_PREFETCH_METADATA));
@@ -201,9 +201,9 @@ void Consulta::ejecuta()
         throw std::runtime_error("La transacción no está activa");
     }
     prepara();
-    const CodigoAnsi& codigo = CodigoAnsi::delSistema();
+    const CodigoAnsi& codigo = conexion_.codigo();
     bool dejaCursor = false;
-    fb::llama([&](ThrowStatusWrapper* st) {
+    fb::llama(conexion_.codigo(), [&](ThrowStatusWrapper* st) {
         const fb::Contado<IMessageMetadata> metaEntrada(sentencia_->getInputMetadata(st));
         const unsigned n = metaEntrada->getCount(st);
         if (n != static_cast<unsigned>(nombresParametros_.size())) {
@@ -271,8 +271,9 @@ void Consulta::siguiente()
         eof_ = true;
         return;
     }
-    fb::llama(
-        [&](ThrowStatusWrapper* st) { eof_ = cursor_->fetchNext(st, bufferSalida_.data()) != IStatus::RESULT_OK; });
+    fb::llama(conexion_.codigo(), [&](ThrowStatusWrapper* st) {
+        eof_ = cursor_->fetchNext(st, bufferSalida_.data()) != IStatus::RESULT_OK;
+    });
     if (!eof_) {
         leeFila(bufferSalida_.data());
     }
@@ -288,7 +289,8 @@ void Consulta::cierra()
 bool Consulta::esDDL()
 {
     prepara();
-    return fb::llama([&](ThrowStatusWrapper* st) { return sentencia_->getType(st) == isc_info_sql_stmt_ddl; });
+    return fb::llama(conexion_.codigo(),
+                     [&](ThrowStatusWrapper* st) { return sentencia_->getType(st) == isc_info_sql_stmt_ddl; });
 }
 
 void Consulta::abandonaCursor() noexcept
@@ -395,7 +397,7 @@ QString Consulta::texto(int i) const
     const Columna& c = columnas_[static_cast<size_t>(i)];
     switch (c.clase) {
         case Clase::Texto:
-            return c.utf8 ? QString::fromUtf8(v.bytes) : CodigoAnsi::delSistema().decodifica(v.bytes);
+            return c.utf8 ? QString::fromUtf8(v.bytes) : conexion_.codigo().decodifica(v.bytes);
         case Clase::Entero:
             return DecimalCorto(v.entero, c.escala);
         case Clase::Real:

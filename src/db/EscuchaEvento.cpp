@@ -28,14 +28,14 @@ constexpr unsigned char kVersionBloque = 1;  // EPB_version1
 constexpr std::chrono::seconds kEsperaPrimeraEntrega{10};
 
 // The event parameter block: a version byte, then each name by its length, with a count of zero.
-std::vector<unsigned char> bloqueDe(const QStringList& eventos)
+std::vector<unsigned char> bloqueDe(const QStringList& eventos, const CodigoAnsi& codigo)
 {
     if (eventos.isEmpty() || eventos.size() > kMaximoEventos) {
         throw std::invalid_argument("Se espera de 1 a 15 eventos");
     }
     std::vector<unsigned char> bloque{kVersionBloque};
     for (const QString& evento : eventos) {
-        const QByteArray nombre = CodigoAnsi::delSistema().codifica(evento);
+        const QByteArray nombre = codigo.codifica(evento);
         if (nombre.isEmpty() || nombre.size() > 255) {
             throw std::invalid_argument("Nombre de evento no válido: " + evento.toStdString());
         }
@@ -49,7 +49,7 @@ std::vector<unsigned char> bloqueDe(const QStringList& eventos)
 }  // namespace
 
 struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, ThrowStatusWrapper> {
-    Conexion conexion{QStringLiteral("eventos")};
+    Conexion conexion;
     Aviso aviso;
     Perdido perdido;
     // The event block the server compares counts against, and the counts it last delivered.
@@ -73,7 +73,7 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
     QString motivoPerdida;
     std::thread hilo;
 
-    Estado() = default;
+    explicit Estado(const CodigoAnsi& codigo) : conexion(QStringLiteral("eventos"), codigo) {}
     Estado(const Estado&) = delete;
     Estado& operator=(const Estado&) = delete;
     ~Estado() override = default;
@@ -115,7 +115,7 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
             registro.abandona();
             soltando = false;
         }
-        registro.pon(fb::llama([&](ThrowStatusWrapper* st) {
+        registro.pon(fb::llama(conexion.codigo(), [&](ThrowStatusWrapper* st) {
             return conexion.attachment()->queEvents(st, this, static_cast<unsigned>(bloque.size()), bloque.data());
         }));
     }
@@ -205,28 +205,28 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
 
 void PublicaEvento(Conexion& conexion, const QString& evento)
 {
-    QByteArray nombre = CodigoAnsi::delSistema().codifica(evento);
+    QByteArray nombre = conexion.codigo().codifica(evento);
     nombre.replace('\'', "''");
     const QByteArray sql = "EXECUTE BLOCK AS BEGIN POST_EVENT '" + nombre + "'; END";
     Transaccion t(conexion, QStringLiteral("evento"));
     t.parametros = {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
                     QStringLiteral("rec_version")};
     t.inicia();
-    fb::llama([&](ThrowStatusWrapper* st) {
+    fb::llama(conexion.codigo(), [&](ThrowStatusWrapper* st) {
         conexion.attachment()->execute(st, t.handle(), 0, sql.constData(), static_cast<unsigned>(conexion.dialecto),
                                        nullptr, nullptr, nullptr, nullptr);
     });
     t.confirma();
 }
 
-EscuchaEvento::EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QStringList& eventos,
-                             Aviso aviso, Perdido perdido)
-    : estado_(std::make_unique<Estado>())
+EscuchaEvento::EscuchaEvento(const CodigoAnsi& codigo, const QString& baseDatos, const QStringList& parametros,
+                             const QStringList& eventos, Aviso aviso, Perdido perdido)
+    : estado_(std::make_unique<Estado>(codigo))
 {
     Estado& e = *estado_;
     e.aviso = std::move(aviso);
     e.perdido = std::move(perdido);
-    e.bloque = bloqueDe(eventos);
+    e.bloque = bloqueDe(eventos, codigo);
     e.resultado = e.bloque;
     e.cuantos = static_cast<int>(eventos.size());
     e.conexion.baseDatos = baseDatos;
@@ -279,7 +279,7 @@ bool EscuchaEvento::vivo()
     }
     // Not under the mutex: the client library may deliver on this thread while it waits.
     try {
-        fb::llama([&](ThrowStatusWrapper* st) { e.conexion.attachment()->ping(st); });
+        fb::llama(e.conexion.codigo(), [&](ThrowStatusWrapper* st) { e.conexion.attachment()->ping(st); });
         return true;
     } catch (const std::exception& error) {
         const std::lock_guard<std::mutex> candado(e.mutex);

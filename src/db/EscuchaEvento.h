@@ -8,6 +8,7 @@
 
 namespace zelvanto {
 
+class CodigoAnsi;
 class Conexion;
 
 // Posts an event from a transaction of its own on `conexion`, committed; throws FbError.
@@ -31,8 +32,9 @@ public:
     // Opens the attachment, registers, and returns once the server's first answer is in, so that
     // every post committed after it counts. Throws FbError when it cannot open or register, and
     // std::runtime_error when that answer does not come.
-    EscuchaEvento(const QString& baseDatos, const QStringList& parametros, const QStringList& eventos, Aviso aviso,
-                  Perdido perdido = {});
+    // Event names and database text in `codigo`, which outlives it.
+    EscuchaEvento(const CodigoAnsi& codigo, const QString& baseDatos, const QStringList& parametros,
+                  const QStringList& eventos, Aviso aviso, Perdido perdido = {});
     ~EscuchaEvento();
     EscuchaEvento(const EscuchaEvento&) = delete;
     EscuchaEvento& operator=(const EscuchaEvento&) = delete;

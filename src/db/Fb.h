@@ -40,16 +40,17 @@ using Contado = std::unique_ptr<T, Liberador<T>>;
 template <class T>
 using Desechable = std::unique_ptr<T, Desechador<T>>;
 
-// Runs one or more client calls with a throwing status and turns any failure into FbError.
+// Runs one or more client calls with a throwing status and turns any failure into FbError, whose
+// database text is read in `codigo`.
 template <class F>
-decltype(auto) llama(F&& f)
+decltype(auto) llama(const CodigoAnsi& codigo, F&& f)
 {
     const Desechable<Firebird::IStatus> estado(master()->getStatus());
     Firebird::ThrowStatusWrapper envoltura(estado.get());
     try {
         return std::forward<F>(f)(&envoltura);
     } catch (const Firebird::FbException& e) {
-        throw FbError::de(e.getStatus());
+        throw FbError::de(e.getStatus(), codigo);
     }
 }
 
@@ -62,7 +63,9 @@ void terminaOLibera(T* p, Fin fin) noexcept
         return;
     }
     try {
-        llama([&](Firebird::ThrowStatusWrapper* st) { fin(p, st); });
+        const Desechable<Firebird::IStatus> estado(master()->getStatus());
+        Firebird::ThrowStatusWrapper envoltura(estado.get());
+        fin(p, &envoltura);
     } catch (...) {
         p->release();
     }

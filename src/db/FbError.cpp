@@ -13,14 +13,14 @@ namespace zelvanto {
 namespace {
 
 // Server texts carry file names (UTF-8 here) and database text (ANSI).
-QString decodificaMensaje(const QByteArray& bytes)
+QString decodificaMensaje(const QByteArray& bytes, const CodigoAnsi& codigo)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString texto = utf8.decode(bytes);
     if (!utf8.hasError()) {
         return texto;
     }
-    return CodigoAnsi::delSistema().decodifica(bytes);
+    return codigo.decodifica(bytes);
 }
 
 }  // namespace
@@ -71,13 +71,13 @@ FbError::FbError(long codigo, const QString& mensaje, std::vector<long> codigos)
 {
 }
 
-FbError FbError::de(Firebird::IStatus* estado)
+FbError FbError::de(Firebird::IStatus* estado, const CodigoAnsi& codigo)
 {
-    long codigo = 0;
+    long primero = 0;
     std::vector<long> codigos;
     const ISC_STATUS* errores = estado->getErrors();
     if (errores != nullptr && errores[0] == isc_arg_gds) {
-        codigo = static_cast<long>(errores[1]);
+        primero = static_cast<long>(errores[1]);
     }
     // The vector is (kind, value) pairs, and a kind of its own for a C string given by length.
     for (const ISC_STATUS* p = errores; p != nullptr && *p != isc_arg_end;) {
@@ -93,7 +93,7 @@ FbError FbError::de(Firebird::IStatus* estado)
     while (bytes.endsWith('\n')) {
         bytes.chop(1);
     }
-    return {codigo, decodificaMensaje(bytes), std::move(codigos)};
+    return {primero, decodificaMensaje(bytes, codigo), std::move(codigos)};
 }
 
 }  // namespace zelvanto

@@ -13,13 +13,16 @@ class IStatus;
 
 namespace zelvanto {
 
+class CodigoAnsi;
+
 // A failure reported by the Firebird client: the first ISC status code and the server's text. Its
 // what() puts a sentence of ours before that text for the errors a shop meets.
 class FbError : public std::runtime_error {
 public:
     // `codigos`: every ISC code of the status vector, in order (the first alone when empty).
     FbError(long codigo, const QString& mensaje, std::vector<long> codigos = {});
-    static FbError de(Firebird::IStatus* estado);
+    // The status's codes and text; text that is not UTF-8 (database text) is read in `codigo`.
+    static FbError de(Firebird::IStatus* estado, const CodigoAnsi& codigo);
 
     long codigo() const { return codigo_; }
     const std::vector<long>& codigos() const { return codigos_; }

@@ -40,7 +40,7 @@ void ServicioUsuarios::ejecuta(unsigned char accion, bool conPassword) const
 {
     const QByteArray direccion =
         (servidor.isEmpty() ? QStringLiteral("service_mgr") : servidor + QStringLiteral(":service_mgr")).toUtf8();
-    fb::llama([&](ThrowStatusWrapper* st) {
+    fb::llama(codigo_, [&](ThrowStatusWrapper* st) {
         const fb::Desechable<IXpbBuilder> spb(fb::util()->getXpbBuilder(st, IXpbBuilder::SPB_ATTACH, nullptr, 0));
         spb->insertTag(st, isc_spb_utf8_filename);
         for (const QString& linea : parametros) {

@@ -44,7 +44,7 @@ Transaccion::~Transaccion()
 
 std::vector<unsigned char> Transaccion::tpb() const
 {
-    return fb::llama([&](ThrowStatusWrapper* st) {
+    return fb::llama(conexion_.codigo(), [&](ThrowStatusWrapper* st) {
         const fb::Desechable<IXpbBuilder> b(fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
         for (const QString& linea : parametros) {
             const QString nombre = linea.trimmed().toLower();
@@ -69,7 +69,7 @@ void Transaccion::inicia()
         throw std::runtime_error("La base de datos no está conectada");
     }
     const std::vector<unsigned char> bytes = tpb();
-    transaccion_.pon(fb::llama([&](ThrowStatusWrapper* st) {
+    transaccion_.pon(fb::llama(conexion_.codigo(), [&](ThrowStatusWrapper* st) {
         return conexion_.attachment()->startTransaction(st, static_cast<unsigned>(bytes.size()), bytes.data());
     }));
 }
@@ -80,7 +80,7 @@ void Transaccion::confirma()
         return;
     }
     conexion_.transaccionTerminada(*this);
-    fb::llama([&](ThrowStatusWrapper* st) { transaccion_->commit(st); });
+    fb::llama(conexion_.codigo(), [&](ThrowStatusWrapper* st) { transaccion_->commit(st); });
     transaccion_.olvida();  // a successful commit has released the interface
 }
 
@@ -90,7 +90,7 @@ void Transaccion::cancela()
         return;
     }
     conexion_.transaccionTerminada(*this);
-    fb::llama([&](ThrowStatusWrapper* st) { transaccion_->rollback(st); });
+    fb::llama(conexion_.codigo(), [&](ThrowStatusWrapper* st) { transaccion_->rollback(st); });
     transaccion_.olvida();
 }
 

@@ -14,10 +14,10 @@
 namespace zelvanto {
 
 TfDBScript::TfDBScript(Conexiones& conexiones, RegistroDvq& registro, VerificadorVersion& verificador,
-                       Mensajes& mensajes, QWidget* padre)
+                       const FormatosRegionales& formatos, Mensajes& mensajes, QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       mensajes_(mensajes),
-      instalador_(conexiones, registro, verificador, *this)
+      instalador_(conexiones, registro, verificador, *this, formatos)
 {
     setWindowTitle(QStringLiteral("Actualizar DB"));
     auto* pagina = new QWidget;

@@ -17,8 +17,8 @@ class TfDBScript : public QDialog, public VentanaInstalador {
     Q_OBJECT
 
 public:
-    TfDBScript(Conexiones& conexiones, RegistroDvq& registro, VerificadorVersion& verificador, Mensajes& mensajes,
-               QWidget* padre = nullptr);
+    TfDBScript(Conexiones& conexiones, RegistroDvq& registro, VerificadorVersion& verificador,
+               const FormatosRegionales& formatos, Mensajes& mensajes, QWidget* padre = nullptr);
 
     // Runs the installer; an error it ends with is shown in a box.
     void bIniciaClick();

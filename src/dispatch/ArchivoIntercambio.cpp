@@ -12,14 +12,14 @@ constexpr qsizetype kLote = qsizetype{64} * 1024;
 
 }  // namespace
 
-ArchivoDeLineas::ArchivoDeLineas(const QString& ruta) : ruta_(ruta)
+ArchivoDeLineas::ArchivoDeLineas(const QString& ruta, const CodigoAnsi& codigo) : ruta_(ruta), codigo_(codigo)
 {
     lote_.reserve(kLote + 4096);
 }
 
 void ArchivoDeLineas::agrega(const QString& linea)
 {
-    CodigoAnsi::delSistema().codificaEn(lote_, linea);
+    codigo_.codificaEn(lote_, linea);
     lote_ += "\r\n";
     if (lote_.size() >= kLote) {
         escribeLote();
@@ -41,16 +41,16 @@ void ArchivoDeLineas::escribeLote()
     lote_.truncate(0);
 }
 
-void GuardaLineas(const QString& ruta, const QStringList& lineas)
+void GuardaLineas(const QString& ruta, const QStringList& lineas, const CodigoAnsi& codigo)
 {
-    ArchivoDeLineas archivo(ruta);
+    ArchivoDeLineas archivo(ruta, codigo);
     for (const QString& l : lineas) {
         archivo.agrega(l);
     }
     archivo.confirma();
 }
 
-std::optional<QString> LeePrimeraLinea(const QString& ruta)
+std::optional<QString> LeePrimeraLinea(const QString& ruta, const CodigoAnsi& codigo)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -64,7 +64,7 @@ std::optional<QString> LeePrimeraLinea(const QString& ruta)
     if (cr >= 0) {
         linea.truncate(cr);
     }
-    return CodigoAnsi::delSistema().decodifica(linea);
+    return codigo.decodifica(linea);
 }
 
 }  // namespace zelvanto

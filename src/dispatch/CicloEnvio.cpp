@@ -145,7 +145,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     const QDate hoy = hoy_();
     // Streamed to the new file as the rows come, so a large company is never held whole in memory.
-    ArchivoDeLineas articulos(rutas_.zelvanto(kArticulos));
+    ArchivoDeLineas articulos(rutas_.zelvanto(kArticulos), c.codigo());
     // Each refused key is logged: one open log file for all of them.
     const LogAbierto log(bitacora_);
     for (; !q.eof(); q.siguiente()) {
@@ -188,7 +188,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     q.cierra();
     articulos.confirma();
-    GuardaLineas(rutas_.zelvanto(kErrores), e.errores);
+    GuardaLineas(rutas_.zelvanto(kErrores), e.errores, conexiones_.codigo());
     if (e.correoPendiente) {
         // The e-mail only reports the refused keys: whatever becomes of it, the prices still go.
         bool conecto = false;
@@ -265,7 +265,7 @@ bool CicloEnvio::validaClave(EstadoCiclo& e, const QString& clave, const QString
 
 FinCiclo CicloEnvio::reportaResultado()
 {
-    const std::optional<QString> primera = LeePrimeraLinea(kResultados);
+    const std::optional<QString> primera = LeePrimeraLinea(kResultados, conexiones_.codigo());
     QString caja;
     QString linea;
     if (!primera) {

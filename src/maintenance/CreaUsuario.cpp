@@ -17,7 +17,7 @@ void CreadorUsuario::ponServidor(const QString& servidorConexion)
 
 void CreadorUsuario::bDoneClick(LogUsuario& log)
 {
-    ServicioUsuarios servicio;
+    ServicioUsuarios servicio(despliegue_.codigo());
     servicio.servidor = vServer;
     servicio.parametros = {QStringLiteral("user_name=") + vUser, QStringLiteral("password=") + vPass};
     QString password;

@@ -15,7 +15,8 @@ namespace zelvanto {
 
 InstaladorEsquema::InstaladorEsquema(Conexiones& conexiones, RegistroDvq& registro, VerificadorVersion& verificador,
                                      VentanaInstalador& ventana, FormatosRegionales formatos)
-    : conexiones_(conexiones),
+    : ActDB(QStringLiteral("ActDB"), conexiones.codigo()),
+      conexiones_(conexiones),
       registro_(registro),
       verificador_(verificador),
       ventana_(ventana),

@@ -30,7 +30,7 @@ public:
 class InstaladorEsquema {
 public:
     InstaladorEsquema(Conexiones& conexiones, RegistroDvq& registro, VerificadorVersion& verificador,
-                      VentanaInstalador& ventana, FormatosRegionales formatos = FormatosRegionales::delSistema());
+                      VentanaInstalador& ventana, FormatosRegionales formatos);
 
     // The window's only action. An error of the scripts or of the version write is rethrown after
     // the button and the cursor are restored.
@@ -39,7 +39,7 @@ public:
     void EjecutaScripts();
     void AgregaLinea(const QString& texto);
 
-    Conexion ActDB{QStringLiteral("ActDB")};
+    Conexion ActDB;
     Transaccion Trans{ActDB, QStringLiteral("Trans")};
 
 private:

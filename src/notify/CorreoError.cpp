@@ -102,7 +102,7 @@ int PuertoDe(const QString& texto)
 }
 
 QString PruebaCorreo(const QString& remitente, const QString& password, const QString& host, const QString& puerto,
-                     const QString& destinos, EsperaLarga& espera, PlazosSmtp plazos)
+                     const QString& destinos, const QString& ca, EsperaLarga& espera, PlazosSmtp plazos)
 {
     MensajeSmtp m;
     m.remitente = remitente.trimmed();
@@ -126,7 +126,7 @@ QString PruebaCorreo(const QString& remitente, const QString& password, const QS
         return QStringLiteral("Un ajuste del correo tiene caracteres de control.");
     }
     try {
-        const ResultadoSmtp r = EnviaSmtp(m, espera, plazos);
+        const ResultadoSmtp r = EnviaSmtp(m, espera, plazos, ca);
         return r.enviado() ? QStringLiteral("Correo de prueba enviado a ") + m.destinos.join(QStringLiteral(", ")) +
                                  QStringLiteral(".")
                            : DescribeResultadoSmtp(r);
@@ -137,13 +137,14 @@ QString PruebaCorreo(const QString& remitente, const QString& password, const QS
 
 CorreoError::CorreoError(std::function<AjustesCorreo()> leeAjustes, const ClaveInstalacion& clave, LogPantalla& log,
                          Mensajes& mensajes, RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla,
-                         EsperaLarga* espera)
+                         QString ca, EsperaLarga* espera)
     : leeAjustes_(std::move(leeAjustes)),
       clave_(clave),
       log_(log),
       mensajes_(mensajes),
       rutas_(std::move(rutas)),
       remitenteEnPantalla_(std::move(remitenteEnPantalla)),
+      ca_(std::move(ca)),
       espera_(espera != nullptr ? *espera : directa_)
 {
 }
@@ -201,7 +202,7 @@ bool CorreoError::EnviaEmail()
                 return false;
             }
         }
-        const ResultadoSmtp r = EnviaSmtp(m, espera_, plazos);
+        const ResultadoSmtp r = EnviaSmtp(m, espera_, plazos, ca_);
         if (r.enviado()) {
             log_.agrega(QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-="));
         } else if (!r.conecto) {

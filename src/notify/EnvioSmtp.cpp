@@ -69,7 +69,7 @@ bool TieneControl(const QString& texto)
     return std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
-ResultadoSmtp EnviaSmtp(const MensajeSmtp& m, EsperaLarga& espera, PlazosSmtp plazos)
+ResultadoSmtp EnviaSmtp(const MensajeSmtp& m, EsperaLarga& espera, PlazosSmtp plazos, const QString& ca)
 {
     if (m.destinos.isEmpty()) {
         throw std::runtime_error("No hay destinatarios para el correo");
@@ -86,9 +86,9 @@ ResultadoSmtp EnviaSmtp(const MensajeSmtp& m, EsperaLarga& espera, PlazosSmtp pl
     curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray ca = qEnvironmentVariable("ZELVANTO_CORREO_CA").toLocal8Bit();
-    if (!ca.isEmpty()) {
-        curl_easy_setopt(curl.get(), CURLOPT_CAINFO, ca.constData());
+    const QByteArray archivoCa = ca.toLocal8Bit();
+    if (!archivoCa.isEmpty()) {
+        curl_easy_setopt(curl.get(), CURLOPT_CAINFO, archivoCa.constData());
     }
     if (!usuario.isEmpty()) {
         curl_easy_setopt(curl.get(), CURLOPT_USERNAME, usuario.constData());

@@ -8,8 +8,8 @@
 namespace zelvanto {
 
 // One message over SMTP with STARTTLS (certificate checked against the system's trusted
-// certificates, or a CA file named by ZELVANTO_CORREO_CA, and the host name), AUTH LOGIN with the
-// sender address when there is one.
+// certificates, or a CA file given by the caller, and the host name), AUTH LOGIN with the sender
+// address when there is one.
 struct MensajeSmtp {
     QString remitente;  // also the login; empty: no login
     QString password;   // plain, only in memory
@@ -37,7 +37,8 @@ struct PlazosSmtp {
 
 // Sends it, the dialogue itself through `espera`. Throws for what fails before the dialogue
 // starts: no recipients, an attachment that cannot be read.
-ResultadoSmtp EnviaSmtp(const MensajeSmtp& m, EsperaLarga& espera, PlazosSmtp plazos = {});
+// `ca`: a CA file for a private mail server; empty: the system's trusted certificates alone.
+ResultadoSmtp EnviaSmtp(const MensajeSmtp& m, EsperaLarga& espera, PlazosSmtp plazos, const QString& ca);
 
 // A setting with a line break or another control character would reach the SMTP dialogue as a
 // command of its own.

@@ -22,14 +22,9 @@ struct ArchivoIni::Datos {
 
 namespace {
 
-QByteArray ansi(const QString& texto)
+QString deAnsi(const CodigoAnsi& codigo, const char* texto)
 {
-    return CodigoAnsi::delSistema().codifica(texto);
-}
-
-QString deAnsi(const char* texto)
-{
-    return texto == nullptr ? QString() : CodigoAnsi::delSistema().decodifica(QByteArray(texto));
+    return texto == nullptr ? QString() : codigo.decodifica(QByteArray(texto));
 }
 
 // A value enclosed in matching single or double quotes is read without them, as Windows does.
@@ -42,19 +37,20 @@ QString sinComillas(const QString& valor)
 }
 
 // SimpleIni keeps the order it read or added things in.
-QStringList enOrden(CSimpleIniA::TNamesDepend nombres)
+QStringList enOrden(const CodigoAnsi& codigo, CSimpleIniA::TNamesDepend nombres)
 {
     nombres.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList r;
     for (const auto& n : nombres) {
-        r.append(deAnsi(n.pItem));
+        r.append(deAnsi(codigo, n.pItem));
     }
     return r;
 }
 
 }  // namespace
 
-ArchivoIni::ArchivoIni(QString ruta, Inicio inicio) : ruta_(std::move(ruta)), datos_(std::make_unique<Datos>())
+ArchivoIni::ArchivoIni(QString ruta, const CodigoAnsi& codigo, Inicio inicio)
+    : ruta_(std::move(ruta)), codigo_(codigo), datos_(std::make_unique<Datos>())
 {
     datos_->ini.SetSpaces(false);
     if (inicio == Inicio::Vacio || !existe()) {
@@ -80,8 +76,9 @@ bool ArchivoIni::existe() const
 
 QString ArchivoIni::lee(const QString& seccion, const QString& clave, const QString& porOmision) const
 {
-    const char* v = datos_->ini.GetValue(ansi(seccion).constData(), ansi(clave).constData(), nullptr);
-    return v == nullptr ? porOmision : sinComillas(deAnsi(v));
+    const char* v =
+        datos_->ini.GetValue(codigo_.codifica(seccion).constData(), codigo_.codifica(clave).constData(), nullptr);
+    return v == nullptr ? porOmision : sinComillas(deAnsi(codigo_, v));
 }
 
 void ArchivoIni::escribe(const QString& seccion, const QString& clave, const QString& valor)
@@ -93,7 +90,8 @@ void ArchivoIni::escribe(const QString& seccion, const QString& clave, const QSt
 void ArchivoIni::ponValor(const QString& seccion, const QString& clave, const QString& valor)
 {
     // Replaces every copy of the key by one, where the first stood.
-    datos_->ini.SetValue(ansi(seccion).constData(), ansi(clave).constData(), ansi(valor).constData(), nullptr, true);
+    datos_->ini.SetValue(codigo_.codifica(seccion).constData(), codigo_.codifica(clave).constData(),
+                         codigo_.codifica(valor).constData(), nullptr, true);
 }
 
 void ArchivoIni::guarda()
@@ -118,14 +116,14 @@ QStringList ArchivoIni::secciones() const
 {
     CSimpleIniA::TNamesDepend nombres;
     datos_->ini.GetAllSections(nombres);
-    return enOrden(nombres);
+    return enOrden(codigo_, nombres);
 }
 
 QStringList ArchivoIni::claves(const QString& seccion) const
 {
     CSimpleIniA::TNamesDepend nombres;
-    datos_->ini.GetAllKeys(ansi(seccion).constData(), nombres);
-    return enOrden(nombres);
+    datos_->ini.GetAllKeys(codigo_.codifica(seccion).constData(), nombres);
+    return enOrden(codigo_, nombres);
 }
 
 }  // namespace zelvanto

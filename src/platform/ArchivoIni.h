@@ -7,6 +7,8 @@
 
 namespace zelvanto {
 
+class CodigoAnsi;
+
 // A Windows INI file read as the Windows profile functions read it: sections and keys compared
 // without regard to case, the first of a key written twice wins, a value in matching quotes loses
 // them; keys kept in the order they were written, text in the ANSI code page with CR LF. Each write saves the file at
@@ -18,8 +20,9 @@ public:
         Vacio,  // nothing: guarda() replaces the whole file
     };
 
-    // Reads the file when it exists; a file that cannot be read throws.
-    explicit ArchivoIni(QString ruta, Inicio inicio = Inicio::Lee);
+    // Reads the file when it exists; a file that cannot be read throws. Text is in `codigo`, which
+    // must outlive it.
+    ArchivoIni(QString ruta, const CodigoAnsi& codigo, Inicio inicio = Inicio::Lee);
     ~ArchivoIni();
     ArchivoIni(const ArchivoIni&) = delete;
     ArchivoIni& operator=(const ArchivoIni&) = delete;
@@ -39,6 +42,7 @@ public:
 private:
     struct Datos;
     QString ruta_;
+    const CodigoAnsi& codigo_;
     std::unique_ptr<Datos> datos_;
 };
 

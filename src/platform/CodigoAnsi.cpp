@@ -31,13 +31,10 @@ private:
 
 }  // namespace
 
-const CodigoAnsi& CodigoAnsi::delSistema()
+CodigoAnsi CodigoAnsi::delEntorno()
 {
-    static const CodigoAnsi codigo([] {
-        const QString nombre = qEnvironmentVariable("ZELVANTO_CODEPAGE");
-        return nombre.isEmpty() ? QStringLiteral("WINDOWS-1252") : nombre;
-    }());
-    return codigo;
+    const QString nombre = qEnvironmentVariable("ZELVANTO_CODEPAGE");
+    return CodigoAnsi(nombre.isEmpty() ? QStringLiteral("WINDOWS-1252") : nombre);
 }
 
 CodigoAnsi::CodigoAnsi(const QString& nombre) : nombre_(nombre), aAnsi_(0x10000, -1)

@@ -14,8 +14,7 @@ namespace zelvanto {
 class CodigoAnsi {
 public:
     // The code page named by ZELVANTO_CODEPAGE (an iconv name), Windows-1252 by default.
-    // Built once; it never changes during the run.
-    static const CodigoAnsi& delSistema();
+    static CodigoAnsi delEntorno();
 
     // Throws std::runtime_error when iconv does not know the name or it is not single-byte.
     explicit CodigoAnsi(const QString& nombre);

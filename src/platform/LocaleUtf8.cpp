@@ -9,7 +9,7 @@ namespace zelvanto {
 void AseguraCaracteresUtf8()
 {
     if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) {
-        // Once, before the Firebird client is first used.
+        // Called by the entry points before any thread exists.
         std::setlocale(LC_CTYPE, "C.UTF-8");  // NOLINT(concurrency-mt-unsafe)
     }
 }

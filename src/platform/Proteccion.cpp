@@ -53,11 +53,10 @@ QString errorDeSistema()
 
 }  // namespace
 
-ClaveInstalacion ClaveInstalacion::delEntorno()
+ClaveInstalacion ClaveInstalacion::delEntorno(const RutasDravonquil& rutas)
 {
     const QString ruta = qEnvironmentVariable("ZELVANTO_CLAVE");
-    return ClaveInstalacion(ruta.isEmpty() ? RutasDravonquil::delEntorno().zelvanto(QStringLiteral("Zelvanto.key"))
-                                           : ruta);
+    return ClaveInstalacion(ruta.isEmpty() ? rutas.zelvanto(QStringLiteral("Zelvanto.key")) : ruta);
 }
 
 ClaveInstalacion::ClaveInstalacion(QString ruta) : ruta_(std::move(ruta)) {}

@@ -5,13 +5,15 @@
 
 namespace zelvanto {
 
+class RutasDravonquil;
+
 // Protects passwords kept at rest with AES-256-GCM under the installation key: a file of 32 random
 // bytes, readable only by its owner, made on first use and shared by the workstations of one
 // installation. A protected text is "dvq1:" followed by Base64 of nonce, cipher text and tag.
 class ClaveInstalacion {
 public:
     // ZELVANTO_CLAVE, or "Zelvanto.key" in the Zelvanto folder of the Dravonquil root.
-    static ClaveInstalacion delEntorno();
+    static ClaveInstalacion delEntorno(const RutasDravonquil& rutas);
     explicit ClaveInstalacion(QString ruta);
 
     const QString& ruta() const { return ruta_; }

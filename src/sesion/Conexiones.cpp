@@ -81,7 +81,7 @@ void MuestraErrorAlConectar(Mensajes& mensajes, const std::exception& e)
                      kAvisoDelSistema, Icono::Informacion);
 }
 
-Conexiones::Conexiones(Mensajes& mensajes) : mensajes_(mensajes)
+Conexiones::Conexiones(Mensajes& mensajes, const CodigoAnsi& codigo) : codigo_(codigo), mensajes_(mensajes)
 {
     LocalDB.transaccionPorOmision = &TranView;
     LocalDB.transaccionActualizacion = &TranUPD;

@@ -10,6 +10,7 @@
 
 namespace zelvanto {
 
+class CodigoAnsi;
 class Mensajes;
 
 // The login of every connection: the user and password fields of the configuration page.
@@ -20,24 +21,28 @@ struct Credenciales {
 
 // The connections, transactions and statements the main window owns for the whole run.
 class Conexiones {
+    // First: the connections below are made with it.
+    const CodigoAnsi& codigo_;
+
 public:
-    explicit Conexiones(Mensajes& mensajes);
+    // Database text in `codigo`, which outlives them.
+    Conexiones(Mensajes& mensajes, const CodigoAnsi& codigo);
     ~Conexiones() = default;
     Conexiones(const Conexiones&) = delete;
     Conexiones& operator=(const Conexiones&) = delete;
 
     // Company connection.
-    Conexion LocalDB{QStringLiteral("LocalDB")};
+    Conexion LocalDB{QStringLiteral("LocalDB"), codigo_};
     Transaccion TranView{LocalDB, QStringLiteral("TranView")};
     Transaccion TranUPD{LocalDB, QStringLiteral("TranUPD")};
     Consulta Query{LocalDB, TranView, QStringLiteral("Query")};
     Consulta Query2{LocalDB, TranUPD, QStringLiteral("Query2")};
     // Company catalogue "CONFIG.FDB".
-    Conexion fbConfig{QStringLiteral("fbConfig")};
+    Conexion fbConfig{QStringLiteral("fbConfig"), codigo_};
     Transaccion fbConfigTrans{fbConfig, QStringLiteral("fbConfigTrans")};
     Consulta qConfig{fbConfig, fbConfigTrans, QStringLiteral("qConfig")};
     // Microsip metadata "Metadatos.fdb".
-    Conexion fbMetadatos{QStringLiteral("fbMetadatos")};
+    Conexion fbMetadatos{QStringLiteral("fbMetadatos"), codigo_};
     Transaccion fbMetaTrans{fbMetadatos, QStringLiteral("fbMetaTrans")};
     Consulta QueryM{fbMetadatos,
                     fbMetaTrans,
@@ -62,6 +67,7 @@ public:
     void TStart_Config();
 
     Mensajes& mensajes() const { return mensajes_; }
+    const CodigoAnsi& codigo() const { return codigo_; }
 
 private:
     Mensajes& mensajes_;

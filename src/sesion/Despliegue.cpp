@@ -1,7 +1,7 @@
 #include "sesion/Despliegue.h"
 
+#include "platform/AjustesEquipo.h"
 #include "platform/ArchivoIni.h"
-#include "platform/Rutas.h"
 
 #include <stdexcept>
 
@@ -16,23 +16,26 @@ const QString kSitioWebPorOmision = QStringLiteral("https://www.zelvanto.example
 constexpr int kLargoPassUsuario = 6;
 }  // namespace
 
-Despliegue Despliegue::delEntorno()
+Despliegue Despliegue::delEntorno(const AjustesEquipo& equipo)
 {
     const QString ruta = qEnvironmentVariable("ZELVANTO_DESPLIEGUE");
-    return {ruta.isEmpty() ? RutasDravonquil::delEntorno().zelvanto(QStringLiteral("ZelvantoDespliegue.ini")) : ruta,
-            ClaveInstalacion::delEntorno()};
+    return {ruta.isEmpty() ? equipo.rutas.zelvanto(QStringLiteral("ZelvantoDespliegue.ini")) : ruta, equipo.clave,
+            equipo.codigo};
 }
 
-Despliegue::Despliegue(QString ruta, ClaveInstalacion clave) : ruta_(std::move(ruta)), clave_(std::move(clave)) {}
+Despliegue::Despliegue(QString ruta, ClaveInstalacion clave, const CodigoAnsi& codigo)
+    : ruta_(std::move(ruta)), clave_(std::move(clave)), codigo_(&codigo)
+{
+}
 
 QString Despliegue::passwordPorOmision() const
 {
-    return ArchivoIni(ruta_).lee(kSeccion, kPassword);
+    return ArchivoIni(ruta_, *codigo_).lee(kSeccion, kPassword);
 }
 
 QString Despliegue::passwordUsuario() const
 {
-    const QString guardado = ArchivoIni(ruta_).lee(kSeccion, kPassUsuario);
+    const QString guardado = ArchivoIni(ruta_, *codigo_).lee(kSeccion, kPassUsuario);
     if (guardado.isEmpty()) {
         throw std::runtime_error(
             QStringLiteral("Falta la contraseña del usuario de la base de datos en %1").arg(ruta_).toStdString());
@@ -42,13 +45,13 @@ QString Despliegue::passwordUsuario() const
 
 QString Despliegue::sitioWeb() const
 {
-    const QString sitio = ArchivoIni(ruta_).lee(kSeccion, kSitioWeb).trimmed();
+    const QString sitio = ArchivoIni(ruta_, *codigo_).lee(kSeccion, kSitioWeb).trimmed();
     return sitio.isEmpty() ? kSitioWebPorOmision : sitio;
 }
 
 void Despliegue::guardaPasswordPorOmision(const QString& plano) const
 {
-    ArchivoIni(ruta_).escribe(kSeccion, kPassword, clave_.protege(plano));
+    ArchivoIni(ruta_, *codigo_).escribe(kSeccion, kPassword, clave_.protege(plano));
 }
 
 void Despliegue::guardaPasswordUsuario(const QString& plano) const
@@ -56,7 +59,7 @@ void Despliegue::guardaPasswordUsuario(const QString& plano) const
     if (plano.size() != kLargoPassUsuario) {
         throw std::runtime_error("La contraseña del usuario de la base de datos debe tener seis caracteres");
     }
-    ArchivoIni(ruta_).escribe(kSeccion, kPassUsuario, clave_.protege(plano));
+    ArchivoIni(ruta_, *codigo_).escribe(kSeccion, kPassUsuario, clave_.protege(plano));
 }
 
 }  // namespace zelvanto

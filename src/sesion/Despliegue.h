@@ -6,6 +6,9 @@
 
 namespace zelvanto {
 
+struct AjustesEquipo;
+class CodigoAnsi;
+
 // Values fixed for one installation, kept out of the code: the default database password of the
 // local settings file, the password this system gives its own database user DVQ_PRE_USER and the
 // vendor's web address.
@@ -13,10 +16,14 @@ namespace zelvanto {
 // "despliegue"; the two passwords are stored protected with the installation key.
 class Despliegue {
 public:
-    static Despliegue delEntorno();
-    Despliegue(QString ruta, ClaveInstalacion clave);
+    // ZELVANTO_DESPLIEGUE, or the file in the Zelvanto folder of this machine's root.
+    static Despliegue delEntorno(const AjustesEquipo& equipo);
+    // Text in `codigo`, which outlives it.
+    Despliegue(QString ruta, ClaveInstalacion clave, const CodigoAnsi& codigo);
 
     const QString& ruta() const { return ruta_; }
+    // The code page of this installation's text.
+    const CodigoAnsi& codigo() const { return *codigo_; }
 
     // The stored text that stands as default of the settings file's "password" (protected, or
     // Base64 as that key holds it); empty when not configured.
@@ -32,6 +39,7 @@ public:
 private:
     QString ruta_;
     ClaveInstalacion clave_;
+    const CodigoAnsi* codigo_;
 };
 
 }  // namespace zelvanto

@@ -2,6 +2,7 @@
 
 #include "dispatch/BibliotecaBascula.h"
 #include "platform/Errores.h"
+#include "platform/LocaleUtf8.h"
 #include "platform/SenalesTerminacion.h"
 #include "sesion/Despliegue.h"
 #include "shell/InstanciaUnica.h"
@@ -19,18 +20,18 @@ int EjecutaEscritorio(int& argc, char** argv)
     // Before any thread: a session that ends, or a kill, closes the program in order.
     SenalesTerminacion senales;
     const QApplication app(argc, argv);
+    AseguraCaracteresUtf8();
     // The window hides in the notification area; only "Salir" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     // Numbers are written with "." for decimals and "," for thousands whatever the user's region.
     QLocale::setDefault(QLocale::c());
     try {
-        const RutasDravonquil rutas = RutasDravonquil::delEntorno();
-        InstanciaUnica unica(rutas.raiz());
+        const AjustesEquipo equipo = AjustesEquipo::delEntorno();
+        InstanciaUnica unica(equipo.rutas.raiz());
         if (unica.hayOtra()) {
             return 0;
         }
-        TfMain ventana({rutas, FormatosRegionales::delSistema(), ClaveInstalacion::delEntorno(),
-                        Despliegue::delEntorno(), std::make_unique<Dibalscop>()});
+        TfMain ventana({equipo, Despliegue::delEntorno(equipo), std::make_unique<Dibalscop>()});
         QObject::connect(&unica, &InstanciaUnica::pedida, &ventana, &TfMain::traeAlFrente);
         QSocketNotifier aviso(senales.descriptor(), QSocketNotifier::Read);
         QObject::connect(&aviso, &QSocketNotifier::activated, &ventana, [&] {

@@ -41,20 +41,13 @@ const QString kAccesoConfiguracion = QStringLiteral("Acceso a la configuración"
 TfMain::TfMain(Entorno entorno, QWidget* padre)
     : QMainWindow(padre, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                              Qt::WindowCloseButtonHint),
-      bitacora_(entorno.rutas, entorno.formatos, CodigoAnsi::delSistema()),
+      equipo_(entorno.equipo),
+      bitacora_(equipo_.rutas, equipo_.formatos, equipo_.codigo),
       despliegue_(std::move(entorno.despliegue)),
       bascula_(std::move(entorno.bascula)),
       hayBandeja_(entorno.hayBandeja ? std::move(entorno.hayBandeja) : &QSystemTrayIcon::isSystemTrayAvailable)
 {
-    Orquestador::Partes partes{*this,
-                               *this,
-                               *this,
-                               bitacora_,
-                               *bascula_,
-                               entorno.rutas,
-                               entorno.formatos,
-                               std::move(entorno.clave),
-                               despliegue_.passwordPorOmision()};
+    Orquestador::Partes partes{*this, *this, *this, bitacora_, *bascula_, equipo_, despliegue_.passwordPorOmision()};
     partes.espera = this;
     orquestador_ = std::make_unique<Orquestador>(std::move(partes), this);
     // The start-up log's line comes with the window painted as it stands.

@@ -51,9 +51,8 @@ public:
 
     // What the window runs on; the orchestrator is made from it and the window's own ports.
     struct Entorno {
-        RutasDravonquil rutas;
-        FormatosRegionales formatos;
-        ClaveInstalacion clave;
+        // This machine's settings; they outlive the window.
+        const AjustesEquipo& equipo;
         Despliegue despliegue;
         std::unique_ptr<BibliotecaBascula> bascula;
         // The about box as a splash while the window is made.
@@ -183,6 +182,7 @@ private:
     QWidget* creaCorreo();
     QWidget* creaConfiguracion();
 
+    const AjustesEquipo& equipo_;
     Bitacora bitacora_;
     Despliegue despliegue_;
     std::unique_ptr<BibliotecaBascula> bascula_;

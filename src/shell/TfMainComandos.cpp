@@ -28,8 +28,8 @@ constexpr int kPlazoPruebaMs = 3000;
 void TfMain::bProbarCorreoClick()
 {
     lbPruebaCorreo->clear();
-    const QString resultado =
-        PruebaCorreo(vCorreoRem->text(), edPass->text(), vHost->text(), vPuerto->text(), vDestino->text(), *this);
+    const QString resultado = PruebaCorreo(vCorreoRem->text(), edPass->text(), vHost->text(), vPuerto->text(),
+                                           vDestino->text(), equipo_.caCorreo, *this);
     lbPruebaCorreo->setText(resultado);
 }
 
@@ -69,7 +69,7 @@ void TfMain::bSaveClick()
 void TfMain::bUpdateClick()
 {
     Configuracion& c = orquestador_->configuracion();
-    TfDBScript instalador(c.conexiones, c.registro, c.verificador, *this, this);
+    TfDBScript instalador(c.conexiones, c.registro, c.verificador, equipo_.formatos, *this, this);
     instalador.exec();
 }
 

@@ -10,6 +10,7 @@
 #include "support/CarpetaPrueba.h"
 #include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 #include "support/ServidorPropio.h"
 #include "support/ServidorPrueba.h"
@@ -45,13 +46,13 @@ protected:
         using std::chrono::milliseconds;
         // Heartbeats and retries many times within a test's wait.
         const TiemposEscucha tiempos{milliseconds(200), milliseconds(3000), milliseconds(100), milliseconds(400)};
+        equipo_ = std::make_unique<AjustesEquipo>(EquipoDePrueba(o_.raiz, o_.comun, o_.clave));
         orquestador_ = std::make_unique<Orquestador>(
-            Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, RutasDravonquil(o_.raiz),
-                                FormatosRegionales(), ClaveInstalacion(o_.clave), QString(), tiempos});
+            Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString(), tiempos});
         QObject::connect(&orquestador_->escucha(), &EscuchaPrecios::estadoCambiado,
                          [this](bool escucha, const QString&) { oyendo_ = escucha; });
         QObject::connect(orquestador_.get(), &Orquestador::cicloTerminado, [this](FinCiclo) { ++ciclos_; });
-        ASSERT_EQ(orquestador_->cargaConfiguracion(o_.comun), Arranque::Lista) << textos().toStdString();
+        ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista) << textos().toStdString();
         orquestador_->ActivaEventos();
         ASSERT_TRUE(mientras([this] { return oyendo_; }, 30000)) << textos().toStdString();
     }
@@ -101,9 +102,9 @@ protected:
     MensajesGrabados mensajes_;
     LogPantallaGrabado log_;
     VentanaPrincipalGrabada ventana_;
-    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))), FormatosRegionales(),
-                       CodigoAnsi::delSistema()};
+    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))), FormatosRegionales(), CodigoDePrueba()};
     BasculaContada bascula_;
+    std::unique_ptr<AjustesEquipo> equipo_;
     std::unique_ptr<Orquestador> orquestador_;
     bool oyendo_ = false;
     int ciclos_ = 0;

@@ -1,11 +1,12 @@
-// zelvanto-servicio --servicio (what systemd runs) against a Firebird server: price changes committed by another connection
-// reach the scales, a cycle per arming, a wrong password retried, a server stopped or killed and
-// brought back, and SIGTERM in the middle of a cycle.
+// zelvanto-servicio --servicio (what systemd runs) against a Firebird server: price changes committed by another
+// connection reach the scales, a cycle per arming, a wrong password retried, a server stopped or killed and brought
+// back, and SIGTERM in the middle of a cycle.
 
 #include "fixtures/Demo.h"
 #include "platform/ArchivoIni.h"
 #include "platform/Proteccion.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Procesos.h"
 #include "support/ServidorPropio.h"
 #include "support/ServidorPrueba.h"
@@ -315,7 +316,7 @@ TEST_F(ServicioTest, PasswordEquivocadoSeDiceEnCadaIntentoYSuArregloSeToma)
     EXPECT_TRUE(s->corriendo());
 
     // The file is fixed while it runs: the next attempt reads it afresh.
-    ArchivoIni ini(carpeta_.ruta(QStringLiteral("trabajo/Zelvanto.ini")));
+    ArchivoIni ini(carpeta_.ruta(QStringLiteral("trabajo/Zelvanto.ini")), CodigoDePrueba());
     ini.escribe(QStringLiteral("servidor"), QStringLiteral("passdb"),
                 ClaveInstalacion(carpeta_.ruta(QStringLiteral("Zelvanto.key"))).protege(servidor.password));
     ASSERT_TRUE(listo(*s)) << s->todo().toStdString();

@@ -1,5 +1,6 @@
 #include "config/ConexionesMicrosip.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ TEST_F(ConexionesMicrosipTest, ProgramDataOcultaAlRegistroYSeOrdena)
             "<alfa><Directorio_de_datos>/var/microsip/</Directorio_de_datos></alfa>"
             "</Conexiones></Microsip></Software></LocalMachine></ProgramData>");
     escribe(registro(), "[Registro]\r\nNombre del servidor=otro\r\nDirectorio de datos=D:\\x\\\r\n");
-    const auto lista = LeeConexionesMicrosip(carpeta_.ruta());
+    const auto lista = LeeConexionesMicrosip(carpeta_.ruta(), CodigoDePrueba());
     ASSERT_EQ(lista.size(), 2U);
     EXPECT_EQ(lista[0].nombre, QStringLiteral("alfa"));
     EXPECT_EQ(lista[0].conn->Server, QString());
@@ -54,7 +55,7 @@ TEST_F(ConexionesMicrosipTest, SinProgramDataSeLeeElRegistro)
     escribe(registro(),
             "[Sucursal]\r\nNombre del servidor=\r\nDirectorio de datos=/datos/\r\n"
             "[Matriz]\r\nNombre del servidor=srv\r\nDirectorio de datos=C:\\Microsip\\\r\n");
-    const auto lista = LeeConexionesMicrosip(carpeta_.ruta());
+    const auto lista = LeeConexionesMicrosip(carpeta_.ruta(), CodigoDePrueba());
     ASSERT_EQ(lista.size(), 2U);
     EXPECT_EQ(lista[0].nombre, QStringLiteral("Matriz"));
     EXPECT_EQ(lista[0].conn->DB, QStringLiteral("srv:C:\\Microsip\\"));
@@ -62,19 +63,19 @@ TEST_F(ConexionesMicrosipTest, SinProgramDataSeLeeElRegistro)
 
     // A file with no connections under the path falls back as well.
     escribe(xml(), "<ProgramData><LocalMachine/></ProgramData>");
-    EXPECT_EQ(LeeConexionesMicrosip(carpeta_.ruta()).size(), 2U);
+    EXPECT_EQ(LeeConexionesMicrosip(carpeta_.ruta(), CodigoDePrueba()).size(), 2U);
 }
 
 TEST_F(ConexionesMicrosipTest, UnProgramDataQueNoEsXmlEsUnErrorClaro)
 {
     escribe(xml(), "<ProgramData><LocalMachine>");
     try {
-        LeeConexionesMicrosip(carpeta_.ruta());
+        LeeConexionesMicrosip(carpeta_.ruta(), CodigoDePrueba());
         FAIL() << "expected an error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("no es XML"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(LeeConexionesMicrosip(carpeta_.ruta(QStringLiteral("nada"))).empty());
+    EXPECT_TRUE(LeeConexionesMicrosip(carpeta_.ruta(QStringLiteral("nada")), CodigoDePrueba()).empty());
 }
 
 TEST_F(ConexionesMicrosipTest, UnProgramDataHondoOEnormeSeRechazaEnSeguida)
@@ -87,7 +88,7 @@ TEST_F(ConexionesMicrosipTest, UnProgramDataHondoOEnormeSeRechazaEnSeguida)
     for (const auto& [contenido, texto] : casos) {
         escribe(xml(), contenido);
         try {
-            LeeConexionesMicrosip(carpeta_.ruta());
+            LeeConexionesMicrosip(carpeta_.ruta(), CodigoDePrueba());
             FAIL() << "expected an error: " << texto;
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(texto), std::string::npos) << e.what();
@@ -98,15 +99,15 @@ TEST_F(ConexionesMicrosipTest, UnProgramDataHondoOEnormeSeRechazaEnSeguida)
                        QByteArray("<b>").repeated(57) + "/d/" + QByteArray("</b>").repeated(57) +
                        "</Directorio_de_datos></Matriz></Conexiones></Microsip></Software></LocalMachine>"
                        "</ProgramData>");
-    const auto lista = LeeConexionesMicrosip(carpeta_.ruta());
+    const auto lista = LeeConexionesMicrosip(carpeta_.ruta(), CodigoDePrueba());
     ASSERT_EQ(lista.size(), 1U);
     EXPECT_EQ(lista[0].conn->DB, QStringLiteral("/d/"));
 }
 
-TEST(CarpetaDatosComunes, PrimeraDeXdgConfigDirs)
+TEST(AjustesEquipo, LaCarpetaComunEsLaPrimeraDeXdgConfigDirs)
 {
     qputenv("XDG_CONFIG_DIRS", QByteArray("/uno:/dos"));
-    EXPECT_EQ(CarpetaDatosComunes(), QStringLiteral("/uno"));
+    EXPECT_EQ(AjustesEquipo::delEntorno().carpetaComun, QStringLiteral("/uno"));
     qunsetenv("XDG_CONFIG_DIRS");
-    EXPECT_EQ(CarpetaDatosComunes(), QStringLiteral("/etc/xdg"));
+    EXPECT_EQ(AjustesEquipo::delEntorno().carpetaComun, QStringLiteral("/etc/xdg"));
 }

@@ -9,6 +9,7 @@
 #include "support/CarpetaPrueba.h"
 #include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,7 @@ protected:
 
     void escribeIni(const QList<std::pair<QString, QString>>& claves) const
     {
-        ArchivoIni ini(trabajo() + QStringLiteral("/Zelvanto.ini"));
+        ArchivoIni ini(trabajo() + QStringLiteral("/Zelvanto.ini"), CodigoDePrueba());
         for (const auto& [k, v] : claves) {
             ini.escribe(QStringLiteral("servidor"), k, v);
         }
@@ -92,20 +93,20 @@ protected:
                     {QStringLiteral("db_empresa"), QStringLiteral("empresa")}});
     }
 
-    Orquestador& orquestador()
+    // Made at its first use, on the Microsip installation in `comun` (the fixture's by default).
+    Orquestador& orquestador(const QString& comun = {})
     {
         if (!orquestador_) {
+            equipo_ = std::make_unique<AjustesEquipo>(
+                EquipoDePrueba(carpeta_.ruta(), comun.isEmpty() ? microsip_->comun() : comun, clave_.ruta()));
             orquestador_ = std::make_unique<Orquestador>(
-                Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, RutasDravonquil(carpeta_.ruta()),
-                                    FormatosRegionales(), clave_, QStringLiteral("cG9yb21pc2lvbg=="), tiempos_});
+                Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_,
+                                    QStringLiteral("cG9yb21pc2lvbg=="), tiempos_});
         }
         return *orquestador_;
     }
     Configuracion& configuracion() { return orquestador().configuracion(); }
-    Arranque carga(const QString& comun = {})
-    {
-        return orquestador().cargaConfiguracion(comun.isEmpty() ? microsip_->comun() : comun);
-    }
+    Arranque carga(const QString& comun = {}) { return orquestador(comun).cargaConfiguracion(); }
 
     QStringList textosMostrados() const
     {
@@ -151,10 +152,11 @@ protected:
     std::unique_ptr<InstalacionMicrosip> microsip_;
     ClaveInstalacion clave_{carpeta_.ruta(QStringLiteral("Zelvanto.key"))};
     MensajesGrabados mensajes_;
-    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta()), FormatosRegionales(), CodigoAnsi::delSistema()};
+    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta()), FormatosRegionales(), CodigoDePrueba()};
     LogPantallaGrabado log_;
     VentanaPrincipalGrabada ventana_;
     BasculaContada bascula_;
+    std::unique_ptr<AjustesEquipo> equipo_;
     std::unique_ptr<Orquestador> orquestador_;
 };
 
@@ -334,7 +336,7 @@ TEST_F(ConfiguracionTest, LasListasSeLeenDeNuevoTrasElInstalador)
     instalador.pass = QStringLiteral("masterkey");
     ventana_.alAbrirInstalador = [&] {
         Configuracion& c = configuracion();
-        InstaladorEsquema(c.conexiones, c.registro, c.verificador, instalador).bIniciaClick();
+        InstaladorEsquema(c.conexiones, c.registro, c.verificador, instalador, FormatosRegionales()).bIniciaClick();
     };
     EXPECT_NO_THROW(carga(otra->comun())) << textosMostrados().join(u'|').toStdString();
     EXPECT_EQ(ventana_.instaladores, 1);

@@ -13,6 +13,7 @@
 #include "support/ConAplicacion.h"
 #include "support/DiscoLleno.h"
 #include "support/EnCarpeta.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <QCoreApplication>
@@ -60,10 +61,10 @@ protected:
     void arranca(bool conBasculas = true)
     {
         orquestador_.reset();
-        orquestador_ = std::make_unique<Orquestador>(Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_,
-                                                                         RutasDravonquil(o_.raiz), FormatosRegionales(),
-                                                                         ClaveInstalacion(o_.clave), QString()});
-        ASSERT_EQ(orquestador_->cargaConfiguracion(o_.comun), Arranque::Lista) << textos().join(u'|').toStdString();
+        equipo_ = std::make_unique<AjustesEquipo>(EquipoDePrueba(o_.raiz, o_.comun, o_.clave));
+        orquestador_ = std::make_unique<Orquestador>(
+            Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString()});
+        ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista) << textos().join(u'|').toStdString();
         if (conBasculas) {
             c().CargaBasculas();
         }
@@ -94,9 +95,10 @@ protected:
     MensajesGrabados mensajes_;
     LogPantallaGrabado log_;
     VentanaPrincipalGrabada ventana_;
-    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta()), FormatosRegionales(), CodigoAnsi::delSistema()};
+    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta()), FormatosRegionales(), CodigoDePrueba()};
     BasculaContada bascula_;
     AccesoGrabado acceso_;
+    std::unique_ptr<AjustesEquipo> equipo_;
     std::unique_ptr<Orquestador> orquestador_;
 };
 
@@ -241,7 +243,7 @@ TEST_F(GuardaConfiguracionTest, GuardaArchivosTablaYArbolYAlVolverATodoRegresa)
 
     {
         // Sections and keys in the order written, the scales numbered by position.
-        const ArchivoIni escalas(QStringLiteral("dibalscopScales.ini"));
+        const ArchivoIni escalas(QStringLiteral("dibalscopScales.ini"), CodigoDePrueba());
         EXPECT_EQ(escalas.secciones(),
                   (QStringList{QStringLiteral("config"), QStringLiteral("scale01"), QStringLiteral("scale02")}));
         EXPECT_EQ(escalas.claves(QStringLiteral("config")),
@@ -268,7 +270,7 @@ TEST_F(GuardaConfiguracionTest, GuardaArchivosTablaYArbolYAlVolverATodoRegresa)
     EXPECT_EQ(valor(QStringLiteral("SELECT LIST(IP_ADDRESS || ':' || RX_PORT || ':' || MASTER_ADDRESS || ':' || GRUPO, "
                                    "' ') FROM DVQ_BASCULAS")),
               QStringLiteral("192.168.1.41:3000:0:0 caja2:4001:0:0"));
-    const ArchivoIni ini(QStringLiteral("Zelvanto.ini"));
+    const ArchivoIni ini(QStringLiteral("Zelvanto.ini"), CodigoDePrueba());
     EXPECT_EQ(ini.lee(QStringLiteral("servidor"), QStringLiteral("usuario")), QStringLiteral("DVQ_SYNC_USER"));
     EXPECT_EQ(ini.lee(QStringLiteral("servidor"), QStringLiteral("db_empresa")), QStringLiteral("DEMO"));
     EXPECT_FALSE(ini.lee(QStringLiteral("servidor"), QStringLiteral("passdb")).contains(QStringLiteral("sincro")));
@@ -305,7 +307,7 @@ TEST_F(GuardaConfiguracionTest, DiezBasculasSiguenConScale10)
         c().mBasculas.push_back(bascula(QStringLiteral("10.0.0.%1").arg(i), 3000));
     }
     ASSERT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado) << textos().join(u'|').toStdString();
-    const ArchivoIni ini(QStringLiteral("dibalscopScales.ini"));
+    const ArchivoIni ini(QStringLiteral("dibalscopScales.ini"), CodigoDePrueba());
     const QStringList secciones = ini.secciones();
     EXPECT_EQ(secciones.value(9), QStringLiteral("scale09"));
     EXPECT_EQ(secciones.value(10), QStringLiteral("scale10"));

@@ -4,6 +4,7 @@
 #include "fixtures/BaseMicrosip.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST(BaseMicrosip, LaHerramientaLeeConSuRolYSinElNo)
     const QString ruta = carpeta.ruta(QStringLiteral("EMPRESA.FDB"));
     CreaEmpresa(ruta, Empresa::InstaladaConArticulos);
     MensajesGrabados mensajes;
-    Conexiones c(mensajes);
+    Conexiones c(mensajes, CodigoDePrueba());
     c.DBB = ruta;
     c.credenciales = {QStringLiteral("DVQ_SYNC_USER"), QStringLiteral("x")};
     ASSERT_TRUE(c.Conectar(c.LocalDB, true, true));

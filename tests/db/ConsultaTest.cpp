@@ -5,6 +5,7 @@
 #include "fixtures/BaseMicrosip.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
 
     CarpetaPrueba carpeta_;
     QString ruta_;
-    Conexion conexion_;
+    Conexion conexion_{QStringLiteral("c"), CodigoDePrueba()};
     Transaccion lectura_{conexion_};
     Transaccion escritura_{conexion_};
 };

@@ -6,6 +6,7 @@
 #include "db/FbError.h"
 #include "fixtures/BaseMicrosip.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ class EscuchaEventoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Conexion crea;
+        Conexion crea(QStringLiteral("crea"), CodigoDePrueba());
         crea.baseDatos = ruta_;
         crea.parametros = kSysdba;
         crea.creaBaseDatos();
@@ -83,7 +84,7 @@ protected:
 
 TEST_F(EscuchaEventoTest, UnAvisoPorConfirmacionSinElInicial)
 {
-    const EscuchaEvento escucha(ruta_, kSysdba, kPrecio, anota());
+    const EscuchaEvento escucha(CodigoDePrueba(), ruta_, kSysdba, kPrecio, anota());
     publica(2);  // two posts in one commit: one alert that counts both
     EXPECT_EQ(avisos(1), std::vector<unsigned>{2});
     publica(1);
@@ -96,7 +97,7 @@ TEST_F(EscuchaEventoTest, UnAvisoPorConfirmacionSinElInicial)
 TEST_F(EscuchaEventoTest, UnManejadorQueFallaNoDetieneLaEscucha)
 {
     std::atomic<int> llamadas{0};
-    EscuchaEvento escucha(ruta_, kSysdba, kPrecio, [&](int, unsigned) {
+    EscuchaEvento escucha(CodigoDePrueba(), ruta_, kSysdba, kPrecio, [&](int, unsigned) {
         ++llamadas;
         throw std::runtime_error("the owner's handler failed");
     });
@@ -116,7 +117,7 @@ TEST_F(EscuchaEventoTest, UnManejadorQueFallaNoDetieneLaEscucha)
 TEST_F(EscuchaEventoTest, DestruirloCancelaLaEspera)
 {
     {
-        const EscuchaEvento escucha(ruta_, kSysdba, kPrecio, anota());
+        const EscuchaEvento escucha(CodigoDePrueba(), ruta_, kSysdba, kPrecio, anota());
         publica(1);
         EXPECT_EQ(avisos(1).size(), 1U);
     }
@@ -130,7 +131,7 @@ TEST_F(EscuchaEventoTest, SinSuConexionLoSabeYLoDiceUnaVez)
 {
     std::atomic<int> perdidas{0};
     QString motivo;
-    EscuchaEvento escucha(ruta_, kSysdba, kPrecio, anota(), [&](const QString& m) {
+    EscuchaEvento escucha(CodigoDePrueba(), ruta_, kSysdba, kPrecio, anota(), [&](const QString& m) {
         motivo = m;
         ++perdidas;
     });
@@ -153,7 +154,7 @@ TEST_F(EscuchaEventoTest, VariosEventosCadaUnoConSuCuenta)
 {
     std::mutex mutex;
     std::vector<std::pair<int, unsigned>> recibidos;
-    const EscuchaEvento escucha(ruta_, kSysdba, {QStringLiteral("latido"), QStringLiteral("precio")},
+    const EscuchaEvento escucha(CodigoDePrueba(), ruta_, kSysdba, {QStringLiteral("latido"), QStringLiteral("precio")},
                                 [&](int evento, unsigned veces) {
                                     const std::lock_guard<std::mutex> candado(mutex);
                                     recibidos.emplace_back(evento, veces);
@@ -188,6 +189,7 @@ TEST_F(EscuchaEventoTest, ListaDeEventosNoValida)
 {
     const QStringList casos[] = {{}, {QString()}, {QString(256, u'x')}, QStringList(16, QStringLiteral("e"))};
     for (const QStringList& eventos : casos) {
-        EXPECT_THROW(EscuchaEvento(ruta_, kSysdba, eventos, anota()), std::invalid_argument) << eventos.size();
+        EXPECT_THROW(EscuchaEvento(CodigoDePrueba(), ruta_, kSysdba, eventos, anota()), std::invalid_argument)
+            << eventos.size();
     }
 }

@@ -5,6 +5,7 @@
 #include "fixtures/BaseMicrosip.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
 
     CarpetaPrueba carpeta_;
     const QString ruta_ = carpeta_.ruta(QStringLiteral("s.fdb"));
-    Conexion c_;
+    Conexion c_{QStringLiteral("script"), CodigoDePrueba()};
     Transaccion t_{c_};
     EjecutorScript ejecutor_{c_, t_};
     QStringList fallidas_;

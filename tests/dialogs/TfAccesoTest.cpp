@@ -4,6 +4,7 @@
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
 #include "support/ConAplicacion.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 #include "support/Modales.h"
 #include "support/ServidorPrueba.h"
@@ -52,7 +53,7 @@ protected:
     CarpetaPrueba carpeta_;
     ServidorPrueba servidor_;
     MensajesGrabados mensajes_;
-    Conexiones c_{mensajes_};
+    Conexiones c_{mensajes_, CodigoDePrueba()};
     QString titulo_;
 };
 
@@ -131,7 +132,7 @@ TEST_F(TfAccesoTest, TrasUnPasswordEquivocadoElFocoVuelveAlUsuario)
         }
     } cajas;
     cajas.padre = &principal;
-    Conexiones c(cajas);
+    Conexiones c(cajas, CodigoDePrueba());
     ASSERT_TRUE(servidor_.abreBaseNueva(c, carpeta_.ruta(QStringLiteral("OTRA.FDB"))));
     QWidget* foco = nullptr;
     const CajasCerradas cerradas;

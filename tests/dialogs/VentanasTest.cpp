@@ -11,6 +11,7 @@
 #include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
 #include "support/ConAplicacion.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <QApplication>
@@ -98,13 +99,13 @@ TEST_F(VentanasTest, ElInstaladorCorreLosScriptsEnUnaEmpresaSinInstalarYMuestraS
 {
     const QString ruta = carpeta_.ruta(QStringLiteral("EMPRESA.FDB"));
     CreaEmpresa(ruta, Empresa::ErpConArticulos);
-    Conexiones c(mensajes_);
+    Conexiones c(mensajes_, CodigoDePrueba());
     c.credenciales = {QStringLiteral("DVQ_SYNC_USER"), QStringLiteral("x")};
     c.DBB = ruta;
     ASSERT_TRUE(c.Conectar(c.LocalDB, true, true));
     RegistroDvq registro(c);
     VerificadorVersion verificador(c, registro);
-    TfDBScript v(c, registro, verificador, mensajes_);
+    TfDBScript v(c, registro, verificador, FormatosRegionales(), mensajes_);
     v.show();
     EXPECT_EQ(v.windowTitle(), QStringLiteral("Actualizar DB"));
     EXPECT_EQ(v.focusWidget(), v.vPass);
@@ -132,7 +133,7 @@ TEST_F(VentanasTest, ElInstaladorCorreLosScriptsEnUnaEmpresaSinInstalarYMuestraS
 TEST_F(VentanasTest, CrearUsuarioMuestraSuServidorYOcultaLaContrasena)
 {
     const Despliegue despliegue(carpeta_.ruta(QStringLiteral("despliegue.ini")),
-                                ClaveInstalacion(carpeta_.ruta(QStringLiteral("clave"))));
+                                ClaveInstalacion(carpeta_.ruta(QStringLiteral("clave"))), CodigoDePrueba());
     struct Caso {
         QString servidorConexion;
         QString esperado;

@@ -8,6 +8,7 @@
 #include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <QDir>
@@ -91,7 +92,8 @@ protected:
                       {QStringLiteral("FechaCadGlobal"), QStringLiteral("15")}};
         empresa_ = PreparaDemo(o);
         en_ = std::make_unique<EnCarpeta>(o.trabajo);
-        configuracion_ = std::make_unique<Configuracion>(mensajes_, bitacora_, ClaveInstalacion(o.clave));
+        configuracion_ = std::make_unique<Configuracion>(mensajes_, bitacora_, CodigoDePrueba(),
+                                                         ClaveInstalacion(o.clave), QString());
         configuracion_->CargaConexiones(o.comun);
         ASSERT_TRUE(configuracion_->CargaConfiguracion());
         bascula_.articulos = rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"));
@@ -116,7 +118,7 @@ protected:
     RutasDravonquil rutas_{carpeta_.ruta(QStringLiteral("raiz"))};
     FormatosRegionales formatos_;
     LogPantallaGrabado log_;
-    Bitacora bitacora_{rutas_, formatos_, CodigoAnsi::delSistema()};
+    Bitacora bitacora_{rutas_, formatos_, CodigoDePrueba()};
     BasculaFalsa bascula_;
     MensajesConMomento mensajes_{bascula_};
     CorreoFalso correo_;

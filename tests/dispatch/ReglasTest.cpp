@@ -3,6 +3,7 @@
 #include "dispatch/LineaArticulo.h"
 #include "dispatch/ReglasClave.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,20 +120,20 @@ TEST(ArchivoIntercambio, AnsiConCrLfYPrimeraLinea)
 {
     CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("dibalscopItems2.Txt"));
-    GuardaLineas(ruta, {QStringLiteral("uno ñ"), QStringLiteral("dos")});
+    GuardaLineas(ruta, {QStringLiteral("uno ñ"), QStringLiteral("dos")}, CodigoDePrueba());
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("uno \xF1\r\ndos\r\n"));
     f.close();
-    GuardaLineas(ruta, {});
+    GuardaLineas(ruta, {}, CodigoDePrueba());
     EXPECT_EQ(QFile(ruta).size(), 0);
     EXPECT_EQ(QDir(carpeta.ruta()).entryList(QDir::Files), QStringList{QStringLiteral("dibalscopItems2.Txt")});
-    EXPECT_THROW(GuardaLineas(carpeta.ruta(QStringLiteral("no/existe.Txt")), {}), std::exception);
+    EXPECT_THROW(GuardaLineas(carpeta.ruta(QStringLiteral("no/existe.Txt")), {}, CodigoDePrueba()), std::exception);
 
-    EXPECT_EQ(LeePrimeraLinea(carpeta.ruta(QStringLiteral("nada"))), std::nullopt);
-    EXPECT_EQ(LeePrimeraLinea(ruta), QString());
-    GuardaLineas(ruta, {QStringLiteral("OK"), QStringLiteral("otra")});
-    EXPECT_EQ(LeePrimeraLinea(ruta), QStringLiteral("OK"));
+    EXPECT_EQ(LeePrimeraLinea(carpeta.ruta(QStringLiteral("nada")), CodigoDePrueba()), std::nullopt);
+    EXPECT_EQ(LeePrimeraLinea(ruta, CodigoDePrueba()), QString());
+    GuardaLineas(ruta, {QStringLiteral("OK"), QStringLiteral("otra")}, CodigoDePrueba());
+    EXPECT_EQ(LeePrimeraLinea(ruta, CodigoDePrueba()), QStringLiteral("OK"));
 }
 
 // A file of many batches comes out whole and in order; one left unconfirmed (a cycle that failed
@@ -143,7 +144,7 @@ TEST(ArchivoIntercambio, LargoEnteroOIntacto)
     const QString ruta = carpeta.ruta(QStringLiteral("dibalscopItems2.Txt"));
     QByteArray esperado;
     {
-        ArchivoDeLineas archivo(ruta);
+        ArchivoDeLineas archivo(ruta, CodigoDePrueba());
         for (int i = 0; i < 20000; ++i) {
             const QString linea = QStringLiteral("%1\tJamón %2").arg(i).arg(i % 7);
             archivo.agrega(linea);
@@ -157,7 +158,7 @@ TEST(ArchivoIntercambio, LargoEnteroOIntacto)
     EXPECT_EQ(f.readAll(), esperado);
     f.close();
     {
-        ArchivoDeLineas archivo(ruta);
+        ArchivoDeLineas archivo(ruta, CodigoDePrueba());
         for (int i = 0; i < 20000; ++i) {
             archivo.agrega(QStringLiteral("a medias"));
         }

@@ -11,6 +11,7 @@
 #include "fixtures/SentenciasReferencia.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 
 #include <QFile>
 
@@ -24,7 +25,7 @@ namespace {
 // Every row as its columns' texts, or the error that ended the statement.
 QStringList filas(const QString& ruta, const QStringList& sentencia, qint64 rol = -1)
 {
-    Conexion c;
+    Conexion c(QStringLiteral("sentencias"), CodigoDePrueba());
     c.baseDatos = ruta;
     c.parametros = {QStringLiteral("user_name=SYSDBA")};
     c.abre();

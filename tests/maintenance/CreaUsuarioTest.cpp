@@ -5,6 +5,7 @@
 #include "sesion/Conexiones.h"
 #include "sesion/Despliegue.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 #include "support/ServidorPrueba.h"
 
@@ -35,7 +36,7 @@ protected:
     bool entraComo(const QString& usuario, const QString& password)
     {
         MensajesGrabados mensajes;
-        Conexiones c(mensajes);
+        Conexiones c(mensajes, CodigoDePrueba());
         c.DBB = servidor_.ruta(archivo_);
         c.credenciales = {usuario, password};
         return c.Conectar(c.LocalDB, true, true);
@@ -45,7 +46,7 @@ protected:
     ServidorPrueba servidor_;
     QString archivo_;
     Despliegue despliegue_{carpeta_.ruta(QStringLiteral("ZelvantoDespliegue.ini")),
-                           ClaveInstalacion(carpeta_.ruta(QStringLiteral("Zelvanto.key")))};
+                           ClaveInstalacion(carpeta_.ruta(QStringLiteral("Zelvanto.key"))), CodigoDePrueba()};
     CreadorUsuario creador_{despliegue_};
     LogUsuarioGrabado log_;
 };
@@ -55,7 +56,7 @@ protected:
 TEST_F(CreaUsuarioTest, CreaElUsuarioYLuegoLoModifica)
 {
     // Start from a server without the user.
-    ServicioUsuarios s;
+    ServicioUsuarios s(CodigoDePrueba());
     s.servidor = servidor_.host;
     s.parametros = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + servidor_.password};
     s.usuario = CreadorUsuario::kUsuario;
@@ -72,7 +73,7 @@ TEST_F(CreaUsuarioTest, CreaElUsuarioYLuegoLoModifica)
     EXPECT_TRUE(entraComo(creador_.usuarioResultado(), creador_.passwordResultado()));
 
     // Existing user: its password is set again.
-    ServicioUsuarios cambia;
+    ServicioUsuarios cambia(CodigoDePrueba());
     cambia.servidor = servidor_.host;
     cambia.parametros = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + servidor_.password};
     cambia.usuario = CreadorUsuario::kUsuario;
@@ -107,7 +108,7 @@ TEST_F(CreaUsuarioTest, ServidorInicialYFaltaDeContrasenaConfigurada)
     EXPECT_EQ(otro.vServer, QStringLiteral("srv-microsip"));
 
     const Despliegue vacio(carpeta_.ruta(QStringLiteral("vacio.ini")),
-                           ClaveInstalacion(carpeta_.ruta(QStringLiteral("k.key"))));
+                           ClaveInstalacion(carpeta_.ruta(QStringLiteral("k.key"))), CodigoDePrueba());
     CreadorUsuario sinPassword(vacio);
     sinPassword.bDoneClick(log_);
     ASSERT_EQ(log_.lineas.size(), 1);

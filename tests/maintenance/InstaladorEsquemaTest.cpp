@@ -5,6 +5,7 @@
 #include "sesion/Conexiones.h"
 #include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <gtest/gtest.h>
@@ -53,17 +54,17 @@ protected:
     QString ruta_;
     MensajesGrabados mensajes_;
     VentanaInstaladorGrabada ventana_;
-    Conexiones conexiones_{mensajes_};
+    Conexiones conexiones_{mensajes_, CodigoDePrueba()};
     RegistroDvq registro_{conexiones_};
     VerificadorVersion verificador_{conexiones_, registro_};
-    InstaladorEsquema instalador_{conexiones_, registro_, verificador_, ventana_};
+    InstaladorEsquema instalador_{conexiones_, registro_, verificador_, ventana_, FormatosRegionales()};
 };
 
 // Counts the "Zelvanto" alerts of a database.
 class Alertas {
 public:
     explicit Alertas(const QString& ruta)
-        : escucha_(ruta, {QStringLiteral("user_name=SYSDBA")}, {QStringLiteral("Zelvanto")},
+        : escucha_(CodigoDePrueba(), ruta, {QStringLiteral("user_name=SYSDBA")}, {QStringLiteral("Zelvanto")},
                    [this](int, unsigned veces) { cuenta_ += static_cast<int>(veces); })
     {
     }

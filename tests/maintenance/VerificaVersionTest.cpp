@@ -4,6 +4,7 @@
 #include "sesion/Conexiones.h"
 #include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ struct Verificacion {
 
     InstalacionMicrosip microsip;
     MensajesGrabados mensajes;
-    Conexiones conexiones{mensajes};
+    Conexiones conexiones{mensajes, CodigoDePrueba()};
     RegistroDvq registro{conexiones};
     VerificadorVersion verificador{conexiones, registro};
 };

@@ -2,6 +2,7 @@
 #include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
+#include "support/Equipo.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,8 +32,7 @@ class BitacoraTest : public ::testing::Test {
 protected:
     CarpetaPrueba raiz_;
     QDateTime ahora_{QDate(2026, 12, 15), QTime(15, 4, 5)};
-    Bitacora bitacora_{RutasDravonquil(raiz_.ruta()), formatosFijos(), CodigoAnsi::delSistema(),
-                       [this] { return ahora_; }};
+    Bitacora bitacora_{RutasDravonquil(raiz_.ruta()), formatosFijos(), CodigoDePrueba(), [this] { return ahora_; }};
 };
 
 }  // namespace
@@ -58,8 +58,7 @@ TEST_F(BitacoraTest, GuardaLogCreaLaCarpetaYAgregaLineasEnAnsi)
 
 TEST_F(BitacoraTest, GuardaLogSinRaizFallaConElCodigoDelSistema)
 {
-    Bitacora sinRaiz(RutasDravonquil(raiz_.ruta(QStringLiteral("no/existe"))), formatosFijos(),
-                     CodigoAnsi::delSistema());
+    Bitacora sinRaiz(RutasDravonquil(raiz_.ruta(QStringLiteral("no/existe"))), formatosFijos(), CodigoDePrueba());
     try {
         sinRaiz.GuardaLog(QStringLiteral("x"));
         FAIL() << "expected an I/O error";

@@ -7,6 +7,7 @@
 #include "sesion/Conexiones.h"
 #include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 #include "support/Procesos.h"
 #include "support/ServidorSmtp.h"
@@ -61,7 +62,6 @@ protected:
 
     void SetUp() override
     {
-        qputenv("ZELVANTO_CORREO_CA", (ca_->ruta() + QStringLiteral("/ca.pem")).toLocal8Bit());
         const QString ruta = carpeta_.ruta(QStringLiteral("EMPRESA.FDB"));
         CreaEmpresa(ruta, Empresa::Instalada);
         conexiones_.DBB = ruta;
@@ -72,8 +72,6 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("12A,Queso fresco,1,12.5,,5,1\r\n");
     }
-    void TearDown() override { qunsetenv("ZELVANTO_CORREO_CA"); }
-
     void ajustes(const QString& remitente, const QString& destinos, int puerto, const QString& password = {})
     {
         const std::pair<QString, QString> valores[] = {
@@ -99,23 +97,30 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     bool envia() { return correo_.EnviaEmail(); }
+    // The test CA, trusted besides the system's certificates.
+    static QString ca() { return ca_->ruta() + QStringLiteral("/ca.pem"); }
+    CorreoError correoConCa(const QString& archivoCa)
+    {
+        return {[this] { return LeeAjustesCorreo(registro_); },
+                clave_,
+                log_,
+                mensajes_,
+                RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))),
+                [this] { return remitenteEnPantalla_; },
+                archivoCa,
+                &espera_};
+    }
 
     static std::unique_ptr<CarpetaPrueba> ca_;
     CarpetaPrueba carpeta_;
     MensajesGrabados mensajes_;
     LogPantallaGrabado log_;
-    Conexiones conexiones_{mensajes_};
+    Conexiones conexiones_{mensajes_, CodigoDePrueba()};
     RegistroDvq registro_{conexiones_};
     ClaveInstalacion clave_{carpeta_.ruta(QStringLiteral("Zelvanto.key"))};
     QString remitenteEnPantalla_ = QStringLiteral("basculas@tienda.mx");
     EsperaEnOtroHilo espera_;
-    CorreoError correo_{[this] { return LeeAjustesCorreo(registro_); },
-                        clave_,
-                        log_,
-                        mensajes_,
-                        RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))),
-                        [this] { return remitenteEnPantalla_; },
-                        &espera_};
+    CorreoError correo_ = correoConCa(ca());
 };
 
 std::unique_ptr<CarpetaPrueba> CorreoErrorTest::ca_;
@@ -223,10 +228,10 @@ TEST_F(CorreoErrorTest, FallosDeConexion)
     }
     {
         const ServidorSmtp smtp(salida(), ca_->ruta(), true);
-        qunsetenv("ZELVANTO_CORREO_CA");
+        CorreoError sinCa = correoConCa({});
         log_.lineas.clear();
         puerto(QString::number(smtp.puerto()));
-        EXPECT_FALSE(envia());
+        EXPECT_FALSE(sinCa.EnviaEmail());
         EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("Error al conectar con el servidor.")});
     }
     log_.lineas.clear();
@@ -356,7 +361,7 @@ TEST_F(CorreoErrorTest, ProbarCorreoConLoTecleadoDiceQuePasoEnPalabras)
     EsperaDirecta espera;
     const auto prueba = [&](const QString& password, const QString& destinos) {
         return PruebaCorreo(QStringLiteral("basculas@tienda.mx"), password, QStringLiteral("127.0.0.1"), puerto,
-                            destinos, espera);
+                            destinos, ca(), espera);
     };
     EXPECT_EQ(prueba(QStringLiteral("s3creta"), QStringLiteral("gerente@tienda.mx")),
               QStringLiteral("Correo de prueba enviado a gerente@tienda.mx."));
@@ -373,9 +378,9 @@ TEST_F(CorreoErrorTest, ProbarCorreoConLoTecleadoDiceQuePasoEnPalabras)
     EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/003.eml")));
 
     const QString cerrado = PruebaCorreo(QStringLiteral("a@tienda.mx"), {}, QStringLiteral("127.0.0.1"),
-                                         QString::number(puertoLibre()), QStringLiteral("b@tienda.mx"), espera);
+                                         QString::number(puertoLibre()), QStringLiteral("b@tienda.mx"), ca(), espera);
     EXPECT_TRUE(cerrado.startsWith(QStringLiteral("No se pudo conectar con el servidor de correo")))
         << cerrado.toStdString();
-    EXPECT_EQ(PruebaCorreo({}, {}, {}, QStringLiteral("25"), QStringLiteral("b@tienda.mx"), espera),
+    EXPECT_EQ(PruebaCorreo({}, {}, {}, QStringLiteral("25"), QStringLiteral("b@tienda.mx"), ca(), espera),
               QStringLiteral("Falta el servidor de correo (Host)."));
 }

@@ -2,6 +2,7 @@
 #include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
 #include "support/DiscoLleno.h"
+#include "support/Equipo.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ TEST(ArchivoIni, FormatoDeWindowsEnOrdenDeEscritura)
     CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("Zelvanto.ini"));
     {
-        ArchivoIni ini(ruta);
+        ArchivoIni ini(ruta, CodigoDePrueba());
         EXPECT_FALSE(ini.existe());
         EXPECT_EQ(ini.lee(QStringLiteral("servidor"), QStringLiteral("usuario"), QStringLiteral("DVQ_SYNC_USER")),
                   QStringLiteral("DVQ_SYNC_USER"));
@@ -34,7 +35,7 @@ TEST(ArchivoIni, FormatoDeWindowsEnOrdenDeEscritura)
     EXPECT_EQ(f.readAll(),
               QByteArray("[servidor]\r\nusuario=DVQ_SYNC_USER\r\nconexion=Matriz A\xF1il\r\npassdb=dvq1:abc=\r\n"
                          "db_empresa=EMPRESA\r\n"));
-    const ArchivoIni leido(ruta);
+    const ArchivoIni leido(ruta, CodigoDePrueba());
     EXPECT_EQ(leido.lee(QStringLiteral("SERVIDOR"), QStringLiteral("Conexion")), QStringLiteral("Matriz Añil"));
     EXPECT_EQ(leido.claves(QStringLiteral("servidor")),
               (QStringList{QStringLiteral("usuario"), QStringLiteral("conexion"), QStringLiteral("passdb"),
@@ -52,7 +53,7 @@ TEST(ArchivoIni, SeLeeComoLoLeeWindows)
             "[servidor]\r\nconexion=\"Local\"\r\nusuario='DVQ_PRE_USER'\r\ndb_empresa=\"EMPRESA\r\n"
             "passdb = primera \r\npassdb=segunda\r\nvacio=\"\"\r\nuno=\"\r\n");
     }
-    ArchivoIni ini(ruta);
+    ArchivoIni ini(ruta, CodigoDePrueba());
     const std::pair<const char*, const char*> casos[] = {
         {"conexion", "Local"},
         {"usuario", "DVQ_PRE_USER"},
@@ -68,7 +69,8 @@ TEST(ArchivoIni, SeLeeComoLoLeeWindows)
 
     // Writing a key written twice leaves one, where the first stood.
     ini.escribe(QStringLiteral("servidor"), QStringLiteral("passdb"), QStringLiteral("nueva"));
-    EXPECT_EQ(ArchivoIni(ruta).lee(QStringLiteral("servidor"), QStringLiteral("passdb")), QStringLiteral("nueva"));
+    EXPECT_EQ(ArchivoIni(ruta, CodigoDePrueba()).lee(QStringLiteral("servidor"), QStringLiteral("passdb")),
+              QStringLiteral("nueva"));
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray escrito = f.readAll();
@@ -86,7 +88,7 @@ TEST(ArchivoIni, GuardarNuncaPierdeElArchivoViejoNiEscribeFueraDeSuSitio)
     const QByteArray viejo = "[servidor]\r\nusuario=DVQ_SYNC_USER\r\npassdb=dvq1:abc=\r\n";
     ASSERT_TRUE(EscribeArchivo(ruta, viejo));
     {
-        ArchivoIni ini(ruta);
+        ArchivoIni ini(ruta, CodigoDePrueba());
         ini.ponValor(QStringLiteral("servidor"), QStringLiteral("usuario"), QStringLiteral("OTRO"));
         const DiscoLleno lleno;
         EXPECT_THROW(ini.guarda(), std::exception);
@@ -109,7 +111,7 @@ TEST(ArchivoIni, GuardarNuncaPierdeElArchivoViejoNiEscribeFueraDeSuSitio)
         SCOPED_TRACE(caso.nombre);
         QFile::remove(ruta);
         ASSERT_TRUE(QFile::link(caso.destinoDelEnlace, ruta));
-        ArchivoIni(ruta, ArchivoIni::Inicio::Vacio)
+        ArchivoIni(ruta, CodigoDePrueba(), ArchivoIni::Inicio::Vacio)
             .escribe(QStringLiteral("servidor"), QStringLiteral("usuario"), QStringLiteral("NUEVO"));
         EXPECT_FALSE(QFileInfo(ruta).isSymLink());
         EXPECT_EQ(Contenido(ruta), QByteArray("[servidor]\r\nusuario=NUEVO\r\n"));
@@ -119,7 +121,8 @@ TEST(ArchivoIni, GuardarNuncaPierdeElArchivoViejoNiEscribeFueraDeSuSitio)
 
     QFile::remove(ruta);
     const mode_t mascara = ::umask(0);
-    ArchivoIni(ruta).escribe(QStringLiteral("servidor"), QStringLiteral("usuario"), QStringLiteral("NUEVO"));
+    ArchivoIni(ruta, CodigoDePrueba())
+        .escribe(QStringLiteral("servidor"), QStringLiteral("usuario"), QStringLiteral("NUEVO"));
     ::umask(mascara);
     EXPECT_EQ(QFileInfo(ruta).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
 }

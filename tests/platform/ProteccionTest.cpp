@@ -1,6 +1,7 @@
 #include "platform/Proteccion.h"
 #include "sesion/Despliegue.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ TEST(Despliegue, GuardaProtegidoYFaltaConMensajeClaro)
 {
     CarpetaPrueba carpeta;
     const Despliegue d(carpeta.ruta(QStringLiteral("ZelvantoDespliegue.ini")),
-                       ClaveInstalacion(carpeta.ruta(QStringLiteral("Zelvanto.key"))));
+                       ClaveInstalacion(carpeta.ruta(QStringLiteral("Zelvanto.key"))), CodigoDePrueba());
     EXPECT_THROW(d.passwordUsuario(), std::runtime_error);
     EXPECT_EQ(d.passwordPorOmision(), QString());
     EXPECT_THROW(d.guardaPasswordUsuario(QStringLiteral("corta")), std::runtime_error);

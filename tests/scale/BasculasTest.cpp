@@ -5,6 +5,7 @@
 #include "fixtures/Demo.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
+#include "support/Equipo.h"
 #include "support/Procesos.h"
 
 #include <QDir>
@@ -62,9 +63,12 @@ protected:
     QString almacen(int n) const { return carpeta_.ruta(QStringLiteral("bascula%1.txt").arg(n)); }
     void articulos(const QStringList& lineas) const
     {
-        GuardaLineas(carpeta_.ruta(QStringLiteral("raiz/Zelvanto/dibalscopItems2.Txt")), lineas);
+        GuardaLineas(carpeta_.ruta(QStringLiteral("raiz/Zelvanto/dibalscopItems2.Txt")), lineas, CodigoDePrueba());
     }
-    static std::optional<QString> resultado() { return LeePrimeraLinea(QStringLiteral("dibalscopResults.Txt")); }
+    static std::optional<QString> resultado()
+    {
+        return LeePrimeraLinea(QStringLiteral("dibalscopResults.Txt"), CodigoDePrueba());
+    }
 
     CarpetaPrueba carpeta_;
     std::unique_ptr<EnCarpeta> en_;

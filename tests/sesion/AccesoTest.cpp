@@ -3,6 +3,7 @@
 #include "sesion/Acceso.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 #include "support/ServidorPrueba.h"
 
@@ -42,7 +43,7 @@ protected:
     CarpetaPrueba carpeta_;
     ServidorPrueba servidor_;
     MensajesGrabados mensajes_;
-    Conexiones c_{mensajes_};
+    Conexiones c_{mensajes_, CodigoDePrueba()};
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 #include "support/ServidorPrueba.h"
 
@@ -32,7 +33,7 @@ protected:
     ServidorPrueba servidor_;
     QString archivo_;
     MensajesGrabados mensajes_;
-    Conexiones c_{mensajes_};
+    Conexiones c_{mensajes_, CodigoDePrueba()};
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "fixtures/BaseMicrosip.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ TEST(Conectar, ParametrosExactosYSinDuplicarAlReconectar)
 {
     CarpetaPrueba carpeta;
     MensajesGrabados mensajes;
-    Conexiones c(mensajes);
+    Conexiones c(mensajes, CodigoDePrueba());
     c.DBB = carpeta.ruta(QStringLiteral("EMPRESA.FDB"));
     CreaEmpresa(c.DBB, Empresa::Erp);
     c.credenciales = {QStringLiteral(" DVQ_SYNC\r\n_USER "), QStringLiteral(" secreto ")};
@@ -50,7 +51,7 @@ TEST(Conectar, BaseInexistenteEnModoIncrustado)
 {
     CarpetaPrueba carpeta;
     MensajesGrabados mensajes;
-    Conexiones c(mensajes);
+    Conexiones c(mensajes, CodigoDePrueba());
     c.DBB = carpeta.ruta(QStringLiteral("NO_ESTA.FDB"));
     c.credenciales = {QStringLiteral("DVQ_SYNC_USER"), QStringLiteral("x")};
     EXPECT_FALSE(c.Conectar(c.LocalDB, true, true));
@@ -67,7 +68,7 @@ TEST(Conectar, UnFalloDeOtraConexionCancelaLaTransaccionDeEscrituraDeLaEmpresa)
 {
     CarpetaPrueba carpeta;
     MensajesGrabados mensajes;
-    Conexiones c(mensajes);
+    Conexiones c(mensajes, CodigoDePrueba());
     c.DBB = carpeta.ruta(QStringLiteral("EMPRESA.FDB"));
     CreaEmpresa(c.DBB, Empresa::Erp);
     c.credenciales = {QStringLiteral("DVQ_SYNC_USER"), QStringLiteral("x")};
@@ -87,7 +88,7 @@ TEST(Conectar, UnFalloDeOtraConexionCancelaLaTransaccionDeEscrituraDeLaEmpresa)
 TEST(Conectar, UnParametroDesconocidoNoEsErrorDeFirebird)
 {
     MensajesGrabados mensajes;
-    Conexiones c(mensajes);
+    Conexiones c(mensajes, CodigoDePrueba());
     c.LocalDB.baseDatos = QStringLiteral("/tmp/x.fdb");
     c.LocalDB.parametros = {QStringLiteral("no_existe=1")};
     EXPECT_FALSE(c.Conectar(c.LocalDB, false, false));
@@ -102,7 +103,7 @@ TEST(Conectar, UnParametroDesconocidoNoEsErrorDeFirebird)
 TEST(Transacciones, ConfirmarYCancelarSinTransaccionActivaNoHacenNada)
 {
     MensajesGrabados mensajes;
-    Conexiones c(mensajes);
+    Conexiones c(mensajes, CodigoDePrueba());
     EXPECT_NO_THROW(c.ConfirmaTransaccion());
     EXPECT_NO_THROW(c.CancelaTransaccion());
     EXPECT_THROW(c.IniciaTransacciones(), std::runtime_error);  // not connected
@@ -112,7 +113,7 @@ TEST(Transacciones, CreaQueryEnlazaSegunLaVista)
 {
     CarpetaPrueba carpeta;
     MensajesGrabados mensajes;
-    Conexiones c(mensajes);
+    Conexiones c(mensajes, CodigoDePrueba());
     c.DBB = carpeta.ruta(QStringLiteral("EMPRESA.FDB"));
     CreaEmpresa(c.DBB, Empresa::Erp);
     c.credenciales = {QStringLiteral("DVQ_SYNC_USER"), QStringLiteral("x")};

@@ -2,6 +2,7 @@
 #include "sesion/Conexiones.h"
 #include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
+#include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
     CarpetaPrueba carpeta_;
     QString ruta_;
     MensajesGrabados mensajes_;
-    Conexiones conexiones_{mensajes_};
+    Conexiones conexiones_{mensajes_, CodigoDePrueba()};
     RegistroDvq registro_{conexiones_};
 };
 

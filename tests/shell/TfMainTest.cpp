@@ -16,6 +16,7 @@
 #include "support/CarpetaPrueba.h"
 #include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
+#include "support/Equipo.h"
 #include "support/Modales.h"
 #include "support/Procesos.h"
 
@@ -62,6 +63,7 @@ protected:
         empresa_ = PreparaDemo(o_);
         qputenv("XDG_CONFIG_DIRS", o_.comun.toUtf8());
         en_ = std::make_unique<EnCarpeta>(o_.trabajo);
+        equipo_ = std::make_unique<AjustesEquipo>(EquipoDePrueba(o_.raiz, o_.comun, o_.clave));
         ventana_ = creaVentana(false);
     }
 
@@ -69,10 +71,10 @@ protected:
     {
         auto bascula = std::make_unique<BasculaContada>();
         bascula_ = bascula.get();
-        return std::make_unique<TfMain>(
-            TfMain::Entorno{RutasDravonquil(o_.raiz), FormatosRegionales(), ClaveInstalacion(o_.clave),
-                            Despliegue(carpeta_.ruta(QStringLiteral("despliegue.ini")), ClaveInstalacion(o_.clave)),
-                            std::move(bascula), presentacion, [this] { return hayBandeja_; }});
+        return std::make_unique<TfMain>(TfMain::Entorno{
+            *equipo_,
+            Despliegue(carpeta_.ruta(QStringLiteral("despliegue.ini")), ClaveInstalacion(o_.clave), equipo_->codigo),
+            std::move(bascula), presentacion, [this] { return hayBandeja_; }});
     }
 
     // Waits, bounded, for a condition the event loop brings about.
@@ -101,6 +103,8 @@ protected:
     QString empresa_;
     BasculaContada* bascula_ = nullptr;
     std::unique_ptr<EnCarpeta> en_;
+    // Every window of a test holds this machine's settings: they outlive them.
+    std::unique_ptr<AjustesEquipo> equipo_;
     std::unique_ptr<TfMain> ventana_;
     bool hayBandeja_ = true;
 };

@@ -8,6 +8,7 @@
 #include "dialogs/TfPresentacion.h"
 #include "dialogs/TfUsuario.h"
 #include "dispatch/BibliotecaBascula.h"
+#include "platform/LocaleUtf8.h"
 #include "sesion/Despliegue.h"
 #include "shell/RejillaBasculas.h"
 #include "shell/TfMain.h"
@@ -27,6 +28,7 @@ using namespace zelvanto;
 int main(int argc, char** argv)
 {
     const QApplication app(argc, argv);
+    AseguraCaracteresUtf8();
     QLocale::setDefault(QLocale::c());
     const QStringList a = QApplication::arguments();
     if (a.size() != 2) {
@@ -34,8 +36,8 @@ int main(int argc, char** argv)
         return 2;
     }
     QDir().mkpath(a[1]);
-    TfMain v({RutasDravonquil::delEntorno(), FormatosRegionales::delSistema(), ClaveInstalacion::delEntorno(),
-              Despliegue::delEntorno(), std::make_unique<Dibalscop>(), false});
+    const AjustesEquipo equipo = AjustesEquipo::delEntorno();
+    TfMain v({equipo, Despliegue::delEntorno(equipo), std::make_unique<Dibalscop>(), false});
     v.show();
     v.FormActivate();
     // One cycle first, so that the log shows what a shop sees after a send.
@@ -81,11 +83,11 @@ int main(int argc, char** argv)
     }
     // Each dialog as it first shows.
     Configuracion& c = v.orquestador().configuracion();
-    const Despliegue despliegue = Despliegue::delEntorno();
+    const Despliegue despliegue = Despliegue::delEntorno(equipo);
     TfPresentacion presentacion(despliegue.sitioWeb());
     TfAcceso acceso(c.conexiones, c.conexiones.LocalDB);
     acceso.setWindowTitle(QStringLiteral("Acceso a la configuración"));
-    TfDBScript instalador(c.conexiones, c.registro, c.verificador, v);
+    TfDBScript instalador(c.conexiones, c.registro, c.verificador, equipo.formatos, v);
     TfUsuario usuario(despliegue);
     const std::pair<const char*, QDialog*> dialogos[] = {
         {"acerca-de", &presentacion}, {"acceso", &acceso}, {"actualizar-db", &instalador}, {"crear-usuario", &usuario}};

@@ -1,4 +1,5 @@
 #include "support/ServidorPrueba.h"
+#include "support/Equipo.h"
 
 #include "db/Conexion.h"
 #include "sesion/Conexiones.h"
@@ -23,7 +24,7 @@ ServidorPrueba ServidorPrueba::delEntorno()
 
 void ServidorPrueba::creaBase(const QString& archivo) const
 {
-    Conexion crea;
+    Conexion crea(QStringLiteral("crea"), CodigoDePrueba());
     crea.baseDatos = ruta(archivo);
     crea.parametros = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + password};
     crea.creaBaseDatos();

@@ -9,6 +9,8 @@
 
 #include "db/ServicioUsuarios.h"
 #include "notify/Mensajes.h"
+#include "platform/CodigoAnsi.h"
+#include "platform/LocaleUtf8.h"
 #include "sesion/Conexiones.h"
 
 #include <QCoreApplication>
@@ -42,27 +44,29 @@ int responde(bool ok)
 int main(int argc, char** argv)
 {
     const QCoreApplication app(argc, argv);
+    zelvanto::AseguraCaracteresUtf8();
     QStringList a;
     for (int i = 1; i < argc; ++i) {
         a.append(QString::fromUtf8(argv[i]));
     }
     MensajesSalida mensajes;
+    const CodigoAnsi codigo = CodigoAnsi::delEntorno();
     try {
         if (a.size() == 4 && a[0] == QStringLiteral("crea")) {
-            Conexion c;
+            Conexion c(QStringLiteral("prueba"), codigo);
             c.baseDatos = a[1];
             c.parametros = {QStringLiteral("user_name=") + a[2], QStringLiteral("password=") + a[3]};
             c.creaBaseDatos();
             return responde(true);
         }
         if (a.size() == 4 && a[0] == QStringLiteral("conecta")) {
-            Conexiones c(mensajes);
+            Conexiones c(mensajes, codigo);
             c.DBB = a[1];
             c.credenciales = {a[2], a[3]};
             return responde(c.Conectar(c.LocalDB, true, true));
         }
         if (a.size() == 6 && a[0] == QStringLiteral("usuario")) {
-            ServicioUsuarios s;
+            ServicioUsuarios s(codigo);
             s.servidor = a[1];
             s.parametros = {QStringLiteral("user_name=") + a[2], QStringLiteral("password=") + a[3]};
             s.usuario = a[4];
