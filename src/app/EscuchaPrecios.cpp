@@ -32,9 +32,9 @@ std::chrono::milliseconds segundosDelEntorno(const char* nombre, std::chrono::mi
         segundos = 0;
     }
     if (segundos < 1 || segundos > 3600) {
-        throw std::runtime_error(QStringLiteral("%1 debe ser un número entero de segundos entre 1 y 3600, no '%2'")
-                                     .arg(QLatin1String(nombre), texto)
-                                     .toStdString());
+        throw Error(QStringLiteral("%1 debe ser un número entero de segundos entre 1 y 3600, no '%2'")
+                        .arg(QLatin1String(nombre), texto),
+                    QLatin1String(nombre));
     }
     return std::chrono::seconds(segundos);
 }

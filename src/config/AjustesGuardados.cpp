@@ -45,8 +45,11 @@ std::optional<AjustesServidor> LeeAjustesServidor(const QString& archivo, const 
 AjustesGuardados LeeAjustesGuardados(RegistroDvq& registro)
 {
     AjustesGuardados a;
-    a.listaPrecio = registro.CargaValorDvqRegistro(QStringLiteral("Lista Precio"), kConfig, kZelvanto);
-    a.rolClave = registro.CargaValorDvqRegistro(QStringLiteral("Rol_clave"), kConfig, kZelvanto);
+    // A read that failed has been shown; the load goes on with nothing stored, and the path reads
+    // below say whether the company can be read at all.
+    a.listaPrecio =
+        registro.CargaValorDvqRegistro(QStringLiteral("Lista Precio"), kConfig, kZelvanto).value_or(QString());
+    a.rolClave = registro.CargaValorDvqRegistro(QStringLiteral("Rol_clave"), kConfig, kZelvanto).value_or(QString());
     a.mostrarVentana = interruptor(registro, QStringLiteral("MostrarVentanaEnvios"));
     a.usarClasificadores = interruptor(registro, QStringLiteral("UsarClasificadores"));
     registro.LeeRegistro({}, kZelvanto, {}, QStringLiteral("FechaCadGlobal"), a.fechaCadGlobal, true);

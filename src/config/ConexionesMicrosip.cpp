@@ -1,4 +1,5 @@
 #include "config/ConexionesMicrosip.h"
+#include "platform/Errores.h"
 
 #include "platform/ArchivoIni.h"
 
@@ -18,11 +19,11 @@ constexpr int kProfundidadMaxima = 64;
 
 [[noreturn]] void noEsXml(const QString& ruta, const QString& error, qint64 linea, qint64 columna)
 {
-    throw std::runtime_error(QStringLiteral("El archivo %1 no es XML válido: %2 (línea %3, columna %4)")
-                                 .arg(ruta, error)
-                                 .arg(linea)
-                                 .arg(columna)
-                                 .toStdString());
+    throw Error(QStringLiteral("El archivo %1 no es XML válido: %2 (línea %3, columna %4)")
+                    .arg(ruta, error)
+                    .arg(linea)
+                    .arg(columna),
+                ruta);
 }
 
 // Well-formed and at most kProfundidadMaxima elements deep, in one linear pass.
@@ -58,17 +59,16 @@ std::vector<EntradaConexion> desdeProgramData(const QString& ruta)
         return lista;
     }
     if (!archivo.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(
-            QStringLiteral("No fue posible leer %1: %2").arg(ruta, archivo.errorString()).toStdString());
+        throw Error(QStringLiteral("No fue posible leer %1: %2").arg(ruta, archivo.errorString()), ruta);
     }
     // Microsip's file is a few kilobytes and a few levels deep; a huge or deeply nested one is
     // refused at once instead of stalling the start-up (the DOM parser slows down badly with depth).
     if (archivo.size() > kTamanoMaximo) {
-        throw std::runtime_error(QStringLiteral("El archivo %1 es demasiado grande (%2 bytes; máximo %3)")
-                                     .arg(ruta)
-                                     .arg(archivo.size())
-                                     .arg(kTamanoMaximo)
-                                     .toStdString());
+        throw Error(QStringLiteral("El archivo %1 es demasiado grande (%2 bytes; máximo %3)")
+                        .arg(ruta)
+                        .arg(archivo.size())
+                        .arg(kTamanoMaximo),
+                    ruta);
     }
     const QByteArray contenido = archivo.readAll();
     revisaXml(ruta, contenido);

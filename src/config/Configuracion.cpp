@@ -66,7 +66,7 @@ void Configuracion::CargaConexiones(const QString& carpetaComun)
     }
 }
 
-void Configuracion::CargaEmpresas()
+bool Configuracion::CargaEmpresas()
 {
     vEmpresas.clear();
     vEmpresasIndice = -1;
@@ -74,13 +74,13 @@ void Configuracion::CargaEmpresas()
     if (conn == nullptr) {
         mensajes_.Mensaje(QStringLiteral("Seleccione una conexión de Microsip con datos válidos."), kAvisoDelSistema,
                           Icono::Informacion);
-        return;
+        return false;
     }
     Diag = conn->DB.contains(u'\\') ? QStringLiteral("\\") : QStringLiteral("/");
     conexiones.fbConfig.baseDatos = conn->DB + QStringLiteral("System") + Diag + QStringLiteral("CONFIG.FDB");
     conexiones.fbMetadatos.baseDatos = conn->DB + QStringLiteral("System") + Diag + QStringLiteral("Metadatos.fdb");
     if (!conexiones.Conectar(conexiones.fbConfig, false, true)) {
-        return;
+        return false;
     }
     conexiones.TStart_Config();
     Consulta& q = conexiones.qConfig;
@@ -94,6 +94,7 @@ void Configuracion::CargaEmpresas()
     });
     vEmpresasHabilitada = true;
     conexiones.fbConfig.cierra();
+    return true;
 }
 
 EmpresaConectada Configuracion::ponTextoEmpresa(const QString& texto)
@@ -174,7 +175,8 @@ void Configuracion::CargaBasculas()
 void Configuracion::bConectaClick()
 {
     vListaIndice = -1;
-    CargaEmpresas();
+    // A list that could not be read has said why and stays empty.
+    (void)CargaEmpresas();
 }
 
 EmpresaConectada Configuracion::vEmpresasChange()
@@ -207,8 +209,7 @@ CargaInicial Configuracion::CargaArchivo()
     if (!a->conexion.isEmpty() && it != vConexiones.end()) {
         vConexionesIndice = static_cast<int>(it - vConexiones.begin());
         DoVerificaConexion();
-        CargaEmpresas();
-        const int indice = buscaSinMayusculas(vEmpresas, a->empresa);
+        const int indice = CargaEmpresas() ? buscaSinMayusculas(vEmpresas, a->empresa) : -1;
         r.resultado = false;
         if (!a->empresa.isEmpty() && indice >= 0) {
             vEmpresasIndice = indice;

@@ -92,7 +92,9 @@ public:
     bool CargaConfiguracion();
     void CargaCorreo(const AjustesCorreo& a);
     void CargaConexiones(const QString& carpetaComun);
-    void CargaEmpresas();
+    // The companies of the selected connection; false when they could not be listed (why has been
+    // shown).
+    bool CargaEmpresas();
     EmpresaConectada ConectaEmpresa();
     void CargaListas();
     void bConectaClick();

@@ -1,4 +1,5 @@
 #include "db/Conexion.h"
+#include "platform/Errores.h"
 
 #include "db/Consulta.h"
 #include "db/Fb.h"
@@ -38,7 +39,7 @@ void agregaLineas(IXpbBuilder* dpb, ThrowStatusWrapper* st, const QStringList& l
         const auto* e = std::find_if(std::begin(kEtiquetas), std::end(kEtiquetas),
                                      [&](const EtiquetaDpb& x) { return nombre == QLatin1String(x.nombre); });
         if (e == std::end(kEtiquetas)) {
-            throw std::runtime_error("Parámetro de conexión desconocido: " + nombre.toStdString());
+            throw Error(QStringLiteral("Parámetro de conexión desconocido: ") + nombre);
         }
         const QByteArray bytes = e->texto ? valor.toUtf8() : valor.toLatin1();
         dpb->insertBytes(st, e->etiqueta, bytes.constData(), static_cast<unsigned>(bytes.size()));

@@ -1,4 +1,5 @@
 #include "db/Consulta.h"
+#include "platform/Errores.h"
 
 #include "db/Conexion.h"
 #include "db/Fb.h"
@@ -85,11 +86,11 @@ void Consulta::prepara()
         return;
     }
     if (!conexion_.abierta()) {
-        throw std::runtime_error("La base de datos no está conectada");
+        throw Error(QStringLiteral("La base de datos no está conectada"), conexion_.baseDatos);
     }
     if (!transaccion_.activa()) {
         if (!opciones_.iniciaTransaccion) {
-            throw std::runtime_error("La transacción no está activa");
+            throw Error(QStringLiteral("La transacción no está activa"), nombre_);
         }
         transaccion_.inicia();
     }
@@ -161,7 +162,7 @@ void Consulta::ponValor(const QString& nombre, const Valor& valor)
 {
     const QString clave = nombre.toUpper();
     if (!nombresParametros_.contains(clave)) {
-        throw std::runtime_error("Parámetro no encontrado: " + nombre.toStdString());
+        throw Error(QStringLiteral("Parámetro no encontrado: ") + nombre, nombre_);
     }
     valores_.insert(clave, valor);
 }
@@ -198,7 +199,7 @@ void Consulta::ejecuta()
         transaccion_.inicia();
     }
     if (!transaccion_.activa()) {
-        throw std::runtime_error("La transacción no está activa");
+        throw Error(QStringLiteral("La transacción no está activa"), nombre_);
     }
     prepara();
     const CodigoAnsi& codigo = conexion_.codigo();
@@ -207,7 +208,7 @@ void Consulta::ejecuta()
         const fb::Contado<IMessageMetadata> metaEntrada(sentencia_->getInputMetadata(st));
         const unsigned n = metaEntrada->getCount(st);
         if (n != static_cast<unsigned>(nombresParametros_.size())) {
-            throw std::runtime_error("El número de parámetros no coincide con la sentencia");
+            throw Error(QStringLiteral("El número de parámetros no coincide con la sentencia"), nombre_);
         }
         std::vector<QByteArray> textos(n);
         const fb::Contado<IMetadataBuilder> b(metaEntrada->getBuilder(st));
@@ -360,10 +361,10 @@ void Consulta::leeFila(const unsigned char* buffer)
 const Consulta::Celda& Consulta::celda(int i) const
 {
     if (i < 0 || static_cast<size_t>(i) >= columnas_.size()) {
-        throw std::runtime_error(QStringLiteral("Campo %1 fuera de rango en %2").arg(i).arg(nombre_).toStdString());
+        throw Error(QStringLiteral("Campo %1 fuera de rango en %2").arg(i).arg(nombre_), nombre_);
     }
     if (fila_.empty()) {
-        throw std::runtime_error(QStringLiteral("La consulta %1 no tiene fila actual").arg(nombre_).toStdString());
+        throw Error(QStringLiteral("La consulta %1 no tiene fila actual").arg(nombre_), nombre_);
     }
     return fila_[static_cast<size_t>(i)];
 }
@@ -380,7 +381,7 @@ int Consulta::indiceColumna(const QString& nombre) const
             return static_cast<int>(i);
         }
     }
-    throw std::runtime_error("Campo no encontrado: " + nombre.toStdString());
+    throw Error(QStringLiteral("Campo no encontrado: ") + nombre, nombre_);
 }
 
 bool Consulta::esNulo(int i) const

@@ -1,4 +1,5 @@
 #include "db/EscuchaEvento.h"
+#include "platform/Errores.h"
 
 #include "db/Conexion.h"
 #include "db/Fb.h"
@@ -31,13 +32,13 @@ constexpr std::chrono::seconds kEsperaPrimeraEntrega{10};
 std::vector<unsigned char> bloqueDe(const QStringList& eventos, const CodigoAnsi& codigo)
 {
     if (eventos.isEmpty() || eventos.size() > kMaximoEventos) {
-        throw std::invalid_argument("Se espera de 1 a 15 eventos");
+        throw Error(QStringLiteral("Se espera de 1 a 15 eventos"));
     }
     std::vector<unsigned char> bloque{kVersionBloque};
     for (const QString& evento : eventos) {
         const QByteArray nombre = codigo.codifica(evento);
         if (nombre.isEmpty() || nombre.size() > 255) {
-            throw std::invalid_argument("Nombre de evento no válido: " + evento.toStdString());
+            throw Error(QStringLiteral("Nombre de evento no válido: ") + evento);
         }
         bloque.push_back(static_cast<unsigned char>(nombre.size()));
         bloque.insert(bloque.end(), nombre.begin(), nombre.end());
@@ -247,7 +248,7 @@ EscuchaEvento::EscuchaEvento(const CodigoAnsi& codigo, const QString& baseDatos,
     }
     if (!fallo.isEmpty()) {
         e.detiene();
-        throw std::runtime_error(fallo.toStdString());
+        throw Error(fallo, baseDatos);
     }
 }
 

@@ -61,9 +61,9 @@ QString FraseDeFirebird(const std::vector<long>& codigos)
 }
 
 FbError::FbError(long codigo, const QString& mensaje, std::vector<long> codigos)
-    : std::runtime_error([&] {
+    : Error([&] {
           const QString frase = FraseDeFirebird(codigos.empty() ? std::vector<long>{codigo} : codigos);
-          return (frase.isEmpty() ? mensaje : frase + u' ' + mensaje).toStdString();
+          return frase.isEmpty() ? mensaje : frase + u' ' + mensaje;
       }()),
       codigo_(codigo),
       mensaje_(mensaje),

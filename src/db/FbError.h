@@ -17,7 +17,7 @@ class CodigoAnsi;
 
 // A failure reported by the Firebird client: the first ISC status code and the server's text. Its
 // what() puts a sentence of ours before that text for the errors a shop meets.
-class FbError : public std::runtime_error {
+class FbError : public Error {
 public:
     // `codigos`: every ISC code of the status vector, in order (the first alone when empty).
     FbError(long codigo, const QString& mensaje, std::vector<long> codigos = {});

@@ -80,7 +80,7 @@ QStringList DivideScript(const QString& script)
         actual += u'\n';
     }
     if (!comilla.isNull()) {
-        throw std::runtime_error("El script tiene un texto sin cerrar");
+        throw Error(QStringLiteral("El script tiene un texto sin cerrar"));
     }
     const QString resto = actual.trimmed();
     if (!resto.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "db/ServicioUsuarios.h"
+#include "platform/Errores.h"
 
 #include "db/Fb.h"
 
@@ -52,7 +53,7 @@ void ServicioUsuarios::ejecuta(unsigned char accion, bool conPassword) const
             } else if (nombre == QStringLiteral("password")) {
                 insertaTexto(spb.get(), st, isc_spb_password, valor);
             } else {
-                throw std::runtime_error("Parámetro del servicio desconocido: " + nombre.toStdString());
+                throw Error(QStringLiteral("Parámetro del servicio desconocido: ") + nombre);
             }
         }
         const fb::Contado<IProvider> proveedor(fb::master()->getDispatcher());

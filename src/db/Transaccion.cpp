@@ -1,4 +1,5 @@
 #include "db/Transaccion.h"
+#include "platform/Errores.h"
 
 #include "db/Conexion.h"
 #include "db/Fb.h"
@@ -51,7 +52,7 @@ std::vector<unsigned char> Transaccion::tpb() const
             const auto* e = std::find_if(std::begin(kEtiquetas), std::end(kEtiquetas),
                                          [&](const EtiquetaTpb& x) { return nombre == QLatin1String(x.nombre); });
             if (e == std::end(kEtiquetas)) {
-                throw std::runtime_error("Parámetro de transacción desconocido: " + nombre.toStdString());
+                throw Error(QStringLiteral("Parámetro de transacción desconocido: ") + nombre);
             }
             b->insertTag(st, e->etiqueta);
         }
@@ -66,7 +67,7 @@ void Transaccion::inicia()
         return;
     }
     if (!conexion_.abierta()) {
-        throw std::runtime_error("La base de datos no está conectada");
+        throw Error(QStringLiteral("La base de datos no está conectada"), conexion_.baseDatos);
     }
     const std::vector<unsigned char> bytes = tpb();
     transaccion_.pon(fb::llama(conexion_.codigo(), [&](ThrowStatusWrapper* st) {

@@ -55,7 +55,8 @@ TfDBScript::TfDBScript(Conexiones& conexiones, RegistroDvq& registro, Verificado
 void TfDBScript::bIniciaClick()
 {
     try {
-        instalador_.bIniciaClick();
+        // Installed or stopped, the window stays with its log, which says which.
+        (void)instalador_.bIniciaClick();
     } catch (const std::exception& e) {
         mensajes_.Mensaje(TextoDeError(e), kError, Icono::Error);
     }

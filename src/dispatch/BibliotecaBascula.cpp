@@ -1,4 +1,5 @@
 #include "dispatch/BibliotecaBascula.h"
+#include "platform/Errores.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -47,15 +48,15 @@ QString Dibalscop::DataSend2()
             errores += QString::fromLocal8Bit(::dlerror()) + u' ';
         }
         if (modulo_ == nullptr) {
-            throw std::runtime_error(
+            throw Error(
                 QStringLiteral("No se encontró la librería %1 junto al programa ni en la carpeta de trabajo. %2")
                     .arg(kNombre, errores)
-                    .trimmed()
-                    .toStdString());
+                    .trimmed(),
+                kNombre);
         }
         dataSend2_ = reinterpret_cast<Funcion>(::dlsym(modulo_, "DataSend2"));
         if (dataSend2_ == nullptr) {
-            throw std::runtime_error("La librería " + kNombre.toStdString() + " no exporta DataSend2");
+            throw Error(QStringLiteral("La librería ") + kNombre + QStringLiteral(" no exporta DataSend2"), kNombre);
         }
     }
     const char* resultado = dataSend2_();

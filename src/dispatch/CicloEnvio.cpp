@@ -1,4 +1,5 @@
 #include "dispatch/CicloEnvio.h"
+#include "platform/Errores.h"
 
 #include "db/FbError.h"
 #include "dispatch/ArchivoIntercambio.h"
@@ -132,7 +133,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     q.ponSQL(SentenciaArticulos(clasificadores));
     q.ponEntero(QStringLiteral("rol"), EnteroEstricto(ajustes.rol));
     if (ajustes.listaSeleccionada.isEmpty()) {
-        throw std::runtime_error("No hay una lista de precios seleccionada");
+        throw Error(QStringLiteral("No hay una lista de precios seleccionada"));
     }
     q.ponEntero(QStringLiteral("ListaPrecios"), EnteroEstricto(ajustes.listaSeleccionada));
     q.ponEntero(QStringLiteral("D"), EnteroEstricto(ajustes.listaGuardada));

@@ -26,10 +26,10 @@ InstaladorEsquema::InstaladorEsquema(Conexiones& conexiones, RegistroDvq& regist
     ActDB.transaccionActualizacion = &Trans;
 }
 
-void InstaladorEsquema::bIniciaClick()
+bool InstaladorEsquema::bIniciaClick()
 {
     if (!ConectaSysdba()) {
-        return;
+        return false;
     }
     const QString version = DeUtf8(kVersionEsquema);
     if (verificador_.ExisteTabla(QStringLiteral("DVQ_REGISTRO"))) {
@@ -40,7 +40,7 @@ void InstaladorEsquema::bIniciaClick()
                 conexiones_.mensajes().Mensaje(
                     QStringLiteral("La base de datos no es compatible, es necesario actualizar el sistema de Zelvanto"),
                     kAvisoDelSistema, Icono::Informacion);
-                return;
+                return false;
             }
         } catch (const std::exception&) {
             // an unreadable version does not stop the installation
@@ -61,6 +61,7 @@ void InstaladorEsquema::bIniciaClick()
         throw;
     }
     restaura();
+    return true;
 }
 
 bool InstaladorEsquema::ConectaSysdba()

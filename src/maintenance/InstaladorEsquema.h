@@ -32,9 +32,10 @@ public:
     InstaladorEsquema(Conexiones& conexiones, RegistroDvq& registro, VerificadorVersion& verificador,
                       VentanaInstalador& ventana, FormatosRegionales formatos);
 
-    // The window's only action. An error of the scripts or of the version write is rethrown after
-    // the button and the cursor are restored.
-    void bIniciaClick();
+    // The window's only action: true when the schema was installed. What stopped it has been shown;
+    // an error of the scripts or of the version write is rethrown after the button and the cursor
+    // are restored.
+    bool bIniciaClick();
     bool ConectaSysdba();
     void EjecutaScripts();
     void AgregaLinea(const QString& texto);

@@ -1,4 +1,5 @@
 #include "notify/CorreoError.h"
+#include "platform/Errores.h"
 
 #include "notify/EnvioSmtp.h"
 #include "notify/LogPantalla.h"
@@ -213,11 +214,10 @@ bool CorreoError::EnviaEmail()
         }
     } catch (const std::exception& e) {
         if (!remitenteEnPantalla_().isEmpty()) {
-            throw std::runtime_error(
-                QString(QStringLiteral("Error al crear archivo PDF:\r") + QString::fromUtf8(e.what())).toStdString());
+            throw Error(QStringLiteral("Error al crear archivo PDF:\r") + TextoDeError(e));
         }
         // Not dropped unseen: the list was not mailed, and the log says why.
-        log_.agrega(QStringLiteral("Error al enviar el mensaje: ") + QString::fromUtf8(e.what()));
+        log_.agrega(QStringLiteral("Error al enviar el mensaje: ") + TextoDeError(e));
         resultado = false;
     }
     return resultado;

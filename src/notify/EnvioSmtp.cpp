@@ -1,4 +1,5 @@
 #include "notify/EnvioSmtp.h"
+#include "platform/Errores.h"
 
 #include <curl/curl.h>
 
@@ -51,7 +52,7 @@ public:
     {
         curl_slist* nueva = curl_slist_append(lista_.get(), linea.constData());
         if (nueva == nullptr) {
-            throw std::runtime_error("Sin memoria para el correo");
+            throw Error(QStringLiteral("Sin memoria para el correo"));
         }
         (void)lista_.release();
         lista_.reset(nueva);
@@ -72,11 +73,11 @@ bool TieneControl(const QString& texto)
 ResultadoSmtp EnviaSmtp(const MensajeSmtp& m, EsperaLarga& espera, PlazosSmtp plazos, const QString& ca)
 {
     if (m.destinos.isEmpty()) {
-        throw std::runtime_error("No hay destinatarios para el correo");
+        throw Error(QStringLiteral("No hay destinatarios para el correo"));
     }
     const std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
     if (!curl) {
-        throw std::runtime_error("No fue posible preparar el cliente de correo");
+        throw Error(QStringLiteral("No fue posible preparar el cliente de correo"));
     }
     const QByteArray url = "smtp://" + m.host.toUtf8() + ':' + QByteArray::number(m.puerto);
     const QByteArray usuario = m.remitente.toUtf8();
@@ -130,7 +131,7 @@ ResultadoSmtp EnviaSmtp(const MensajeSmtp& m, EsperaLarga& espera, PlazosSmtp pl
     if (!archivo.isEmpty()) {
         curl_mimepart* adjunto = curl_mime_addpart(mime.get());
         if (curl_mime_filedata(adjunto, archivo.constData()) != CURLE_OK) {
-            throw std::runtime_error("No fue posible adjuntar " + archivo.toStdString());
+            throw Error(QStringLiteral("No fue posible adjuntar ") + m.adjunto, m.adjunto);
         }
         curl_mime_filename(adjunto, nombre.constData());
         curl_mime_type(adjunto, "text/plain");

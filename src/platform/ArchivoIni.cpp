@@ -1,4 +1,5 @@
 #include "platform/ArchivoIni.h"
+#include "platform/Errores.h"
 
 #include "platform/CodigoAnsi.h"
 #include "platform/EscrituraPosix.h"
@@ -58,12 +59,11 @@ ArchivoIni::ArchivoIni(QString ruta, const CodigoAnsi& codigo, Inicio inicio)
     }
     QFile f(ruta_);
     if (!f.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(
-            QStringLiteral("No fue posible leer %1: %2").arg(ruta_, f.errorString()).toStdString());
+        throw Error(QStringLiteral("No fue posible leer %1: %2").arg(ruta_, f.errorString()), ruta_);
     }
     const QByteArray bytes = f.readAll();
     if (datos_->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) < 0) {
-        throw std::runtime_error(QStringLiteral("No fue posible leer %1").arg(ruta_).toStdString());
+        throw Error(QStringLiteral("No fue posible leer %1").arg(ruta_), ruta_);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/CodigoAnsi.h"
+#include "platform/Errores.h"
 
 #include <iconv.h>
 
@@ -42,7 +43,7 @@ CodigoAnsi::CodigoAnsi(const QString& nombre) : nombre_(nombre), aAnsi_(0x10000,
     const QByteArray nombreC = nombre.toLatin1();
     Iconv cd("UTF-16LE", nombreC.constData());
     if (!cd.valido()) {
-        throw std::runtime_error("Código de página desconocido: " + nombreC.toStdString());
+        throw Error(QStringLiteral("Código de página desconocido: ") + nombre, QStringLiteral("ZELVANTO_CODEPAGE"));
     }
     for (int b = 0; b < 256; ++b) {
         char entrada = static_cast<char>(b);
@@ -58,7 +59,8 @@ CodigoAnsi::CodigoAnsi(const QString& nombre) : nombre_(nombre), aAnsi_(0x10000,
             u = static_cast<char16_t>(static_cast<unsigned char>(salida[0]) |
                                       (static_cast<unsigned char>(salida[1]) << 8));
         } else if (r != static_cast<size_t>(-1) || errno != EILSEQ) {
-            throw std::runtime_error("El código de página no es de un byte: " + nombreC.toStdString());
+            throw Error(QStringLiteral("El código de página no es de un byte: ") + nombre,
+                        QStringLiteral("ZELVANTO_CODEPAGE"));
         }
         aUnicode_[static_cast<size_t>(b)] = u;
         aAnsi_[u] = static_cast<std::int16_t>(b);

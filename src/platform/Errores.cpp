@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace zelvanto {
 
@@ -35,23 +36,32 @@ QString causaEnEspanol(int codigo)
 
 }  // namespace
 
+Error::Error(const QString& texto, QString que)
+    : std::runtime_error(texto.toStdString()), texto_(texto), que_(std::move(que))
+{
+}
+
 ErrorEntradaSalida::ErrorEntradaSalida(int codigo, const QString& ruta)
-    : std::runtime_error([&] {
-          const QString sistema = TextoDelSistema(codigo);
-          const QString causa = causaEnEspanol(codigo);
-          return QStringLiteral("Error de E/S %1 (%2): %3")
-              .arg(codigo)
-              .arg(causa.isEmpty() ? sistema : causa + QStringLiteral("; ") + sistema, ruta)
-              .toStdString();
-      }()),
+    : Error(
+          [&] {
+              const QString sistema = TextoDelSistema(codigo);
+              const QString causa = causaEnEspanol(codigo);
+              return QStringLiteral("Error de E/S %1 (%2): %3")
+                  .arg(codigo)
+                  .arg(causa.isEmpty() ? sistema : causa + QStringLiteral("; ") + sistema, ruta);
+          }(),
+          ruta),
       codigo_(codigo)
 {
 }
 
-ErrorConversion::ErrorConversion(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
+ErrorConversion::ErrorConversion(const QString& texto, QString que) : Error(texto, std::move(que)) {}
 
 QString TextoDeError(const std::exception& e)
 {
+    if (const auto* propio = dynamic_cast<const Error*>(&e)) {
+        return propio->texto();
+    }
     return QString::fromUtf8(e.what());
 }
 

@@ -1,4 +1,5 @@
 #include "platform/FormatosRegionales.h"
+#include "platform/Errores.h"
 
 #include <stdexcept>
 
@@ -71,10 +72,9 @@ FormatosRegionales FormatosRegionales::delSistema()
     // break would shift every later field a scale reads.
     const QString muestra = f.fechaCortaDe(QDate(2000, 12, 31));
     if (muestra.contains(u'|') || muestra.contains(u'\r') || muestra.contains(u'\n')) {
-        throw std::runtime_error(
-            QStringLiteral("El formato de fecha corta \"%1\" pone \"|\" o un salto de línea en las fechas")
-                .arg(f.fechaCorta)
-                .toStdString());
+        throw Error(QStringLiteral("El formato de fecha corta \"%1\" pone \"|\" o un salto de línea en las fechas")
+                        .arg(f.fechaCorta),
+                    QStringLiteral("ZELVANTO_FECHA_CORTA"));
     }
     return f;
 }

@@ -43,7 +43,7 @@ using Contexto = std::unique_ptr<EVP_CIPHER_CTX, LiberaContexto>;
 
 [[noreturn]] void falla(const QString& texto)
 {
-    throw std::runtime_error(texto.toStdString());
+    throw Error(texto);
 }
 
 QString errorDeSistema()

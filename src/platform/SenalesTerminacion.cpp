@@ -30,13 +30,13 @@ SenalesTerminacion::SenalesTerminacion()
 {
     const sigset_t s = terminacion();
     if (const int e = pthread_sigmask(SIG_BLOCK, &s, nullptr); e != 0) {
-        throw std::runtime_error("No se pudieron bloquear las señales: " + TextoDelSistema(e).toStdString());
+        throw Error(QStringLiteral("No se pudieron bloquear las señales: ") + TextoDelSistema(e));
     }
     fd_ = signalfd(-1, &s, SFD_NONBLOCK | SFD_CLOEXEC);
     if (fd_ < 0) {
         const int e = errno;
         pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
-        throw std::runtime_error("No se pudo esperar las señales: " + TextoDelSistema(e).toStdString());
+        throw Error(QStringLiteral("No se pudo esperar las señales: ") + TextoDelSistema(e));
     }
 }
 

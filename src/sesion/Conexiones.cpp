@@ -1,4 +1,5 @@
 #include "sesion/Conexiones.h"
+#include "platform/Errores.h"
 
 #include "db/FbError.h"
 #include "notify/Mensajes.h"
@@ -131,7 +132,7 @@ std::unique_ptr<Consulta> Conexiones::creaQuery(bool view, const QString& Nom, C
     Conexion& c = Conn != nullptr ? *Conn : LocalDB;
     Transaccion* t = view ? c.transaccionPorOmision : c.transaccionActualizacion;
     if (t == nullptr) {
-        throw std::runtime_error("La conexión " + c.nombre().toStdString() + " no tiene transacción");
+        throw Error(QStringLiteral("La conexión ") + c.nombre() + QStringLiteral(" no tiene transacción"), c.nombre());
     }
     OpcionesConsulta op;
     op.iniciaTransaccion = true;

@@ -1,4 +1,5 @@
 #include "sesion/Despliegue.h"
+#include "platform/Errores.h"
 
 #include "platform/AjustesEquipo.h"
 #include "platform/ArchivoIni.h"
@@ -37,8 +38,7 @@ QString Despliegue::passwordUsuario() const
 {
     const QString guardado = ArchivoIni(ruta_, *codigo_).lee(kSeccion, kPassUsuario);
     if (guardado.isEmpty()) {
-        throw std::runtime_error(
-            QStringLiteral("Falta la contraseña del usuario de la base de datos en %1").arg(ruta_).toStdString());
+        throw Error(QStringLiteral("Falta la contraseña del usuario de la base de datos en %1").arg(ruta_), ruta_);
     }
     return clave_.recupera(guardado);
 }
@@ -57,7 +57,7 @@ void Despliegue::guardaPasswordPorOmision(const QString& plano) const
 void Despliegue::guardaPasswordUsuario(const QString& plano) const
 {
     if (plano.size() != kLargoPassUsuario) {
-        throw std::runtime_error("La contraseña del usuario de la base de datos debe tener seis caracteres");
+        throw Error(QStringLiteral("La contraseña del usuario de la base de datos debe tener seis caracteres"));
     }
     ArchivoIni(ruta_, *codigo_).escribe(kSeccion, kPassUsuario, clave_.protege(plano));
 }

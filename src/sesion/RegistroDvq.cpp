@@ -1,4 +1,5 @@
 #include "sesion/RegistroDvq.h"
+#include "platform/Errores.h"
 
 #include "db/FbError.h"
 #include "notify/Mensajes.h"
@@ -153,7 +154,7 @@ void RegistroDvq::GuardaValor(const QString& valor, const QString& dato, const Q
     } catch (const std::exception& e) {
         const QString texto = textoFallo(e);
         cancela();
-        throw std::runtime_error(texto.toStdString());
+        throw Error(texto, QStringLiteral("DVQ_REGISTRO"));
     }
 }
 
@@ -201,7 +202,8 @@ int RegistroDvq::NodoRegistro(const QString& nombre, const QString& tipo, int pa
     return 0;
 }
 
-QString RegistroDvq::CargaValorDvqRegistro(const QString& dato, const QString& ventana, const QString& sistema)
+std::optional<QString> RegistroDvq::CargaValorDvqRegistro(const QString& dato, const QString& ventana,
+                                                          const QString& sistema)
 {
     QString resultado;
     try {
@@ -217,6 +219,7 @@ QString RegistroDvq::CargaValorDvqRegistro(const QString& dato, const QString& v
     } catch (const std::exception& e) {
         conexiones_.mensajes().Mensaje(textoFallo(e), kAvisoDelSistema, Icono::Informacion);
         cancela();
+        return std::nullopt;
     }
     return resultado;
 }

@@ -30,8 +30,10 @@ public:
     // The same, its failure shown in a box: false when the value was not stored.
     [[nodiscard]] bool GuardaValorDvqRegistro(const QString& valor, const QString& dato, const QString& ventana,
                                               const QString& sistema);
-    // Reads one value of the named access; a failure is shown in a box and reads as empty.
-    QString CargaValorDvqRegistro(const QString& dato, const QString& ventana, const QString& sistema);
+    // Reads one value of the named access (empty when any level is missing); a failure is shown in
+    // a box and gives none.
+    [[nodiscard]] std::optional<QString> CargaValorDvqRegistro(const QString& dato, const QString& ventana,
+                                                               const QString& sistema);
 
     // The cached folder id of a path key ("a*b*c"), if any.
     std::optional<int> idEnCache(const QString& clave) const;

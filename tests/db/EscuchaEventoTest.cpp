@@ -189,7 +189,6 @@ TEST_F(EscuchaEventoTest, ListaDeEventosNoValida)
 {
     const QStringList casos[] = {{}, {QString()}, {QString(256, u'x')}, QStringList(16, QStringLiteral("e"))};
     for (const QStringList& eventos : casos) {
-        EXPECT_THROW(EscuchaEvento(CodigoDePrueba(), ruta_, kSysdba, eventos, anota()), std::invalid_argument)
-            << eventos.size();
+        EXPECT_THROW(EscuchaEvento(CodigoDePrueba(), ruta_, kSysdba, eventos, anota()), Error) << eventos.size();
     }
 }

@@ -146,7 +146,7 @@ TEST_F(RegistroDvqTest, SinConexionLeeRegistroFallaYElAccesoPorNombreInforma)
     EXPECT_ANY_THROW(registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("Host"), v, true));
     EXPECT_EQ(registro_.CargaValorDvqRegistro(QStringLiteral("Rol_clave"), QStringLiteral("Config"),
                                               QStringLiteral("Zelvanto")),
-              QString());
+              std::nullopt);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_TRUE(mensajes_.mostrados[0].texto.startsWith(
         QStringLiteral("No fue posible guardar la configuración de la empresa: ")));
