@@ -83,7 +83,7 @@ bool Configuracion::CargaEmpresas()
         return false;
     }
     conexiones.TStart_Config();
-    Consulta& q = conexiones.qConfig;
+    Consulta q(conexiones.fbConfig, conexiones.fbConfigTrans, QStringLiteral("qConfig"));
     q.ponSQL(QStringList{QStringLiteral("select nombre_corto"), QStringLiteral("from empresas")});
     for (q.ejecuta(); !q.eof(); q.siguiente()) {
         vEmpresas.append(q.texto(0));
@@ -130,8 +130,7 @@ void Configuracion::CargaListas()
         return;
     }
     conexiones.IniciaTransacciones();
-    Consulta& q = conexiones.Query;
-    q.cierra();
+    Consulta q(conexiones.LocalDB, conexiones.TranView, QStringLiteral("CargaListas"));
     q.ponSQL(QStringList{QStringLiteral("select precio_empresa_id,nombre"),
                          QStringLiteral("from precios_empresa order by nombre")});
     ClaveCaja.clear();

@@ -169,9 +169,8 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
         {QStringLiteral("la tabla de básculas"),
          [&] {
              cx.IniciaTransacciones();
-             Consulta& q = cx.Query2;
+             Consulta q(cx.LocalDB, cx.TranUPD, QStringLiteral("GuardaBasculas"));
              try {
-                 q.cierra();
                  q.ponSQL(QStringLiteral("DELETE from Dvq_Basculas"));
                  q.ejecuta();
                  q.ponSQL(QStringList{QStringLiteral("INSERT into DVQ_BASCULAS(BASCULA_ID,IP_ADDRESS,MASTER_ADDRESS,"

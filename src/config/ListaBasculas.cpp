@@ -16,8 +16,7 @@ std::optional<qint64> enteroONulo(const Consulta& q, int columna)
 std::vector<FilaBascula> LeeBasculas(Conexiones& conexiones)
 {
     conexiones.IniciaTransacciones();
-    Consulta& q = conexiones.Query;
-    q.cierra();
+    Consulta q(conexiones.LocalDB, conexiones.TranView, QStringLiteral("LeeBasculas"));
     q.ponSQL(QStringLiteral("select bascula_id, master_address, ip_address, rx_port, grupo from dvq_basculas"));
     std::vector<FilaBascula> filas;
     for (q.ejecuta(); !q.eof(); q.siguiente()) {

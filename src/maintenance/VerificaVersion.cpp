@@ -53,8 +53,9 @@ bool VerificadorVersion::LeeVersionMicrosip()
     if (!conexiones_.Conectar(conexiones_.fbMetadatos, false, true)) {
         return false;
     }
-    Consulta& q = conexiones_.QueryM;
-    q.cierra();
+    // Its own transaction, started by the statement.
+    Consulta q(conexiones_.fbMetadatos, conexiones_.fbMetaTrans, QStringLiteral("QueryM"),
+               {.iniciaTransaccion = true, .confirmaTrasEjecutar = false, .recortaChar = true});
     q.ponSQL(QStringList{
         QStringLiteral("SELECT substring(max(v.version_sis) from 1 for 3), max(v.version_sis) version"),
         QStringLiteral("FROM versiones_sis v"), QStringLiteral("  JOIN sistemas s on s.sistema_id = v.sistema_id"),

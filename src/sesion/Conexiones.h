@@ -35,19 +35,12 @@ public:
     Conexion LocalDB{QStringLiteral("LocalDB"), codigo_};
     Transaccion TranView{LocalDB, QStringLiteral("TranView")};
     Transaccion TranUPD{LocalDB, QStringLiteral("TranUPD")};
-    Consulta Query{LocalDB, TranView, QStringLiteral("Query")};
-    Consulta Query2{LocalDB, TranUPD, QStringLiteral("Query2")};
     // Company catalogue "CONFIG.FDB".
     Conexion fbConfig{QStringLiteral("fbConfig"), codigo_};
     Transaccion fbConfigTrans{fbConfig, QStringLiteral("fbConfigTrans")};
-    Consulta qConfig{fbConfig, fbConfigTrans, QStringLiteral("qConfig")};
     // Microsip metadata "Metadatos.fdb".
     Conexion fbMetadatos{QStringLiteral("fbMetadatos"), codigo_};
     Transaccion fbMetaTrans{fbMetadatos, QStringLiteral("fbMetaTrans")};
-    Consulta QueryM{fbMetadatos,
-                    fbMetaTrans,
-                    QStringLiteral("QueryM"),
-                    {.iniciaTransaccion = true, .confirmaTrasEjecutar = false, .recortaChar = true}};
 
     // Path of the company database the company connection was last opened with.
     QString DBB;

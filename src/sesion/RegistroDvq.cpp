@@ -172,8 +172,7 @@ bool RegistroDvq::GuardaValorDvqRegistro(const QString& valor, const QString& da
 
 int RegistroDvq::NodoRegistro(const QString& nombre, const QString& tipo, int padre, const QString& valor)
 {
-    Consulta& q = conexiones_.Query2;
-    q.cierra();
+    Consulta q(conexiones_.LocalDB, conexiones_.TranUPD, QStringLiteral("NodoRegistro"));
     q.ponSQL(QStringList{QStringLiteral("SELECT registro_id"), QStringLiteral("FROM dvq_registro"),
                          QStringLiteral("WHERE nombre = :nombre and tipo=:tipo and padre_id =:padre")});
     q.ponTexto(QStringLiteral("nombre"), nombre);
@@ -226,8 +225,7 @@ std::optional<QString> RegistroDvq::CargaValorDvqRegistro(const QString& dato, c
 
 QString RegistroDvq::LeeNodo(const QString& nombre, const QString& tipo, int padre)
 {
-    Consulta& q = conexiones_.Query;
-    q.cierra();
+    Consulta q(conexiones_.LocalDB, conexiones_.TranView, QStringLiteral("LeeNodo"));
     q.ponSQL(QStringList{QStringLiteral("SELECT registro_id,valor"), QStringLiteral("FROM dvq_registro"),
                          QStringLiteral("WHERE nombre = :nombre and tipo=:tipo and padre_id =:padre")});
     q.ponTexto(QStringLiteral("nombre"), nombre);

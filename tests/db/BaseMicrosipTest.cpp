@@ -1,5 +1,6 @@
 // The Microsip test databases hold what the system reads and what its scripts install.
 
+#include "db/Consulta.h"
 #include "db/FbError.h"
 #include "fixtures/BaseMicrosip.h"
 #include "sesion/Conexiones.h"
@@ -114,14 +115,16 @@ TEST(BaseMicrosip, LaHerramientaLeeConSuRolYSinElNo)
     c.credenciales = {QStringLiteral("DVQ_SYNC_USER"), QStringLiteral("x")};
     ASSERT_TRUE(c.Conectar(c.LocalDB, true, true));
     c.IniciaTransacciones();
-    c.Query.ponSQL(QStringLiteral("SELECT COUNT(*) FROM DVQ_REGISTRO"));
-    c.Query.ejecuta();
-    EXPECT_EQ(c.Query.entero(0), 1);
+    Consulta q(c.LocalDB, c.TranView, QStringLiteral("Query"));
+    q.ponSQL(QStringLiteral("SELECT COUNT(*) FROM DVQ_REGISTRO"));
+    q.ejecuta();
+    EXPECT_EQ(q.entero(0), 1);
 
     // Without the role the user has no rights on the company's tables.
     c.LocalDB.parametros.removeLast();
     c.LocalDB.abre();
     c.IniciaTransacciones();
-    c.Query.ponSQL(QStringLiteral("SELECT COUNT(*) FROM ARTICULOS"));
-    EXPECT_THROW(c.Query.ejecuta(), FbError);
+    Consulta sinRol(c.LocalDB, c.TranView, QStringLiteral("Query"));
+    sinRol.ponSQL(QStringLiteral("SELECT COUNT(*) FROM ARTICULOS"));
+    EXPECT_THROW(sinRol.ejecuta(), FbError);
 }

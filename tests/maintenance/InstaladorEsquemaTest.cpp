@@ -1,3 +1,4 @@
+#include "db/Consulta.h"
 #include "db/EscuchaEvento.h"
 #include "fixtures/BaseMicrosip.h"
 #include "maintenance/InstaladorEsquema.h"
@@ -116,19 +117,19 @@ TEST_F(InstaladorTest, PrimeraInstalacionYRepeticion)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CLASIFICADORES_CAT_VALORES")), QStringLiteral("2"));
     // The free-field columns are usable by the tool's own login.
     conexiones_.IniciaTransacciones();
-    conexiones_.Query.ponSQL(
+    Consulta lee(conexiones_.LocalDB, conexiones_.TranView, QStringLiteral("Query"));
+    Consulta escribe(conexiones_.LocalDB, conexiones_.TranUPD, QStringLiteral("Query2"));
+    lee.ponSQL(
         QStringLiteral("SELECT COUNT(*) FROM LIBRES_ARTICULOS WHERE ENVIAR_A_BASCULA IS NULL OR "
                        "PESADO IS NULL OR TECLA_RAPIDA IS NULL OR DIAS_DE_CADUCIDAD IS NULL"));
-    conexiones_.Query.ejecuta();
-    EXPECT_GE(conexiones_.Query.entero(0), 0);
-    conexiones_.Query.cierra();
+    lee.ejecuta();
+    EXPECT_GE(lee.entero(0), 0);
+    lee.cierra();
     // A scale inserted with -1 takes the next number of its sequence; others keep theirs.
-    conexiones_.Query2.ponSQL(
-        QStringLiteral("INSERT INTO DVQ_BASCULAS (BASCULA_ID, IP_ADDRESS) VALUES (-1, '127.0.0.1')"));
-    conexiones_.Query2.ejecuta();
-    conexiones_.Query2.ponSQL(
-        QStringLiteral("INSERT INTO DVQ_BASCULAS (BASCULA_ID, IP_ADDRESS) VALUES (7, '127.0.0.2')"));
-    conexiones_.Query2.ejecuta();
+    escribe.ponSQL(QStringLiteral("INSERT INTO DVQ_BASCULAS (BASCULA_ID, IP_ADDRESS) VALUES (-1, '127.0.0.1')"));
+    escribe.ejecuta();
+    escribe.ponSQL(QStringLiteral("INSERT INTO DVQ_BASCULAS (BASCULA_ID, IP_ADDRESS) VALUES (7, '127.0.0.2')"));
+    escribe.ejecuta();
     conexiones_.ConfirmaTransaccion();
     EXPECT_EQ(valor(QStringLiteral("SELECT MIN(BASCULA_ID) || ',' || MAX(BASCULA_ID) FROM DVQ_BASCULAS")),
               QStringLiteral("1,7"));

@@ -1,5 +1,6 @@
 // Logins, status codes and network failures against the loopback test server.
 
+#include "db/Consulta.h"
 #include "sesion/Conexiones.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Equipo.h"
@@ -92,9 +93,10 @@ TEST_F(ConectarServidor, UsuarioConBlancosYSaltosSeConectaSinEllos)
     ASSERT_TRUE(c_.Conectar(c_.LocalDB, true, true))
         << (mensajes_.mostrados.empty() ? std::string() : mensajes_.mostrados[0].texto.toStdString());
     c_.IniciaTransacciones();
-    c_.Query.ponSQL(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"));
-    c_.Query.ejecuta();
-    EXPECT_EQ(c_.Query.texto(0), QStringLiteral("SYSDBA"));
+    Consulta q(c_.LocalDB, c_.TranView, QStringLiteral("Query"));
+    q.ponSQL(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"));
+    q.ejecuta();
+    EXPECT_EQ(q.texto(0), QStringLiteral("SYSDBA"));
 
     // A second call reopens with the same lists.
     const auto dpb = c_.LocalDB.dpb();

@@ -1,3 +1,4 @@
+#include "db/Consulta.h"
 #include "db/FbError.h"
 #include "fixtures/BaseMicrosip.h"
 #include "sesion/Conexiones.h"
@@ -39,11 +40,12 @@ TEST(Conectar, ParametrosExactosYSinDuplicarAlReconectar)
 
     // The login really carries the role: the ERP tables answer through it.
     c.IniciaTransacciones();
-    c.Query.ponSQL(QStringLiteral("SELECT CURRENT_USER, CURRENT_ROLE, COUNT(*) FROM PRECIOS_EMPRESA"));
-    c.Query.ejecuta();
-    EXPECT_EQ(c.Query.texto(0), QStringLiteral("DVQ_SYNC_USER"));
-    EXPECT_EQ(c.Query.texto(1), QStringLiteral("USUARIO_MICROSIP"));
-    EXPECT_EQ(c.Query.entero(2), 2);
+    Consulta q(c.LocalDB, c.TranView, QStringLiteral("Query"));
+    q.ponSQL(QStringLiteral("SELECT CURRENT_USER, CURRENT_ROLE, COUNT(*) FROM PRECIOS_EMPRESA"));
+    q.ejecuta();
+    EXPECT_EQ(q.texto(0), QStringLiteral("DVQ_SYNC_USER"));
+    EXPECT_EQ(q.texto(1), QStringLiteral("USUARIO_MICROSIP"));
+    EXPECT_EQ(q.entero(2), 2);
     EXPECT_TRUE(mensajes.mostrados.empty());
 }
 
@@ -74,8 +76,9 @@ TEST(Conectar, UnFalloDeOtraConexionCancelaLaTransaccionDeEscrituraDeLaEmpresa)
     c.credenciales = {QStringLiteral("DVQ_SYNC_USER"), QStringLiteral("x")};
     ASSERT_TRUE(c.Conectar(c.LocalDB, true, true));
     c.IniciaTransacciones();
-    c.Query2.ponSQL(QStringLiteral("INSERT INTO PRECIOS_EMPRESA VALUES (99, 'Pendiente')"));
-    c.Query2.ejecuta();
+    Consulta q2(c.LocalDB, c.TranUPD, QStringLiteral("Query2"));
+    q2.ponSQL(QStringLiteral("INSERT INTO PRECIOS_EMPRESA VALUES (99, 'Pendiente')"));
+    q2.ejecuta();
 
     c.fbConfig.baseDatos = carpeta.ruta(QStringLiteral("System/CONFIG.FDB"));
     EXPECT_FALSE(c.Conectar(c.fbConfig, false, true));
