@@ -1,6 +1,6 @@
 #include "app/Orquestador.h"
 
-#include "config/AjustesCorreo.h"
+#include "config/AjustesGuardados.h"
 #include "notify/Mensajes.h"
 #include "sesion/Conexiones.h"
 
@@ -134,10 +134,9 @@ FinGuardar Orquestador::bSaveClick(const TextosPagina& textos, PuertaAcceso& acc
             break;
     }
     // The library writes its results there; a folder where it cannot be made is the library's
-    // to report.
-    const QString resultados = QStringLiteral("dibalscopResults.Txt");
-    if (!QFile::exists(resultados) && !QFile::exists(QStringLiteral("dibalscopResults.txt"))) {
-        QFile f(QStringLiteral("dibalscopResults.txt"));
+    // to report. One spelling: Linux tells letter cases apart.
+    if (!QFile::exists(kArchivoResultados)) {
+        QFile f(kArchivoResultados);
         (void)f.open(QIODevice::WriteOnly);
     }
     fin.apagaEdicion = true;

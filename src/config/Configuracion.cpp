@@ -2,6 +2,7 @@
 
 #include "notify/Bitacora.h"
 #include "notify/Mensajes.h"
+#include "platform/Rutas.h"
 
 #include <QFile>
 
@@ -10,8 +11,6 @@
 namespace zelvanto {
 
 namespace {
-
-const QString kArchivo = QStringLiteral("Zelvanto.ini");
 
 int buscaSinMayusculas(const QStringList& lista, const QString& texto)
 {
@@ -193,7 +192,7 @@ CargaInicial Configuracion::CargaArchivo()
     CargaInicial r;
     conexiones.LocalDB.cierra();
     const std::optional<AjustesServidor> a =
-        LeeAjustesServidor(kArchivo, conexiones.codigo(), clave_, passwordPorOmision_);
+        LeeAjustesServidor(kArchivoAjustes, conexiones.codigo(), clave_, passwordPorOmision_);
     if (!a) {
         bitacora_.Log(QStringLiteral("\r\nCrear archivo log."));
         return r;

@@ -1,5 +1,6 @@
 #include "config/GuardaConfiguracion.h"
 
+#include "config/AjustesGuardados.h"
 #include "config/ArchivoBasculas.h"
 #include "config/Configuracion.h"
 #include "notify/Mensajes.h"
@@ -7,6 +8,7 @@
 #include "platform/CodigoAnsi.h"
 #include "platform/Errores.h"
 #include "platform/Proteccion.h"
+#include "platform/Rutas.h"
 #include "sesion/Acceso.h"
 
 #include <algorithm>
@@ -16,19 +18,11 @@ namespace zelvanto {
 
 namespace {
 
-const QString kArchivoIni = QStringLiteral("Zelvanto.ini");
-const QString kArchivoBasculas = QStringLiteral("dibalscopScales.ini");
-const QString kZelvanto = QStringLiteral("Zelvanto");
 const QString kBasculaIncompleta = QStringLiteral("Debe ingresar una direccion IP y un puerto para la báscula");
 
 void aviso(Mensajes& m, const QString& texto)
 {
     m.Mensaje(texto, kAvisoDelSistema, Icono::Informacion);
-}
-
-QString sn(bool valor)
-{
-    return valor ? QStringLiteral("S") : QStringLiteral("N");
 }
 
 Destino configuracion(ControlPagina foco)
@@ -141,20 +135,22 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
     }
 
     const EntradaConexion* entrada = c.entradaSeleccionada();
-    const QString conexion = entrada != nullptr ? entrada->nombre : QString();
-    const auto guardaArbol = [&](const QString& nombre, const QString& valor) {
-        QString v = valor;
-        c.registro.LeeRegistro({}, kZelvanto, {}, nombre, v, false);
-    };
+    const AjustesServidor servidor{cx.credenciales.usuario, cx.credenciales.password,
+                                   entrada != nullptr ? entrada->nombre : QString(), textos.empresa};
+    AjustesGuardados arbol;
+    arbol.listaPrecio = c.listaSeleccionada();
+    arbol.rolClave = c.vRol;
+    arbol.mostrarVentana = c.chkVentana;
+    arbol.usarClasificadores = c.chkclass;
+    arbol.fechaCadGlobal = c.EdtFechaCad;
+    arbol.aplicar = c.chkModificar;
+    arbol.correo = {c.vCorreoRem, QString(), c.vHost, c.vPuerto, c.vDestino};
     const std::pair<QString, std::function<void()>> pasos[] = {
-        {kArchivoIni,
+        {kArchivoAjustes,
          [&] {
-             ArchivoIni ini(kArchivoIni, cx.codigo());
-             const QString s = QStringLiteral("servidor");
-             ini.ponValor(s, QStringLiteral("usuario"), cx.credenciales.usuario);
-             ini.ponValor(s, QStringLiteral("conexion"), conexion);
-             ini.ponValor(s, QStringLiteral("passdb"), clave.protege(cx.credenciales.password));
-             ini.ponValor(s, QStringLiteral("db_empresa"), textos.empresa);
+             // Other keys of the file (the Base64 "password") stay as they were.
+             ArchivoIni ini(kArchivoAjustes, cx.codigo());
+             PonAjustesServidor(ini, servidor, clave);
              ini.guarda();
          }},
         {kArchivoBasculas, [&] { EscribeArchivoBasculas(kArchivoBasculas, c.mBasculas, c.chkVentana, cx.codigo()); }},
@@ -162,9 +158,7 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
          [&] {
              cx.IniciaTransacciones();
              // A value that was not stored stops the save there, as any other error does.
-             c.registro.GuardaValor(c.listaSeleccionada(), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
-                                    kZelvanto);
-             c.registro.GuardaValor(c.vRol, QStringLiteral("Rol_clave"), QStringLiteral("Config"), kZelvanto);
+             GuardaAjustesGuardados(c.registro, arbol, CarpetaArbol::Config);
          }},
         {QStringLiteral("la tabla de básculas"),
          [&] {
@@ -192,15 +186,8 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
          }},
         {QStringLiteral("los ajustes de correo y de envío"),
          [&] {
-             guardaArbol(QStringLiteral("CorreoRem"), c.vCorreoRem);
-             guardaArbol(QStringLiteral("Password"), clave.protegeCabiendo(c.edPass, kLargoValorArbol));
-             guardaArbol(QStringLiteral("Host"), c.vHost);
-             guardaArbol(QStringLiteral("Puerto"), c.vPuerto);
-             guardaArbol(QStringLiteral("CorreoDes"), c.vDestino);
-             guardaArbol(QStringLiteral("MostrarVentanaEnvios"), sn(c.chkVentana));
-             guardaArbol(QStringLiteral("UsarClasificadores"), sn(c.chkclass));
-             guardaArbol(QStringLiteral("FechaCadGlobal"), c.EdtFechaCad);
-             guardaArbol(QStringLiteral("Aplicar"), sn(c.chkModificar));
+             arbol.correo.passwordGuardada = clave.protegeCabiendo(c.edPass, kLargoValorArbol);
+             GuardaAjustesGuardados(c.registro, arbol, CarpetaArbol::Zelvanto);
          }},
     };
     for (const auto& [que, paso] : pasos) {

@@ -23,10 +23,6 @@ namespace zelvanto {
 
 namespace {
 
-const QString kResultados = QStringLiteral("dibalscopResults.Txt");
-const QString kArticulos = QStringLiteral("dibalscopItems2.Txt");
-const QString kErrores = QStringLiteral("ARTALFA.Txt");
-
 // Marks the cycle as running for its whole length.
 class EnCiclo {
 public:
@@ -119,7 +115,7 @@ void CicloEnvio::guardaLog(const QString& linea)
 
 FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
 {
-    QFile::remove(kResultados);
+    QFile::remove(kArchivoResultados);
     Conexiones& c = conexiones_;
     c.IniciaTransacciones();
     pantalla(QStringLiteral("Iniciando."));
@@ -146,7 +142,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     const QDate hoy = hoy_();
     // Streamed to the new file as the rows come, so a large company is never held whole in memory.
-    ArchivoDeLineas articulos(rutas_.zelvanto(kArticulos), c.codigo());
+    ArchivoDeLineas articulos(rutas_.zelvanto(kArchivoArticulos), c.codigo());
     // Each refused key is logged: one open log file for all of them.
     const LogAbierto log(bitacora_);
     for (; !q.eof(); q.siguiente()) {
@@ -189,7 +185,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     q.cierra();
     articulos.confirma();
-    GuardaLineas(rutas_.zelvanto(kErrores), e.errores, conexiones_.codigo());
+    GuardaLineas(rutas_.zelvanto(kArchivoErrores), e.errores, conexiones_.codigo());
     if (e.correoPendiente) {
         // The e-mail only reports the refused keys: whatever becomes of it, the prices still go.
         bool conecto = false;
@@ -266,7 +262,7 @@ bool CicloEnvio::validaClave(EstadoCiclo& e, const QString& clave, const QString
 
 FinCiclo CicloEnvio::reportaResultado()
 {
-    const std::optional<QString> primera = LeePrimeraLinea(kResultados, conexiones_.codigo());
+    const std::optional<QString> primera = LeePrimeraLinea(kArchivoResultados, conexiones_.codigo());
     QString caja;
     QString linea;
     if (!primera) {

@@ -189,8 +189,8 @@ bool CorreoError::EnviaEmail()
         m.puerto = PuertoDe(puerto);
         m.asunto = kAsunto;
         m.cuerpo = cuerpo;
-        m.adjunto = rutas_.zelvanto(QStringLiteral("ARTALFA.Txt"));
-        m.nombreAdjunto = QStringLiteral("ARTALFA.Txt");
+        m.adjunto = rutas_.zelvanto(kArchivoErrores);
+        m.nombreAdjunto = kArchivoErrores;
         if (!m.remitente.isEmpty()) {
             // Opened only when the login needs it: one protected on another installation (or
             // damaged) fails this e-mail alone, never the cycle that sends the prices.

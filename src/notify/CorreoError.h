@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notify/AjustesCorreo.h"
 #include "notify/EnviadorCorreo.h"
 #include "notify/EnvioSmtp.h"
 #include "notify/EsperaLarga.h"
@@ -15,16 +16,6 @@ namespace zelvanto {
 class ClaveInstalacion;
 class LogPantalla;
 class Mensajes;
-
-// The e-mail settings as stored: "CorreoRem", "Password" (still protected), "Host", "Puerto",
-// "CorreoDes".
-struct AjustesCorreo {
-    QString remitente;
-    QString passwordGuardada;
-    QString host;
-    QString puerto;
-    QString destinos;
-};
 
 // "Probar correo": a short message sent with the settings as typed on the "Correo" tab (the
 // password as typed) to the recipients, or to the sender when there are none. Saves nothing;

@@ -4,6 +4,13 @@
 
 namespace zelvanto {
 
+// The files the tool shares with the scale library and the shop, each named once.
+inline const QString kArchivoAjustes = QStringLiteral("Zelvanto.ini");             // the working folder
+inline const QString kArchivoBasculas = QStringLiteral("dibalscopScales.ini");     // the working folder
+inline const QString kArchivoResultados = QStringLiteral("dibalscopResults.Txt");  // the working folder
+inline const QString kArchivoArticulos = QStringLiteral("dibalscopItems2.Txt");    // the Zelvanto folder
+inline const QString kArchivoErrores = QStringLiteral("ARTALFA.Txt");              // the Zelvanto folder
+
 // The one root that stands for "C:\Dravonquil" on this machine.
 class RutasDravonquil {
 public:

@@ -1,6 +1,6 @@
 // The error e-mail against aiosmtpd on 127.0.0.1, with STARTTLS and a CA made for the run.
 
-#include "config/AjustesCorreo.h"
+#include "config/AjustesGuardados.h"
 #include "fixtures/BaseMicrosip.h"
 #include "notify/CorreoError.h"
 #include "platform/Proteccion.h"
