@@ -4,7 +4,6 @@
 //   ciclo_bench DIR libres|clasificadores
 
 #include "app/Orquestador.h"
-#include "config/Configuracion.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
 #include "fixtures/Demo.h"
@@ -29,8 +28,11 @@ using namespace zelvanto;
 
 namespace {
 
-class Silencio : public Mensajes, public LogPantalla, public EnviadorCorreo {
+class Silencio : public Mensajes, public LogPantalla, public EnviadorCorreo, public VentanaPrincipal {
 public:
+    void abreInstalador() override {}
+    void cursorEspera(bool) override {}
+    void minimiza() override {}
     int Mensaje(const QString& texto, const QString&, Icono) override
     {
         std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
@@ -64,19 +66,24 @@ int main(int argc, char** argv)
     const prueba::OpcionesDemo o = prueba::OpcionesEn(carpeta, {});
     QDir::setCurrent(o.trabajo);
     Silencio s;
-    const RutasDravonquil rutas(o.raiz);
-    const CodigoAnsi codigo = CodigoAnsi::delEntorno();
-    Bitacora bitacora(rutas, FormatosRegionales(), codigo);
-    Configuracion configuracion(
-        s, bitacora, codigo, ClaveInstalacion(QDir(carpeta).absoluteFilePath(QStringLiteral("../Zelvanto.key"))), {});
-    configuracion.CargaConexiones(o.comun);
-    if (!configuracion.CargaConfiguracion()) {
+    const AjustesEquipo equipo{RutasDravonquil(o.raiz),
+                               CodigoAnsi::delEntorno(),
+                               FormatosRegionales(),
+                               ClaveInstalacion(QDir(carpeta).absoluteFilePath(QStringLiteral("../Zelvanto.key"))),
+                               o.comun,
+                               {}};
+    const RutasDravonquil& rutas = equipo.rutas;
+    Bitacora bitacora(rutas, FormatosRegionales(), equipo.codigo);
+    prueba::BasculaContada cargaSinEnvio;
+    // The page and the session as the program loads them; the cycle timed is the bench's own.
+    Orquestador orquestador({s, s, s, bitacora, cargaSinEnvio, equipo, {}});
+    if (orquestador.cargaConfiguracion() != Arranque::Lista) {
         return 1;
     }
-    AjustesEnvio ajustes = AjustesEnvioDe(configuracion);
+    AjustesEnvio ajustes = AjustesEnvioDe(orquestador.pagina());
     ajustes.clasificadores = a[2] == QStringLiteral("clasificadores");
     prueba::BasculaContada bascula;
-    CicloEnvio ciclo(configuracion.conexiones, bitacora, s, s, s, bascula, rutas, FormatosRegionales());
+    CicloEnvio ciclo(orquestador.sesion().conexiones, bitacora, s, s, s, bascula, rutas, FormatosRegionales());
     QElapsedTimer reloj;
     reloj.start();
     const FinCiclo fin = ciclo.tVentaTimer(ajustes);

@@ -44,7 +44,7 @@ int EjecutaServicio()
         QObject::connect(&orquestador.escucha(), &EscuchaPrecios::estadoCambiado, &bucle,
                          [&](bool escucha, const QString& motivo) {
                              log.agrega(escucha ? QString(QStringLiteral("Escuchando cambios de precio en ") +
-                                                          orquestador.configuracion().conexiones.DBB + u'.')
+                                                          orquestador.sesion().conexiones.DBB + u'.')
                                                 : QString(QStringLiteral("Sin escuchar cambios de precio: ") + motivo));
                          });
 

@@ -14,18 +14,19 @@ constexpr int kIntervaloVentaMs = 100;
 
 }  // namespace
 
-AjustesEnvio AjustesEnvioDe(const Configuracion& c)
+AjustesEnvio AjustesEnvioDe(const PaginaConfiguracion& p)
 {
+    // The stored price list and switches, with the selection the page shows: as the Parts have it.
     AjustesEnvio a;
-    a.listaGuardada = c.L;
-    a.listaSeleccionada = c.listaSeleccionada();
-    a.rol = c.vRol;
-    if (const RolClave* rol = c.rolSeleccionado()) {
+    a.listaGuardada = p.guardados.listaPrecio;
+    a.listaSeleccionada = p.listaSeleccionada();
+    a.rol = p.editados.rol;
+    if (const RolClave* rol = p.rolSeleccionado()) {
         a.nombreRol = rol->Nombre;
     }
-    a.clasificadores = c.Clasificadores;
-    a.aplicar = c.Aplicar;
-    a.fechaCadGlobal = c.EdtFechaCad;
+    a.clasificadores = p.guardados.usarClasificadores;
+    a.aplicar = p.guardados.aplicar;
+    a.fechaCadGlobal = p.editados.fechaCadGlobal;
     return a;
 }
 
@@ -34,12 +35,14 @@ Orquestador::Orquestador(Partes p, QObject* padre)
       mensajes_(p.mensajes),
       ventana_(p.ventana),
       equipo_(p.equipo),
-      configuracion_(p.mensajes, p.bitacora, equipo_.codigo, equipo_.clave, std::move(p.passwordPorOmision)),
-      correo_([this] { return LeeAjustesCorreo(configuracion_.registro); }, equipo_.clave, p.log, p.mensajes,
-              equipo_.rutas, [this] { return configuracion_.vCorreoRem; }, equipo_.caCorreo, p.espera),
-      ciclo_(configuracion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, equipo_.rutas,
-             equipo_.formatos, &QDate::currentDate, p.espera),
-      escucha_(configuracion_.conexiones, p.mensajes, p.bitacora, ciclo_, p.tiempos)
+      bitacora_(p.bitacora),
+      passwordPorOmision_(std::move(p.passwordPorOmision)),
+      sesion_(p.mensajes, equipo_.codigo),
+      correo_([this] { return LeeAjustesCorreo(sesion_.registro); }, equipo_.clave, p.log, p.mensajes, equipo_.rutas,
+              [this] { return pagina_.editados.correoRem; }, equipo_.caCorreo, p.espera),
+      ciclo_(sesion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, equipo_.rutas, equipo_.formatos,
+             &QDate::currentDate, p.espera),
+      escucha_(sesion_.conexiones, p.mensajes, p.bitacora, ciclo_, p.tiempos)
 {
     tVenta_.setInterval(kIntervaloVentaMs);
     connect(&tVenta_, &QTimer::timeout, this, &Orquestador::tickVenta);
@@ -50,70 +53,15 @@ Orquestador::Orquestador(Partes p, QObject* padre)
 
 Orquestador::~Orquestador() = default;
 
-Arranque Orquestador::cargaConfiguracion(ArbolSinEmpresa arbol)
-{
-    configuracion_.CargaConexiones(equipo_.carpetaComun);
-    const CargaInicial carga = configuracion_.CargaArchivo();
-    if (!carga.archivo) {
-        return Arranque::SinConfigurar;
-    }
-    Arranque r = Arranque::SinConfigurar;
-    if (carga.empresa) {
-        r = atiendeEmpresa(*carga.empresa);
-    }
-    if (arbol == ArbolSinEmpresa::Omite && !configuracion_.conexiones.LocalDB.abierta()) {
-        return r;
-    }
-    // The tree is read whatever the check said, as the current step finishes before any end.
-    configuracion_.CargaAjustes();
-    return r;
-}
-
-void Orquestador::conectaServidor()
-{
-    const CursorEspera cursor(ventana_);
-    configuracion_.bConectaClick();
-}
-
-Arranque Orquestador::cambiaEmpresa(const QString& texto)
-{
-    Arranque r = Arranque::SinConfigurar;
-    {
-        const CursorEspera cursor(ventana_);
-        r = atiendeEmpresa(configuracion_.ponTextoEmpresa(texto));
-    }
-    ActivaEventos();
-    return r;
-}
-
-Arranque Orquestador::atiendeEmpresa(const EmpresaConectada& empresa)
-{
-    if (!empresa.abierta) {
-        return Arranque::SinConfigurar;
-    }
-    switch (empresa.esquema) {
-        case EstadoEsquema::Compatible:
-            return Arranque::Lista;
-        case EstadoEsquema::NoSoportado:
-            return Arranque::Termina;
-        case EstadoEsquema::Instalar:
-            break;
-    }
-    ventana_.abreInstalador();
-    // The installer adds the tool's key role: the lists are read again once it has closed.
-    configuracion_.CargaListas();
-    return Arranque::SinConfigurar;
-}
-
 FinGuardar Orquestador::bSaveClick(const TextosPagina& textos, PuertaAcceso& acceso)
 {
     FinGuardar fin;
-    const Validacion v = ValidaConfiguracion(configuracion_, textos, mensajes_);
+    const Validacion v = ValidaConfiguracion(pagina_, sesion_, textos, mensajes_);
     if (!v.valida) {
         fin.destino = v.destino;
         return fin;
     }
-    const Guardado g = GuardaConfiguracion(configuracion_, textos, mensajes_, acceso, equipo_.clave);
+    const Guardado g = GuardaConfiguracion(pagina_, sesion_, textos, mensajes_, acceso, equipo_.clave);
     switch (g.fin) {
         case Guardado::Fin::SinAcceso:
         case Guardado::Fin::Incompleta:
@@ -171,7 +119,7 @@ void Orquestador::bEnviarPreciosClick()
 void Orquestador::tickVenta()
 {
     if (ciclo_.listo()) {
-        const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(configuracion_));
+        const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(pagina_));
         // A cycle that failed may have met a server that went away: the listener checks at once.
         if (fin == FinCiclo::Fallo) {
             escucha_.compruebaAhora();
@@ -186,7 +134,7 @@ void Orquestador::tickVenta()
 
 FinCiclo Orquestador::enviaAhora()
 {
-    const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(configuracion_));
+    const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(pagina_));
     Q_EMIT cicloTerminado(fin);
     return fin;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/EscuchaPrecios.h"
-#include "config/Configuracion.h"
 #include "config/GuardaConfiguracion.h"
+#include "config/PaginaConfiguracion.h"
+#include "config/SesionEmpresa.h"
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/CicloEnvio.h"
 #include "notify/CorreoError.h"
@@ -10,6 +11,8 @@
 
 #include <QObject>
 #include <QTimer>
+
+#include <optional>
 
 namespace zelvanto {
 
@@ -60,7 +63,7 @@ struct FinGuardar {
 };
 
 // The settings a cycle takes from the page when it starts.
-AjustesEnvio AjustesEnvioDe(const Configuracion& configuracion);
+AjustesEnvio AjustesEnvioDe(const PaginaConfiguracion& pagina);
 
 // One lifecycle for the desktop and the headless modes: it owns the company session and its page
 // state, the dispatch cycle with its timer tVenta, and the price-change listener, which comes back
@@ -88,7 +91,8 @@ public:
     Orquestador(const Orquestador&) = delete;
     Orquestador& operator=(const Orquestador&) = delete;
 
-    Configuracion& configuracion() { return configuracion_; }
+    SesionEmpresa& sesion() { return sesion_; }
+    PaginaConfiguracion& pagina() { return pagina_; }
     CicloEnvio& ciclo() { return ciclo_; }
     EscuchaPrecios& escucha() { return escucha_; }
 
@@ -96,10 +100,14 @@ public:
     // the installer when its schema is not ready), then the settings tree. Failures other than a
     // missing file throw.
     Arranque cargaConfiguracion(ArbolSinEmpresa arbol = ArbolSinEmpresa::Lee);
-    // The companies of the selected connection, with the wait cursor.
+    // "&Conectar": the companies of the selected connection, with the wait cursor.
     void conectaServidor();
-    // Selects a company by its name and connects it; the listener follows it.
+    // A change of the company list: selects a company by its name (ignoring case) and connects it;
+    // the listener follows it.
     Arranque cambiaEmpresa(const QString& texto);
+    // With the company open, the scale list becomes the rows of its scale table; throws when the
+    // table cannot be read, leaving the list as it was.
+    void leeBasculas();
 
     // (Re)opens the listener on the company database; shows why when it cannot, and retries.
     void ActivaEventos();
@@ -119,6 +127,14 @@ Q_SIGNALS:
     void cicloTerminado(zelvanto::FinCiclo fin);
 
 private:
+    // The settings file and its saved company: what the start-up load needs before the tree.
+    struct CargaInicial {
+        bool archivo = false;                     // there is a settings file
+        std::optional<EmpresaConectada> empresa;  // the saved company was tried
+    };
+    CargaInicial cargaArchivo();
+    bool cargaEmpresas();
+    EmpresaConectada conectaEmpresa();
     Arranque atiendeEmpresa(const EmpresaConectada& empresa);
     void ZelvantoEventAlert();
     void tickVenta();
@@ -126,7 +142,10 @@ private:
     Mensajes& mensajes_;
     VentanaPrincipal& ventana_;
     const AjustesEquipo& equipo_;
-    Configuracion configuracion_;
+    Bitacora& bitacora_;
+    QString passwordPorOmision_;
+    SesionEmpresa sesion_;
+    PaginaConfiguracion pagina_;
     CorreoError correo_;
     CicloEnvio ciclo_;
     QTimer tVenta_;

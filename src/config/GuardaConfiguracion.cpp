@@ -2,7 +2,7 @@
 
 #include "config/AjustesGuardados.h"
 #include "config/ArchivoBasculas.h"
-#include "config/Configuracion.h"
+#include "config/PaginaConfiguracion.h"
 #include "notify/Mensajes.h"
 #include "platform/ArchivoIni.h"
 #include "platform/CodigoAnsi.h"
@@ -45,7 +45,7 @@ int LargoMaximoPasswordCorreo()
     return ClaveInstalacion::largoQueCabe(kLargoValorArbol);
 }
 
-Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensajes& m)
+Validacion ValidaConfiguracion(PaginaConfiguracion& p, SesionEmpresa& s, const TextosPagina& textos, Mensajes& m)
 {
     Validacion v;
     const auto para = [&](const QString& texto, Destino destino) {
@@ -62,15 +62,15 @@ Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Men
         return para(QStringLiteral("Debe configurar un precio de lista para los artículos."),
                     configuracion(ControlPagina::vLista));
     }
-    if (c.rolSeleccionado() == nullptr) {
+    if (p.rolSeleccionado() == nullptr) {
         return para(QStringLiteral("Favor de indicar el rol de clave."), configuracion(ControlPagina::vRol));
     }
-    if (c.mBasculas.empty()) {
+    if (p.editados.basculas.empty()) {
         return para(QStringLiteral("Ingrese una o mas básculas."), {Pagina::Basculas});
     }
-    c.DoVerificaConexion();
-    if (c.vEmpresasHabilitada && c.vEmpresasIndice >= 0 && c.conexiones.LocalDB.abierta()) {
-        if (c.vListaIndice < 0) {
+    p.DoVerificaConexion(s.conexiones.credenciales);
+    if (p.listas.empresasHabilitada && p.editados.empresa >= 0 && s.conexiones.LocalDB.abierta()) {
+        if (p.editados.lista < 0) {
             return para(QStringLiteral("Favor de indicar la lista de precio."),
                         {Pagina::Envios, true, ControlPagina::vLista});
         }
@@ -78,10 +78,10 @@ Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Men
         aviso(m, QStringLiteral("No está conectada la base de datos, verifique la configuración"));
         v.valida = false;
     }
-    if (!std::all_of(c.mBasculas.cbegin(), c.mBasculas.cend(), BasculaCompleta)) {
+    if (!std::all_of(p.editados.basculas.cbegin(), p.editados.basculas.cend(), BasculaCompleta)) {
         return para(kBasculaIncompleta, {Pagina::Basculas});
     }
-    if (c.chkclass && c.EdtFechaCad.isEmpty()) {
+    if (p.editados.usarClasificadores && p.editados.fechaCadGlobal.isEmpty()) {
         aviso(m, QStringLiteral("En caso de usar clasificadores se debe especificar una fecha de caducidad general."));
         v.valida = false;
         v.destino.foco = ControlPagina::EdtFechaCad;
@@ -96,17 +96,18 @@ Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Men
         return d;
     };
     const CampoDelArbol campos[] = {
-        {"E-Mail del remitente", c.vCorreoRem, kLargoValorArbol, en(ControlPagina::vCorreoRem)},
-        {"Pass", c.edPass, LargoMaximoPasswordCorreo(), en(ControlPagina::edPass)},
-        {"Host", c.vHost, kLargoValorArbol, en(ControlPagina::vHost)},
-        {"Puerto", c.vPuerto, kLargoValorArbol, en(ControlPagina::vPuerto)},
-        {"E-Mail que recibe", c.vDestino, kLargoValorArbol, en(ControlPagina::vDestino)},
-        {"Dias caducidad", c.EdtFechaCad, kLargoValorArbol, configuracion(ControlPagina::EdtFechaCad)},
+        {"E-Mail del remitente", p.editados.correoRem, kLargoValorArbol, en(ControlPagina::vCorreoRem)},
+        {"Pass", p.editados.passwordCorreo, LargoMaximoPasswordCorreo(), en(ControlPagina::edPass)},
+        {"Host", p.editados.host, kLargoValorArbol, en(ControlPagina::vHost)},
+        {"Puerto", p.editados.puerto, kLargoValorArbol, en(ControlPagina::vPuerto)},
+        {"E-Mail que recibe", p.editados.correoDes, kLargoValorArbol, en(ControlPagina::vDestino)},
+        {"Dias caducidad", p.editados.fechaCadGlobal, kLargoValorArbol, configuracion(ControlPagina::EdtFechaCad)},
     };
     for (const CampoDelArbol& campo : campos) {
         // The password is stored as UTF-8 before it is protected; the rest in the code page.
-        const qsizetype largo = &campo.valor == &c.edPass ? campo.valor.toUtf8().size()
-                                                          : c.conexiones.codigo().codifica(campo.valor).size();
+        const qsizetype largo = &campo.valor == &p.editados.passwordCorreo
+                                    ? campo.valor.toUtf8().size()
+                                    : s.conexiones.codigo().codifica(campo.valor).size();
         if (largo > campo.maximo) {
             return para(QStringLiteral("El valor de \"%1\" es demasiado largo: caben %2 caracteres y tiene %3.")
                             .arg(QString::fromUtf8(campo.etiqueta))
@@ -118,33 +119,33 @@ Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Men
     return v;
 }
 
-Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensajes& m, PuertaAcceso& acceso,
-                             const ClaveInstalacion& clave)
+Guardado GuardaConfiguracion(const PaginaConfiguracion& p, SesionEmpresa& s, const TextosPagina& textos, Mensajes& m,
+                             PuertaAcceso& acceso, const ClaveInstalacion& clave)
 {
     Guardado g;
-    Conexiones& cx = c.conexiones;
+    Conexiones& cx = s.conexiones;
     if (cx.LocalDB.abierta() && !acceso.PideAcceso(cx.LocalDB, QStringLiteral("Acceso a la configuración"))) {
         return g;
     }
     // Checked before anything is written, so that a refused row leaves every file as it was.
-    if (!std::all_of(c.mBasculas.cbegin(), c.mBasculas.cend(), BasculaCompleta)) {
+    if (!std::all_of(p.editados.basculas.cbegin(), p.editados.basculas.cend(), BasculaCompleta)) {
         aviso(m, kBasculaIncompleta);
         g.fin = Guardado::Fin::Incompleta;
         g.destino = {Pagina::Basculas};
         return g;
     }
 
-    const EntradaConexion* entrada = c.entradaSeleccionada();
+    const EntradaConexion* entrada = p.entradaSeleccionada();
     const AjustesServidor servidor{cx.credenciales.usuario, cx.credenciales.password,
                                    entrada != nullptr ? entrada->nombre : QString(), textos.empresa};
     AjustesGuardados arbol;
-    arbol.listaPrecio = c.listaSeleccionada();
-    arbol.rolClave = c.vRol;
-    arbol.mostrarVentana = c.chkVentana;
-    arbol.usarClasificadores = c.chkclass;
-    arbol.fechaCadGlobal = c.EdtFechaCad;
-    arbol.aplicar = c.chkModificar;
-    arbol.correo = {c.vCorreoRem, QString(), c.vHost, c.vPuerto, c.vDestino};
+    arbol.listaPrecio = p.listaSeleccionada();
+    arbol.rolClave = p.editados.rol;
+    arbol.mostrarVentana = p.editados.mostrarVentana;
+    arbol.usarClasificadores = p.editados.usarClasificadores;
+    arbol.fechaCadGlobal = p.editados.fechaCadGlobal;
+    arbol.aplicar = p.editados.aplicar;
+    arbol.correo = {p.editados.correoRem, QString(), p.editados.host, p.editados.puerto, p.editados.correoDes};
     const std::pair<QString, std::function<void()>> pasos[] = {
         {kArchivoAjustes,
          [&] {
@@ -153,12 +154,15 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
              PonAjustesServidor(ini, servidor, clave);
              ini.guarda();
          }},
-        {kArchivoBasculas, [&] { EscribeArchivoBasculas(kArchivoBasculas, c.mBasculas, c.chkVentana, cx.codigo()); }},
+        {kArchivoBasculas,
+         [&] {
+             EscribeArchivoBasculas(kArchivoBasculas, p.editados.basculas, p.editados.mostrarVentana, cx.codigo());
+         }},
         {QStringLiteral("la lista de precio y el rol de clave"),
          [&] {
              cx.IniciaTransacciones();
              // A value that was not stored stops the save there, as any other error does.
-             GuardaAjustesGuardados(c.registro, arbol, CarpetaArbol::Config);
+             GuardaAjustesGuardados(s.registro, arbol, CarpetaArbol::Config);
          }},
         {QStringLiteral("la tabla de básculas"),
          [&] {
@@ -170,7 +174,7 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
                  q.ponSQL(QStringList{QStringLiteral("INSERT into DVQ_BASCULAS(BASCULA_ID,IP_ADDRESS,MASTER_ADDRESS,"
                                                      "RX_PORT,GRUPO)"),
                                       QStringLiteral("VALUES(-1,:IP,:MASTER,:PUERTO,:GRUPO)")});
-                 for (const FilaBascula& f : c.mBasculas) {
+                 for (const FilaBascula& f : p.editados.basculas) {
                      q.ponTexto(QStringLiteral("IP"), f.IpAddress);
                      q.ponEntero(QStringLiteral("MASTER"), f.MasterAddress.value_or(0));
                      q.ponEntero(QStringLiteral("PUERTO"), f.RxPort.value_or(0));
@@ -186,8 +190,8 @@ Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensa
          }},
         {QStringLiteral("los ajustes de correo y de envío"),
          [&] {
-             arbol.correo.passwordGuardada = clave.protegeCabiendo(c.edPass, kLargoValorArbol);
-             GuardaAjustesGuardados(c.registro, arbol, CarpetaArbol::Zelvanto);
+             arbol.correo.passwordGuardada = clave.protegeCabiendo(p.editados.passwordCorreo, kLargoValorArbol);
+             GuardaAjustesGuardados(s.registro, arbol, CarpetaArbol::Zelvanto);
          }},
     };
     for (const auto& [que, paso] : pasos) {

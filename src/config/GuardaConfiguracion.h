@@ -8,9 +8,10 @@
 namespace zelvanto {
 
 class ClaveInstalacion;
-class Configuracion;
 class Mensajes;
 class PuertaAcceso;
+class SesionEmpresa;
+struct PaginaConfiguracion;
 
 // What the page shows that its state does not keep: the texts of the two editable lists.
 struct TextosPagina {
@@ -53,7 +54,8 @@ struct Validacion {
 // is not among the company's counts as none, and a value too long for its column is refused here,
 // so that a save never stops halfway on it. The scale list must have had its row in editing posted
 // by the caller.
-Validacion ValidaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensajes& mensajes);
+Validacion ValidaConfiguracion(PaginaConfiguracion& pagina, SesionEmpresa& sesion, const TextosPagina& textos,
+                               Mensajes& mensajes);
 
 // How far a save went.
 struct Guardado {
@@ -74,8 +76,8 @@ struct Guardado {
 // writes Zelvanto.ini, the scale file, the price list and key role, the scale table (in one
 // commit) and the tree's values. Files are written beside and renamed. Throws nothing: a failure
 // ends the save where it happened and is returned.
-Guardado GuardaConfiguracion(Configuracion& c, const TextosPagina& textos, Mensajes& mensajes, PuertaAcceso& acceso,
-                             const ClaveInstalacion& clave);
+Guardado GuardaConfiguracion(const PaginaConfiguracion& pagina, SesionEmpresa& sesion, const TextosPagina& textos,
+                             Mensajes& mensajes, PuertaAcceso& acceso, const ClaveInstalacion& clave);
 
 // The message of a save that failed: the error, then what was saved and what was not.
 QString TextoGuardadoFallido(const Guardado& g);

@@ -179,7 +179,7 @@ void TfMain::OcultaEnBandeja()
 
 void TfMain::Salir1Click()
 {
-    Conexion& empresa = orquestador_->configuracion().conexiones.LocalDB;
+    Conexion& empresa = orquestador_->sesion().conexiones.LocalDB;
     if (empresa.abierta() && !PideAcceso(empresa, kAccesoConfiguracion)) {
         return;
     }
@@ -248,7 +248,7 @@ void TfMain::FormActivate()
     }
     // Coming back from a box this very step showed, doing it again would only show it again; and
     // a running cycle keeps its connection to itself.
-    const bool conEmpresa = orquestador_->configuracion().conexiones.LocalDB.abierta();
+    const bool conEmpresa = orquestador_->sesion().abierta();
     bool leida = true;
     if (conEmpresa && !trasCaja && !orquestador_->ciclo().enCiclo()) {
         orquestador_->ActivaEventos();
@@ -268,7 +268,7 @@ bool TfMain::leeBasculas()
         return true;
     }
     try {
-        orquestador_->configuracion().CargaBasculas();
+        orquestador_->leeBasculas();
         ultimoErrorBasculas_.clear();
         muestraBasculas();
         return true;
@@ -366,8 +366,7 @@ void TfMain::espera(const QString& que, const std::function<void()>& llamada)
 
 bool TfMain::PideAcceso(Conexion& conexion, const QString& titulo)
 {
-    return TfAcceso::PideAcceso(orquestador_->configuracion().conexiones, conexion, titulo,
-                                isVisible() ? this : nullptr);
+    return TfAcceso::PideAcceso(orquestador_->sesion().conexiones, conexion, titulo, isVisible() ? this : nullptr);
 }
 
 }  // namespace zelvanto

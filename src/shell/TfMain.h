@@ -93,6 +93,10 @@ public:
     // A close request really ends the program.
     bool Cerrar = false;
 
+    // The page's changes of connection and company.
+    void vConexionesChange(int indice);
+    void bConectaClick();
+    void vEmpresasChange(const QString& texto);
     // The toolbar's and the tabs' commands.
     void bSaveClick();
     void bUpdateClick();

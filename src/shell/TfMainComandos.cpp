@@ -37,7 +37,7 @@ void TfMain::bProbarBasculasClick()
 {
     cxGrid1->publicaFila();
     std::vector<DestinoTcp> destinos;
-    for (const FilaBascula& f : orquestador_->configuracion().mBasculas) {
+    for (const FilaBascula& f : orquestador_->pagina().editados.basculas) {
         destinos.push_back({f.IpAddress, static_cast<int>(f.RxPort.value_or(0))});
     }
     std::vector<QString> motivos;
@@ -68,8 +68,8 @@ void TfMain::bSaveClick()
 
 void TfMain::bUpdateClick()
 {
-    Configuracion& c = orquestador_->configuracion();
-    TfDBScript instalador(c.conexiones, c.registro, c.verificador, equipo_.formatos, *this, this);
+    SesionEmpresa& s = orquestador_->sesion();
+    TfDBScript instalador(s.conexiones, s.registro, s.verificador, equipo_.formatos, *this, this);
     instalador.exec();
 }
 
@@ -81,15 +81,14 @@ void TfMain::dxBarButton3Click()
 
 void TfMain::bUsuarioClick()
 {
-    Configuracion& c = orquestador_->configuracion();
     TfUsuario dialogo(despliegue_, this);
-    if (const TConn* conexion = c.conexionSeleccionada()) {
+    if (const TConn* conexion = orquestador_->pagina().conexionSeleccionada()) {
         dialogo.ponServidor(conexion->Server);
     }
     dialogo.exec();
     const CreadorUsuario& creador = dialogo.creador();
     if (!creador.usuarioResultado().isEmpty()) {
-        c.conexiones.credenciales = {creador.usuarioResultado(), creador.passwordResultado()};
+        orquestador_->sesion().conexiones.credenciales = {creador.usuarioResultado(), creador.passwordResultado()};
         vUsuario->setText(creador.usuarioResultado());
         vPass->setText(creador.passwordResultado());
         DoVerificaConexion();

@@ -42,9 +42,30 @@ void ponLista(QComboBox* combo, const QStringList& elementos, int indice)
 
 void TfMain::DoVerificaConexion()
 {
-    Configuracion& c = orquestador_->configuracion();
-    c.DoVerificaConexion();
-    bConecta->setEnabled(bEdit->isChecked() && c.bConectaHabilitado);
+    PaginaConfiguracion& p = orquestador_->pagina();
+    p.DoVerificaConexion(orquestador_->sesion().conexiones.credenciales);
+    bConecta->setEnabled(bEdit->isChecked() && p.listas.conectaHabilitado);
+}
+
+void TfMain::vConexionesChange(int indice)
+{
+    orquestador_->pagina().editados.conexion = indice;
+    DoVerificaConexion();
+}
+
+void TfMain::bConectaClick()
+{
+    orquestador_->conectaServidor();
+    muestraConfiguracion();
+}
+
+void TfMain::vEmpresasChange(const QString& texto)
+{
+    const Arranque r = orquestador_->cambiaEmpresa(texto);
+    muestraConfiguracion();
+    if (r == Arranque::Termina) {
+        QTimer::singleShot(0, this, &TfMain::termina);
+    }
 }
 
 void TfMain::creaBarra()
@@ -86,37 +107,29 @@ void TfMain::enlazaControles()
 {
     // What the user changes goes into the page state at once; the state comes back into the
     // controls only through muestraConfiguracion().
-    Configuracion& c = orquestador_->configuracion();
-    connect(vConexiones, &QComboBox::activated, this, [this, &c](int indice) {
-        c.vConexionesIndice = indice;
-        DoVerificaConexion();
-    });
-    connect(bConecta, &QPushButton::clicked, this, [this] {
-        orquestador_->conectaServidor();
-        muestraConfiguracion();
-    });
-    connect(vEmpresas, &QComboBox::textActivated, this, [this](const QString& texto) {
-        const Arranque r = orquestador_->cambiaEmpresa(texto);
-        muestraConfiguracion();
-        if (r == Arranque::Termina) {
-            QTimer::singleShot(0, this, &TfMain::termina);
+    PaginaConfiguracion& p = orquestador_->pagina();
+    PaginaConfiguracion::Editados& e = p.editados;
+    connect(vConexiones, &QComboBox::activated, this, &TfMain::vConexionesChange);
+    connect(bConecta, &QPushButton::clicked, this, &TfMain::bConectaClick);
+    connect(vEmpresas, &QComboBox::textActivated, this, &TfMain::vEmpresasChange);
+    connect(vLista, &QComboBox::activated, this, [&e](int indice) { e.lista = indice; });
+    connect(vRol, &QComboBox::activated, this, [&p](int indice) {
+        if (indice >= 0 && static_cast<size_t>(indice) < p.listas.roles.size()) {
+            p.editados.rol = QString::number(p.listas.roles[static_cast<size_t>(indice)].ID);
         }
     });
-    connect(vLista, &QComboBox::activated, this, [&c](int indice) { c.vListaIndice = indice; });
-    connect(vRol, &QComboBox::activated, this, [&c](int indice) {
-        if (indice >= 0 && static_cast<size_t>(indice) < c.mRoles.size()) {
-            c.vRol = QString::number(c.mRoles[static_cast<size_t>(indice)].ID);
-        }
-    });
-    const std::pair<QLineEdit*, QString*> textos[] = {{EdtFechaCad, &c.EdtFechaCad}, {vCorreoRem, &c.vCorreoRem},
-                                                      {edPass, &c.edPass},           {vHost, &c.vHost},
-                                                      {vPuerto, &c.vPuerto},         {vDestino, &c.vDestino}};
+    const std::pair<QLineEdit*, QString*> textos[] = {{EdtFechaCad, &e.fechaCadGlobal},
+                                                      {vCorreoRem, &e.correoRem},
+                                                      {edPass, &e.passwordCorreo},
+                                                      {vHost, &e.host},
+                                                      {vPuerto, &e.puerto},
+                                                      {vDestino, &e.correoDes}};
     for (const auto& campoYValor : textos) {
         QString* valor = campoYValor.second;
         connect(campoYValor.first, &QLineEdit::textEdited, this, [valor](const QString& texto) { *valor = texto; });
     }
     const std::pair<QCheckBox*, bool*> marcas[] = {
-        {chkVentana, &c.chkVentana}, {chkclass, &c.chkclass}, {chkModificar, &c.chkModificar}};
+        {chkVentana, &e.mostrarVentana}, {chkclass, &e.usarClasificadores}, {chkModificar, &e.aplicar}};
     for (const auto& casillaYValor : marcas) {
         bool* valor = casillaYValor.second;
         connect(casillaYValor.first, &QCheckBox::clicked, this, [valor](bool marcada) { *valor = marcada; });
@@ -145,7 +158,7 @@ QWidget* TfMain::creaEnvios()
 QWidget* TfMain::creaBasculas()
 {
     auto* pagina = new QWidget;
-    modeloBasculas_ = new ModeloBasculas(orquestador_->configuracion().mBasculas, this);
+    modeloBasculas_ = new ModeloBasculas(orquestador_->pagina().editados.basculas, this);
     cxGrid1 = new RejillaBasculas(*modeloBasculas_);
     // A value that cannot reach a scale is refused where it is typed, and the reason shown there.
     connect(cxGrid1, &RejillaBasculas::rechazado, this, [this](const QString& motivo) {
@@ -278,36 +291,38 @@ void TfMain::PagesChange(int indice)
 
 void TfMain::muestraConfiguracion()
 {
-    const Configuracion& c = orquestador_->configuracion();
-    vUsuario->setText(c.conexiones.credenciales.usuario.toUpper());
-    vPass->setText(c.conexiones.credenciales.password);
+    const PaginaConfiguracion& p = orquestador_->pagina();
+    const PaginaConfiguracion::Editados& e = p.editados;
+    const Credenciales& login = orquestador_->sesion().conexiones.credenciales;
+    vUsuario->setText(login.usuario.toUpper());
+    vPass->setText(login.password);
     QStringList conexiones;
-    for (const EntradaConexion& e : c.vConexiones) {
-        conexiones.append(e.nombre);
+    for (const EntradaConexion& entrada : p.listas.conexiones) {
+        conexiones.append(entrada.nombre);
     }
-    ponLista(vConexiones, conexiones, c.vConexionesIndice);
-    ponLista(vEmpresas, c.vEmpresas, c.vEmpresasIndice);
-    ponLista(vLista, c.vLista, c.vListaIndice);
+    ponLista(vConexiones, conexiones, e.conexion);
+    ponLista(vEmpresas, p.listas.empresas, e.empresa);
+    ponLista(vLista, p.listas.precios, e.lista);
     QStringList roles;
     int rol = -1;
-    for (const RolClave& r : c.mRoles) {
+    for (const RolClave& r : p.listas.roles) {
         // The setting holds the role's id; the list shows names.
-        if (QString::number(r.ID) == c.vRol) {
+        if (QString::number(r.ID) == e.rol) {
             rol = static_cast<int>(roles.size());
         }
         roles.append(r.Nombre);
     }
     ponLista(vRol, roles, rol);
-    EdtFechaCad->setText(c.EdtFechaCad);
-    chkVentana->setChecked(c.chkVentana);
-    chkclass->setChecked(c.chkclass);
-    chkModificar->setChecked(c.chkModificar);
-    vCorreoRem->setText(c.vCorreoRem);
-    edPass->setText(c.edPass);
-    vHost->setText(c.vHost);
-    vPuerto->setText(c.vPuerto);
-    vDestino->setText(c.vDestino);
-    bUpdate->setEnabled(c.bUpdateHabilitado);
+    EdtFechaCad->setText(e.fechaCadGlobal);
+    chkVentana->setChecked(e.mostrarVentana);
+    chkclass->setChecked(e.usarClasificadores);
+    chkModificar->setChecked(e.aplicar);
+    vCorreoRem->setText(e.correoRem);
+    edPass->setText(e.passwordCorreo);
+    vHost->setText(e.host);
+    vPuerto->setText(e.puerto);
+    vDestino->setText(e.correoDes);
+    bUpdate->setEnabled(p.listas.actualizarHabilitado);
 }
 
 void TfMain::muestraBasculas()

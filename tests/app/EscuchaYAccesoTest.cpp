@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(mientras([this] { return oyendo_; }, 30000)) << textos().toStdString();
     }
 
-    Conexiones& conexiones() { return orquestador_->configuracion().conexiones; }
+    Conexiones& conexiones() { return orquestador_->sesion().conexiones; }
     // What the access dialog does on "Aceptar" with this password.
     bool aceptar(const QString& password)
     {

@@ -1,5 +1,4 @@
 #include "app/Orquestador.h"
-#include "config/Configuracion.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "fixtures/InstalacionMicrosip.h"
 #include "maintenance/InstaladorEsquema.h"
@@ -105,7 +104,8 @@ protected:
         }
         return *orquestador_;
     }
-    Configuracion& configuracion() { return orquestador().configuracion(); }
+    PaginaConfiguracion& pagina() { return orquestador().pagina(); }
+    SesionEmpresa& sesion() { return orquestador().sesion(); }
     Arranque carga(const QString& comun = {}) { return orquestador(comun).cargaConfiguracion(); }
 
     QStringList textosMostrados() const
@@ -167,46 +167,46 @@ TEST_F(ConfiguracionTest, CargaCompletaDesdeElArchivoYElArbol)
     escribeIniCompleto();
     const EnCarpeta en(trabajo());
     ASSERT_EQ(carga(), Arranque::Lista) << textosMostrados().join(u'|').toStdString();
-    Configuracion& c = configuracion();
+    PaginaConfiguracion& c = pagina();
+    SesionEmpresa& s = sesion();
     EXPECT_TRUE(mensajes_.mostrados.empty()) << textosMostrados().join(u'|').toStdString();
     EXPECT_EQ(ventana_.instaladores, 0);
 
-    EXPECT_EQ(c.conexiones.credenciales.usuario, QStringLiteral("DVQ_SYNC_USER"));
-    EXPECT_EQ(c.conexiones.credenciales.password, QStringLiteral("sincro"));
-    EXPECT_EQ(c.vConexiones.at(static_cast<size_t>(c.vConexionesIndice)).nombre, QStringLiteral("Local"));
-    EXPECT_TRUE(c.bConectaHabilitado);
-    EXPECT_EQ(c.vEmpresas, (QStringList{QStringLiteral("EMPRESA"), QStringLiteral("ZETA")}));
-    EXPECT_EQ(c.vEmpresasIndice, 0);
-    EXPECT_TRUE(c.conexiones.LocalDB.abierta());
-    EXPECT_EQ(c.conexiones.DBB, microsip_->empresa(QStringLiteral("EMPRESA")));
-    EXPECT_EQ(c.Diag, QStringLiteral("/"));
-    EXPECT_EQ(c.conexiones.fbMetadatos.baseDatos, microsip_->datos() + QStringLiteral("System/Metadatos.fdb"));
-    EXPECT_FALSE(c.conexiones.fbConfig.abierta());  // open only while listing the companies
-    EXPECT_EQ(c.verificador.VersionMicrosip(), QStringLiteral("7.21.5"));
+    EXPECT_EQ(s.conexiones.credenciales.usuario, QStringLiteral("DVQ_SYNC_USER"));
+    EXPECT_EQ(s.conexiones.credenciales.password, QStringLiteral("sincro"));
+    EXPECT_EQ(c.listas.conexiones.at(static_cast<size_t>(c.editados.conexion)).nombre, QStringLiteral("Local"));
+    EXPECT_TRUE(c.listas.conectaHabilitado);
+    EXPECT_EQ(c.listas.empresas, (QStringList{QStringLiteral("EMPRESA"), QStringLiteral("ZETA")}));
+    EXPECT_EQ(c.editados.empresa, 0);
+    EXPECT_TRUE(s.conexiones.LocalDB.abierta());
+    EXPECT_EQ(s.conexiones.DBB, microsip_->empresa(QStringLiteral("EMPRESA")));
+    EXPECT_EQ(s.conexiones.fbMetadatos.baseDatos, microsip_->datos() + QStringLiteral("System/Metadatos.fdb"));
+    EXPECT_FALSE(s.conexiones.fbConfig.abierta());  // open only while listing the companies
+    EXPECT_EQ(s.verificador.VersionMicrosip(), QStringLiteral("7.21.5"));
 
-    EXPECT_EQ(c.vLista, (QStringList{QStringLiteral("Mayoreo"), QStringLiteral("Precio de lista")}));
-    EXPECT_EQ(c.ClaveCaja, (QStringList{QStringLiteral("43"), QStringLiteral("42")}));
-    EXPECT_EQ(c.L, QStringLiteral("42"));
-    EXPECT_EQ(c.vListaIndice, 1);
-    EXPECT_TRUE(c.vListaHabilitada);
-    ASSERT_EQ(c.mRoles.size(), 3U);
-    EXPECT_EQ(c.mRoles[0].Nombre, QStringLiteral("Clave bascula"));
-    EXPECT_EQ(c.mRoles[1].Nombre, QStringLiteral("Clave principal"));
-    EXPECT_EQ(c.mRoles[2].Nombre, QStringLiteral("Código de barras"));
-    EXPECT_EQ(c.vRol, QStringLiteral("17"));
-    EXPECT_FALSE(c.bUpdateHabilitado);
+    EXPECT_EQ(c.listas.precios, (QStringList{QStringLiteral("Mayoreo"), QStringLiteral("Precio de lista")}));
+    EXPECT_EQ(c.listas.idsPrecio, (QStringList{QStringLiteral("43"), QStringLiteral("42")}));
+    EXPECT_EQ(c.guardados.listaPrecio, QStringLiteral("42"));
+    EXPECT_EQ(c.editados.lista, 1);
+    EXPECT_TRUE(c.listas.listaHabilitada);
+    ASSERT_EQ(c.listas.roles.size(), 3U);
+    EXPECT_EQ(c.listas.roles[0].Nombre, QStringLiteral("Clave bascula"));
+    EXPECT_EQ(c.listas.roles[1].Nombre, QStringLiteral("Clave principal"));
+    EXPECT_EQ(c.listas.roles[2].Nombre, QStringLiteral("Código de barras"));
+    EXPECT_EQ(c.editados.rol, QStringLiteral("17"));
+    EXPECT_FALSE(c.listas.actualizarHabilitado);
 
-    EXPECT_TRUE(c.chkVentana);
-    EXPECT_TRUE(c.chkclass);
-    EXPECT_TRUE(c.Clasificadores);
-    EXPECT_EQ(c.EdtFechaCad, QStringLiteral("15"));
-    EXPECT_FALSE(c.chkModificar);
-    EXPECT_FALSE(c.Aplicar);
-    EXPECT_EQ(c.vCorreoRem, QStringLiteral("bascula@tienda.mx"));
-    EXPECT_EQ(c.edPass, QStringLiteral("correo secreto"));
-    EXPECT_EQ(c.vHost, QStringLiteral("smtp.tienda.mx"));
-    EXPECT_EQ(c.vPuerto, QStringLiteral("587"));
-    EXPECT_EQ(c.vDestino, QStringLiteral("gerente@tienda.mx"));
+    EXPECT_TRUE(c.editados.mostrarVentana);
+    EXPECT_TRUE(c.editados.usarClasificadores);
+    EXPECT_TRUE(c.guardados.usarClasificadores);
+    EXPECT_EQ(c.editados.fechaCadGlobal, QStringLiteral("15"));
+    EXPECT_FALSE(c.editados.aplicar);
+    EXPECT_FALSE(c.guardados.aplicar);
+    EXPECT_EQ(c.editados.correoRem, QStringLiteral("bascula@tienda.mx"));
+    EXPECT_EQ(c.editados.passwordCorreo, QStringLiteral("correo secreto"));
+    EXPECT_EQ(c.editados.host, QStringLiteral("smtp.tienda.mx"));
+    EXPECT_EQ(c.editados.puerto, QStringLiteral("587"));
+    EXPECT_EQ(c.editados.correoDes, QStringLiteral("gerente@tienda.mx"));
     EXPECT_FALSE(QFile::exists(trabajo() + QStringLiteral("/LogZelvanto.text")));
 }
 
@@ -214,11 +214,12 @@ TEST_F(ConfiguracionTest, SinArchivoDeConfiguracionSoloLaLineaDeInicio)
 {
     const EnCarpeta en(trabajo());
     EXPECT_EQ(carga(), Arranque::SinConfigurar);
-    Configuracion& c = configuracion();
+    PaginaConfiguracion& c = pagina();
+    SesionEmpresa& s = sesion();
     EXPECT_TRUE(mensajes_.mostrados.empty());
-    EXPECT_FALSE(c.conexiones.LocalDB.abierta());
-    EXPECT_TRUE(c.chkVentana);
-    EXPECT_EQ(c.vCorreoRem, QString());
+    EXPECT_FALSE(s.conexiones.LocalDB.abierta());
+    EXPECT_TRUE(c.editados.mostrarVentana);
+    EXPECT_EQ(c.editados.correoRem, QString());
     QFile f(trabajo() + QStringLiteral("/LogZelvanto.text"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().endsWith(": \r\nCrear archivo log.\r\n"));
@@ -230,8 +231,8 @@ TEST_F(ConfiguracionTest, ConexionQueYaNoExisteTerminaConElErrorDeLaPrimeraLectu
                 {QStringLiteral("db_empresa"), QStringLiteral("EMPRESA")}});
     const EnCarpeta en(trabajo());
     EXPECT_ANY_THROW(carga());
-    Configuracion& c = configuracion();
-    EXPECT_TRUE(c.vEmpresas.isEmpty());
+    PaginaConfiguracion& c = pagina();
+    EXPECT_TRUE(c.listas.empresas.isEmpty());
     ASSERT_EQ(mensajes_.mostrados.size(), 2U);
     for (const auto& m : mensajes_.mostrados) {
         EXPECT_TRUE(m.texto.startsWith(QStringLiteral("No fue posible guardar la configuración de la empresa: ")));
@@ -245,10 +246,11 @@ TEST_F(ConfiguracionTest, EmpresaQueElCatalogoNoListaDeshabilitaLasListas)
                 {QStringLiteral("db_empresa"), QStringLiteral("OTRA")}});
     const EnCarpeta en(trabajo());
     EXPECT_ANY_THROW(carga());
-    Configuracion& c = configuracion();
-    EXPECT_FALSE(c.vListaHabilitada);
-    EXPECT_EQ(c.vEmpresas.size(), 2);
-    EXPECT_FALSE(c.conexiones.LocalDB.abierta());
+    PaginaConfiguracion& c = pagina();
+    SesionEmpresa& s = sesion();
+    EXPECT_FALSE(c.listas.listaHabilitada);
+    EXPECT_EQ(c.listas.empresas.size(), 2);
+    EXPECT_FALSE(s.conexiones.LocalDB.abierta());
 }
 
 TEST_F(ConfiguracionTest, ValoresQueNoCasanYContrasenasDeRespaldo)
@@ -261,12 +263,13 @@ TEST_F(ConfiguracionTest, ValoresQueNoCasanYContrasenasDeRespaldo)
                 {QStringLiteral("password"), QStringLiteral("cmVzcGFsZG8=")}});
     const EnCarpeta en(trabajo());
     ASSERT_EQ(carga(), Arranque::Lista);
-    Configuracion& c = configuracion();
-    EXPECT_EQ(c.conexiones.credenciales.usuario, QStringLiteral("DVQ_SYNC_USER"));
-    EXPECT_EQ(c.conexiones.credenciales.password, QStringLiteral("respaldo"));
-    EXPECT_EQ(c.L, QStringLiteral("99"));
-    EXPECT_EQ(c.vListaIndice, -1);
-    EXPECT_FALSE(c.chkVentana);  // "s" is not "S"
+    PaginaConfiguracion& c = pagina();
+    SesionEmpresa& s = sesion();
+    EXPECT_EQ(s.conexiones.credenciales.usuario, QStringLiteral("DVQ_SYNC_USER"));
+    EXPECT_EQ(s.conexiones.credenciales.password, QStringLiteral("respaldo"));
+    EXPECT_EQ(c.guardados.listaPrecio, QStringLiteral("99"));
+    EXPECT_EQ(c.editados.lista, -1);
+    EXPECT_FALSE(c.editados.mostrarVentana);  // "s" is not "S"
 }
 
 TEST_F(ConfiguracionTest, SinContrasenaEnElArchivoSeUsaLaDelDespliegue)
@@ -275,8 +278,8 @@ TEST_F(ConfiguracionTest, SinContrasenaEnElArchivoSeUsaLaDelDespliegue)
                 {QStringLiteral("db_empresa"), QStringLiteral("EMPRESA")}});
     const EnCarpeta en(trabajo());
     ASSERT_EQ(carga(), Arranque::Lista);
-    Configuracion& c = configuracion();
-    EXPECT_EQ(c.conexiones.credenciales.password, QStringLiteral("poromision"));
+    SesionEmpresa& s = sesion();
+    EXPECT_EQ(s.conexiones.credenciales.password, QStringLiteral("poromision"));
 }
 
 TEST_F(ConfiguracionTest, CambioDeEmpresaYRutasDerivadas)
@@ -284,20 +287,21 @@ TEST_F(ConfiguracionTest, CambioDeEmpresaYRutasDerivadas)
     escribeIniCompleto();
     const EnCarpeta en(trabajo());
     ASSERT_EQ(carga(), Arranque::Lista);
-    Configuracion& c = configuracion();
+    PaginaConfiguracion& c = pagina();
+    SesionEmpresa& s = sesion();
 
     Orquestador& o = orquestador();
     EXPECT_FALSE(o.escuchando());
     EXPECT_EQ(o.cambiaEmpresa(QStringLiteral("zeta")), Arranque::Lista);
-    EXPECT_EQ(c.conexiones.DBB, microsip_->empresa(QStringLiteral("ZETA")));
-    EXPECT_TRUE(c.vListaHabilitada);
-    EXPECT_EQ(c.vListaIndice, -1);  // the tree is not reloaded on a change of company
-    EXPECT_TRUE(o.escuchando());    // the listener follows the company
+    EXPECT_EQ(s.conexiones.DBB, microsip_->empresa(QStringLiteral("ZETA")));
+    EXPECT_TRUE(c.listas.listaHabilitada);
+    EXPECT_EQ(c.editados.lista, -1);  // the tree is not reloaded on a change of company
+    EXPECT_TRUE(o.escuchando());      // the listener follows the company
 
     // Typed text that selects no company tries "<data folder>.FDB".
     EXPECT_EQ(o.cambiaEmpresa(QStringLiteral("NINGUNA")), Arranque::SinConfigurar);
-    EXPECT_FALSE(c.vListaHabilitada);
-    EXPECT_EQ(c.conexiones.DBB, microsip_->datos() + QStringLiteral(".FDB"));
+    EXPECT_FALSE(c.listas.listaHabilitada);
+    EXPECT_EQ(s.conexiones.DBB, microsip_->datos() + QStringLiteral(".FDB"));
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_TRUE(
         mensajes_.mostrados[0].texto.startsWith(QStringLiteral("No fue posible encontrar la base de datos: \r\r") +
@@ -305,13 +309,13 @@ TEST_F(ConfiguracionTest, CambioDeEmpresaYRutasDerivadas)
     EXPECT_FALSE(o.escuchando());  // nothing to listen to: no second box for the same failure
 
     // Backslashes in the data folder give backslashes before the file names.
-    c.vConexiones = {{QStringLiteral("W"), TConn{QStringLiteral("srv"), QStringLiteral("srv:C:\\Microsip datos")}}};
-    c.vConexionesIndice = 0;
+    c.listas.conexiones = {
+        {QStringLiteral("W"), TConn{QStringLiteral("srv"), QStringLiteral("srv:C:\\Microsip datos")}}};
+    c.editados.conexion = 0;
     o.conectaServidor();
-    EXPECT_EQ(c.Diag, QStringLiteral("\\"));
-    EXPECT_EQ(c.conexiones.fbConfig.baseDatos, QStringLiteral("srv:C:\\Microsip datosSystem\\CONFIG.FDB"));
-    EXPECT_EQ(c.conexiones.fbMetadatos.baseDatos, QStringLiteral("srv:C:\\Microsip datosSystem\\Metadatos.fdb"));
-    EXPECT_TRUE(c.vEmpresas.isEmpty());
+    EXPECT_EQ(s.conexiones.fbConfig.baseDatos, QStringLiteral("srv:C:\\Microsip datosSystem\\CONFIG.FDB"));
+    EXPECT_EQ(s.conexiones.fbMetadatos.baseDatos, QStringLiteral("srv:C:\\Microsip datosSystem\\Metadatos.fdb"));
+    EXPECT_TRUE(c.listas.empresas.isEmpty());
     EXPECT_FALSE(ventana_.esperando);
 }
 
@@ -320,11 +324,11 @@ TEST_F(ConfiguracionTest, UnaEmpresaSinElEsquemaAbreElInstalador)
     const auto otra = empresaSinEsquema();
     const EnCarpeta en(trabajo());
     EXPECT_ANY_THROW(carga(otra->comun()));  // the tree does not exist yet
-    const Configuracion& c = configuracion();
+    const PaginaConfiguracion& c = pagina();
     EXPECT_EQ(ventana_.instaladores, 1);
     ASSERT_FALSE(mensajes_.mostrados.empty());
     EXPECT_EQ(mensajes_.mostrados[0].texto, QStringLiteral("Es necesario actualizar la base de datos para continuar"));
-    EXPECT_EQ(c.vLista.size(), 2);  // the lists load whatever the check said
+    EXPECT_EQ(c.listas.precios.size(), 2);  // the lists load whatever the check said
 }
 
 TEST_F(ConfiguracionTest, LasListasSeLeenDeNuevoTrasElInstalador)
@@ -335,18 +339,18 @@ TEST_F(ConfiguracionTest, LasListasSeLeenDeNuevoTrasElInstalador)
     VentanaInstaladorGrabada instalador;
     instalador.pass = QStringLiteral("masterkey");
     ventana_.alAbrirInstalador = [&] {
-        Configuracion& c = configuracion();
-        InstaladorEsquema(c.conexiones, c.registro, c.verificador, instalador, FormatosRegionales()).bIniciaClick();
+        SesionEmpresa& s = sesion();
+        InstaladorEsquema(s.conexiones, s.registro, s.verificador, instalador, FormatosRegionales()).bIniciaClick();
     };
     EXPECT_NO_THROW(carga(otra->comun())) << textosMostrados().join(u'|').toStdString();
     EXPECT_EQ(ventana_.instaladores, 1);
-    const Configuracion& c = configuracion();
+    const PaginaConfiguracion& c = pagina();
     QStringList roles;
-    for (const RolClave& r : c.mRoles) {
+    for (const RolClave& r : c.listas.roles) {
         roles.append(r.Nombre);
     }
     EXPECT_TRUE(roles.contains(QStringLiteral("Clave bascula"))) << roles.join(u'|').toStdString();
-    EXPECT_EQ(c.vLista.size(), 2);
+    EXPECT_EQ(c.listas.precios.size(), 2);
 }
 
 TEST_F(ConfiguracionTest, UnCambioDePrecioAnunciadoDaUnCiclo)
@@ -389,7 +393,7 @@ TEST_F(ConfiguracionTest, LaEscuchaQueNoAbreLoDiceUnaVezYVuelveSola)
     std::vector<FinCiclo> fines;
     ASSERT_NO_FATAL_FAILURE(cargaConTiemposCortos(fines));
     Orquestador& o = orquestador();
-    Conexiones& c = o.configuracion().conexiones;
+    Conexiones& c = o.sesion().conexiones;
 
     // First the listener cannot even open: the message once for the attempt, and it keeps trying
     // without a box each time (every 100 to 400 ms here).
@@ -428,7 +432,7 @@ TEST_F(ConfiguracionTest, UnCanalQueNoEntregaLoDescubreElLatidoYLaEscuchaVuelve)
     std::vector<FinCiclo> fines;
     ASSERT_NO_FATAL_FAILURE(cargaConTiemposCortos(fines));
     Orquestador& o = orquestador();
-    Conexiones& c = o.configuracion().conexiones;
+    Conexiones& c = o.sesion().conexiones;
     c.DBB = sorda;
     o.ActivaEventos();
 

@@ -66,13 +66,15 @@ protected:
             Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString()});
         ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista) << textos().join(u'|').toStdString();
         if (conBasculas) {
-            c().CargaBasculas();
+            orquestador_->leeBasculas();
         }
         mensajes_.mostrados.clear();
     }
 
-    Configuracion& c() { return orquestador_->configuracion(); }
-    TextosPagina pagina() { return {c().vEmpresas.value(c().vEmpresasIndice), c().vLista.value(c().vListaIndice)}; }
+    PaginaConfiguracion& p() { return orquestador_->pagina(); }
+    PaginaConfiguracion::Editados& e() { return orquestador_->pagina().editados; }
+    SesionEmpresa& s() { return orquestador_->sesion(); }
+    TextosPagina pagina() { return {p().empresaSeleccionada(), p().listas.precios.value(e().lista)}; }
     QStringList textos() const
     {
         QStringList r;
@@ -110,65 +112,70 @@ TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuari
     const QString sinConexion = QStringLiteral("No está conectada la base de datos, verifique la configuración");
     struct Caso {
         const char* nombre;
-        std::function<void(Configuracion&, TextosPagina&)> cambia;
+        std::function<void(PaginaConfiguracion::Editados&, SesionEmpresa&, TextosPagina&)> cambia;
         QStringList mensajes;
         std::optional<Pagina> pagina;
         bool edicion;
         ControlPagina foco;
     };
     const std::vector<Caso> casos = {
-        {"todo en orden", [](Configuracion&, TextosPagina&) {}, {}, std::nullopt, false, ControlPagina::Ninguno},
+        {"todo en orden",
+         [](PaginaConfiguracion::Editados&, SesionEmpresa&, TextosPagina&) {},
+         {},
+         std::nullopt,
+         false,
+         ControlPagina::Ninguno},
         {"sin empresa",
-         [](Configuracion&, TextosPagina& t) { t.empresa.clear(); },
+         [](PaginaConfiguracion::Editados&, SesionEmpresa&, TextosPagina& t) { t.empresa.clear(); },
          {QStringLiteral("Debe configurar una empresa para la conexión.")},
          Pagina::Configuracion,
          true,
          ControlPagina::vEmpresas},
         {"sin lista de precio",
-         [](Configuracion&, TextosPagina& t) { t.lista.clear(); },
+         [](PaginaConfiguracion::Editados&, SesionEmpresa&, TextosPagina& t) { t.lista.clear(); },
          {QStringLiteral("Debe configurar un precio de lista para los artículos.")},
          Pagina::Configuracion,
          true,
          ControlPagina::vLista},
         {"sin rol de clave",
-         [](Configuracion& c, TextosPagina&) { c.vRol.clear(); },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.rol.clear(); },
          {QStringLiteral("Favor de indicar el rol de clave.")},
          Pagina::Configuracion,
          true,
          ControlPagina::vRol},
         {"un rol guardado que la empresa no tiene",
-         [](Configuracion& c, TextosPagina&) { c.vRol = QStringLiteral("999"); },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.rol = QStringLiteral("999"); },
          {QStringLiteral("Favor de indicar el rol de clave.")},
          Pagina::Configuracion,
          true,
          ControlPagina::vRol},
         {"un host más largo de lo que guarda el árbol",
-         [](Configuracion& c, TextosPagina&) { c.vHost = QString(148, u'h'); },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.host = QString(148, u'h'); },
          {QStringLiteral("El valor de \"Host\" es demasiado largo: caben 100 caracteres y tiene 148.")},
          Pagina::Correo,
          true,
          ControlPagina::vHost},
         {"una contraseña de correo que protegida no cabe",
-         [](Configuracion& c, TextosPagina&) { c.edPass = QString(42, u'p'); },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.passwordCorreo = QString(42, u'p'); },
          {QStringLiteral("El valor de \"Pass\" es demasiado largo: caben 41 caracteres y tiene 42.")},
          Pagina::Correo,
          true,
          ControlPagina::edPass},
         {"la contraseña más larga que cabe",
-         [](Configuracion& c, TextosPagina&) { c.edPass = QString(41, u'p'); },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.passwordCorreo = QString(41, u'p'); },
          {},
          std::nullopt,
          false,
          ControlPagina::Ninguno},
         {"sin básculas",
-         [](Configuracion& c, TextosPagina&) { c.mBasculas.clear(); },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.basculas.clear(); },
          {QStringLiteral("Ingrese una o mas básculas.")},
          Pagina::Basculas,
          false,
          ControlPagina::Ninguno},
         {"una lista tecleada que no es de la empresa",
-         [](Configuracion& c, TextosPagina& t) {
-             c.vListaIndice = -1;
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina& t) {
+             c.lista = -1;
              t.lista = QStringLiteral("Otra");
          },
          {QStringLiteral("Favor de indicar la lista de precio.")},
@@ -176,25 +183,25 @@ TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuari
          true,
          ControlPagina::vLista},
         {"una báscula con puerto 0",
-         [](Configuracion& c, TextosPagina&) { c.mBasculas[0].RxPort = 0; },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.basculas[0].RxPort = 0; },
          {ipYPuerto},
          Pagina::Basculas,
          false,
          ControlPagina::Ninguno},
         {"sin conexión, y luego una báscula sin dirección",
-         [](Configuracion& c, TextosPagina&) {
-             c.conexiones.LocalDB.cierra();
-             c.mBasculas[0].IpAddress.clear();
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa& s, TextosPagina&) {
+             s.conexiones.LocalDB.cierra();
+             c.basculas[0].IpAddress.clear();
          },
          {sinConexion, ipYPuerto},
          Pagina::Basculas,
          false,
          ControlPagina::Ninguno},
         {"sin conexión, y clasificadores sin caducidad general",
-         [](Configuracion& c, TextosPagina&) {
-             c.conexiones.LocalDB.cierra();
-             c.chkclass = true;
-             c.EdtFechaCad.clear();
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa& s, TextosPagina&) {
+             s.conexiones.LocalDB.cierra();
+             c.usarClasificadores = true;
+             c.fechaCadGlobal.clear();
          },
          {sinConexion,
           QStringLiteral("En caso de usar clasificadores se debe especificar una fecha de caducidad general.")},
@@ -202,9 +209,9 @@ TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuari
          false,
          ControlPagina::EdtFechaCad},
         {"sin clasificadores la caducidad general puede quedar vacía",
-         [](Configuracion& c, TextosPagina&) {
-             c.chkclass = false;
-             c.EdtFechaCad.clear();
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) {
+             c.usarClasificadores = false;
+             c.fechaCadGlobal.clear();
          },
          {},
          std::nullopt,
@@ -215,8 +222,8 @@ TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuari
         SCOPED_TRACE(caso.nombre);
         arranca();
         TextosPagina t = pagina();
-        caso.cambia(c(), t);
-        const Validacion v = ValidaConfiguracion(c(), t, mensajes_);
+        caso.cambia(e(), s(), t);
+        const Validacion v = ValidaConfiguracion(p(), s(), t, mensajes_);
         EXPECT_EQ(v.valida, caso.mensajes.isEmpty());
         EXPECT_EQ(textos(), caso.mensajes);
         EXPECT_EQ(v.destino.pagina, caso.pagina);
@@ -227,14 +234,14 @@ TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuari
 
 TEST_F(GuardaConfiguracionTest, GuardaArchivosTablaYArbolYAlVolverATodoRegresa)
 {
-    Configuracion& cf = c();
-    cf.mBasculas = {bascula(QStringLiteral("192.168.1.41"), 3000), bascula(QStringLiteral("caja2"), 4001)};
-    cf.vHost = QStringLiteral("smtp.tienda.demo");
-    cf.vPuerto = QStringLiteral("587");
-    cf.edPass = QStringLiteral("secreto del correo");
-    cf.chkVentana = false;
-    cf.chkclass = true;
-    cf.EdtFechaCad = QStringLiteral("12");
+    PaginaConfiguracion::Editados& cf = e();
+    cf.basculas = {bascula(QStringLiteral("192.168.1.41"), 3000), bascula(QStringLiteral("caja2"), 4001)};
+    cf.host = QStringLiteral("smtp.tienda.demo");
+    cf.puerto = QStringLiteral("587");
+    cf.passwordCorreo = QStringLiteral("secreto del correo");
+    cf.mostrarVentana = false;
+    cf.usarClasificadores = true;
+    cf.fechaCadGlobal = QStringLiteral("12");
     const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
     EXPECT_TRUE(fin.guardado) << textos().join(u'|').toStdString();
     EXPECT_TRUE(fin.apagaEdicion);
@@ -283,28 +290,28 @@ TEST_F(GuardaConfiguracionTest, GuardaArchivosTablaYArbolYAlVolverATodoRegresa)
 
     // Saving again gives the same table and the same file.
     const QByteArray primero = archivo(QStringLiteral("dibalscopScales.ini"));
-    c().mBasculas = cf.mBasculas;
+    e().basculas = cf.basculas;
     EXPECT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado);
     EXPECT_EQ(archivo(QStringLiteral("dibalscopScales.ini")), primero);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DVQ_BASCULAS")), QStringLiteral("2"));
 
     // A new start brings every value back.
     arranca();
-    EXPECT_EQ(c().vHost, QStringLiteral("smtp.tienda.demo"));
-    EXPECT_EQ(c().vPuerto, QStringLiteral("587"));
-    EXPECT_EQ(c().edPass, QStringLiteral("secreto del correo"));
-    EXPECT_FALSE(c().chkVentana);
-    EXPECT_TRUE(c().chkclass);
-    EXPECT_EQ(c().EdtFechaCad, QStringLiteral("12"));
-    ASSERT_EQ(c().mBasculas.size(), 2U);
-    EXPECT_EQ(c().mBasculas[1].IpAddress, QStringLiteral("caja2"));
-    EXPECT_EQ(c().mBasculas[1].RxPort, 4001);
+    EXPECT_EQ(e().host, QStringLiteral("smtp.tienda.demo"));
+    EXPECT_EQ(e().puerto, QStringLiteral("587"));
+    EXPECT_EQ(e().passwordCorreo, QStringLiteral("secreto del correo"));
+    EXPECT_FALSE(e().mostrarVentana);
+    EXPECT_TRUE(e().usarClasificadores);
+    EXPECT_EQ(e().fechaCadGlobal, QStringLiteral("12"));
+    ASSERT_EQ(e().basculas.size(), 2U);
+    EXPECT_EQ(e().basculas[1].IpAddress, QStringLiteral("caja2"));
+    EXPECT_EQ(e().basculas[1].RxPort, 4001);
 }
 
 TEST_F(GuardaConfiguracionTest, DiezBasculasSiguenConScale10)
 {
     for (int i = 1; i <= 11; ++i) {
-        c().mBasculas.push_back(bascula(QStringLiteral("10.0.0.%1").arg(i), 3000));
+        e().basculas.push_back(bascula(QStringLiteral("10.0.0.%1").arg(i), 3000));
     }
     ASSERT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado) << textos().join(u'|').toStdString();
     const ArchivoIni ini(QStringLiteral("dibalscopScales.ini"), CodigoDePrueba());
@@ -326,7 +333,7 @@ TEST_F(GuardaConfiguracionTest, SinAccesoOConUnaBasculaIncompletaNadaSeEscribe)
         EXPECT_EQ(archivo(QStringLiteral("dibalscopScales.ini")), basculas);
         EXPECT_EQ(valor(QStringLiteral("SELECT LIST(IP_ADDRESS) FROM DVQ_BASCULAS")), QStringLiteral("127.0.0.1"));
     };
-    c().mBasculas.push_back(bascula(QStringLiteral("10.0.0.2"), 3000));
+    e().basculas.push_back(bascula(QStringLiteral("10.0.0.2"), 3000));
     acceso_.admite = false;
     FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
@@ -336,8 +343,8 @@ TEST_F(GuardaConfiguracionTest, SinAccesoOConUnaBasculaIncompletaNadaSeEscribe)
 
     // Past the checks, as the tray's "Salir" could leave it: the save refuses the row itself.
     acceso_.admite = true;
-    c().mBasculas.back().RxPort = 0;
-    const Guardado g = GuardaConfiguracion(c(), pagina(), mensajes_, acceso_, ClaveInstalacion(o_.clave));
+    e().basculas.back().RxPort = 0;
+    const Guardado g = GuardaConfiguracion(p(), s(), pagina(), mensajes_, acceso_, ClaveInstalacion(o_.clave));
     EXPECT_EQ(g.fin, Guardado::Fin::Incompleta);
     EXPECT_EQ(g.destino.pagina, Pagina::Basculas);
     nadaCambio();
@@ -348,8 +355,8 @@ TEST_F(GuardaConfiguracionTest, UnFalloAMitadDiceQueSeGuardoYQueNo)
     orquestador_.reset();
     EjecutaScript(empresa_, QStringLiteral("DROP TABLE DVQ_BASCULAS;"));
     arranca(false);
-    c().mBasculas = {bascula(QStringLiteral("10.0.0.9"), 3000)};
-    c().vHost = QStringLiteral("otro.host");
+    e().basculas = {bascula(QStringLiteral("10.0.0.9"), 3000)};
+    e().host = QStringLiteral("otro.host");
     const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     EXPECT_TRUE(fin.apagaEdicion);
@@ -371,7 +378,7 @@ TEST_F(GuardaConfiguracionTest, UnDiscoLlenoDejaElArchivoViejoYDiceQueNoSeGuardo
     const QByteArray ini = archivo(QStringLiteral("Zelvanto.ini"));
     const QByteArray basculas = archivo(QStringLiteral("dibalscopScales.ini"));
     ASSERT_FALSE(ini.isEmpty());
-    c().vHost = QStringLiteral("otro.host");
+    e().host = QStringLiteral("otro.host");
     FinGuardar fin;
     {
         const DiscoLleno lleno;
@@ -392,8 +399,8 @@ TEST_F(GuardaConfiguracionTest, UnValorQueNoCabeNoEmpiezaAGuardar)
 {
     const QByteArray ini = archivo(QStringLiteral("Zelvanto.ini"));
     const QString tabla = valor(QStringLiteral("SELECT LIST(IP_ADDRESS) FROM DVQ_BASCULAS"));
-    c().mBasculas.push_back(bascula(QStringLiteral("10.0.0.2"), 3000));
-    c().vHost = QString(148, u'h');
+    e().basculas.push_back(bascula(QStringLiteral("10.0.0.2"), 3000));
+    e().host = QString(148, u'h');
     const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     EXPECT_FALSE(fin.apagaEdicion);
@@ -413,7 +420,7 @@ TEST_F(GuardaConfiguracionTest, UnValorDelArbolQueNoSeGuardoDetieneElGuardadoYLo
                                            "END^\n"
                                            "SET TERM ; ^\n"));
     arranca();
-    c().vHost = QStringLiteral("otro.host");
+    e().host = QStringLiteral("otro.host");
     const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().join(u'|').toStdString();
@@ -425,5 +432,5 @@ TEST_F(GuardaConfiguracionTest, UnValorDelArbolQueNoSeGuardoDetieneElGuardadoYLo
         "\r\rSe guardó: Zelvanto.ini, dibalscopScales.ini.\rNo se guardó: la lista de precio y el rol de clave, la "
         "tabla de básculas, los ajustes de correo y de envío.")))
         << texto.toStdString();
-    EXPECT_FALSE(c().conexiones.TranUPD.activa());
+    EXPECT_FALSE(s().conexiones.TranUPD.activa());
 }

@@ -1,5 +1,4 @@
 #include "app/Orquestador.h"
-#include "config/Configuracion.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
 #include "fixtures/Demo.h"
@@ -92,12 +91,13 @@ protected:
                       {QStringLiteral("FechaCadGlobal"), QStringLiteral("15")}};
         empresa_ = PreparaDemo(o);
         en_ = std::make_unique<EnCarpeta>(o.trabajo);
-        configuracion_ = std::make_unique<Configuracion>(mensajes_, bitacora_, CodigoDePrueba(),
-                                                         ClaveInstalacion(o.clave), QString());
-        configuracion_->CargaConexiones(o.comun);
-        ASSERT_TRUE(configuracion_->CargaConfiguracion());
+        equipo_ = std::make_unique<AjustesEquipo>(EquipoDePrueba(o.raiz, o.comun, o.clave));
+        // The page and the session as the program loads them; the cycle under test is this test's own.
+        orquestador_ = std::make_unique<Orquestador>(
+            Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString()});
+        ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
         bascula_.articulos = rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"));
-        ciclo_ = std::make_unique<CicloEnvio>(configuracion_->conexiones, bitacora_, log_, mensajes_, correo_, bascula_,
+        ciclo_ = std::make_unique<CicloEnvio>(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_,
                                               rutas_, formatos_, [] { return QDate(2026, 3, 1); });
     }
 
@@ -111,7 +111,9 @@ protected:
     QString logArchivo() const { return QString::fromLatin1(Contenido(bitacora_.archivoLog())); }
     QString valor(const QString& sql) const { return ValorDe(empresa_, sql); }
     // What the page holds now, as a cycle takes it.
-    AjustesEnvio ajustes() const { return AjustesEnvioDe(*configuracion_); }
+    AjustesEnvio ajustes() const { return AjustesEnvioDe(orquestador_->pagina()); }
+    PaginaConfiguracion& pagina() { return orquestador_->pagina(); }
+    SesionEmpresa& sesion() { return orquestador_->sesion(); }
 
     CarpetaPrueba carpeta_;
     QString empresa_;
@@ -122,8 +124,10 @@ protected:
     BasculaFalsa bascula_;
     MensajesConMomento mensajes_{bascula_};
     CorreoFalso correo_;
+    VentanaPrincipalGrabada ventana_;
     std::unique_ptr<EnCarpeta> en_;
-    std::unique_ptr<Configuracion> configuracion_;
+    std::unique_ptr<AjustesEquipo> equipo_;
+    std::unique_ptr<Orquestador> orquestador_;
     std::unique_ptr<CicloEnvio> ciclo_;
 };
 
@@ -202,7 +206,7 @@ TEST_F(CicloEnvioTest, CamposLibres)
 
 TEST_F(CicloEnvioTest, Clasificadores)
 {
-    configuracion_->Clasificadores = true;
+    pagina().guardados.usarClasificadores = true;
     EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
     QMap<QString, QString> porClave;
     for (const QString& l : articulos()) {
@@ -227,7 +231,7 @@ TEST_F(CicloEnvioTest, Clasificadores)
 
 TEST_F(CicloEnvioTest, SinListaNoHaceNada)
 {
-    configuracion_->L.clear();
+    pagina().guardados.listaPrecio.clear();
     log_.lineas = {QStringLiteral("anterior")};
     ciclo_->bEnviarPreciosClick();
     ciclo_->tick(ajustes());
@@ -240,7 +244,7 @@ TEST_F(CicloEnvioTest, SinListaNoHaceNada)
 TEST_F(CicloEnvioTest, SinArticulos)
 {
     EjecutaScript(empresa_, QStringLiteral("INSERT INTO PRECIOS_EMPRESA VALUES (44, 'Vacía');"));
-    configuracion_->L = QStringLiteral("44");
+    pagina().guardados.listaPrecio = QStringLiteral("44");
     QFile(QStringLiteral("dibalscopResults.Txt")).open(QIODevice::WriteOnly);
     EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::SinArticulos);
     EXPECT_EQ(log_.lineas.last(), QStringLiteral("No se encontraron artículos para enviar a la(s) báscula(s)"));
@@ -254,7 +258,7 @@ TEST_F(CicloEnvioTest, SinArticulos)
 
 TEST_F(CicloEnvioTest, TodoRechazadoEscribeVacioYLlamaALaLibreria)
 {
-    configuracion_->vRol = QStringLiteral("17");  // keys "P-101"...: all alphanumeric
+    pagina().editados.rol = QStringLiteral("17");  // keys "P-101"...: all alphanumeric
     bascula_.resultado = QByteArray();
     correo_.conectado = false;
     EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::ErrorBascula);
@@ -286,7 +290,7 @@ TEST_F(CicloEnvioTest, SinCarpetaDeIntercambioFallaTrasConfirmarLasTeclas)
         << mensajes_.mostrados[0].texto.toStdString();
     EXPECT_EQ(mensajes_.mostrados[0].titulo, QStringLiteral("Aviso del sistema"));
     EXPECT_NE(log_.lineas.last(), QStringLiteral("Enviando artículos."));
-    EXPECT_FALSE(configuracion_->conexiones.TranUPD.activa());
+    EXPECT_FALSE(sesion().conexiones.TranUPD.activa());
     // The quick-key resets made before the failure stay committed.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LIBRES_ARTICULOS WHERE ARTICULO_ID IN (101, 102, 103) AND "
                                    "TECLA_RAPIDA = 0")),
@@ -295,7 +299,7 @@ TEST_F(CicloEnvioTest, SinCarpetaDeIntercambioFallaTrasConfirmarLasTeclas)
 
 TEST_F(CicloEnvioTest, ParametroQueNoEsEnteroVaAlCaminoDeFallo)
 {
-    configuracion_->vRol.clear();
+    pagina().editados.rol.clear();
     EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Fallo);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_EQ(mensajes_.mostrados[0].texto,
@@ -306,7 +310,7 @@ TEST_F(CicloEnvioTest, ParametroQueNoEsEnteroVaAlCaminoDeFallo)
 
 TEST_F(CicloEnvioTest, CaducidadFueraDeLasFechasVaAlCaminoDeFallo)
 {
-    configuracion_->Clasificadores = true;
+    pagina().guardados.usarClasificadores = true;
     const std::function<void()> casos[] = {
         // A classifier value past any date...
         [this] {
@@ -314,12 +318,12 @@ TEST_F(CicloEnvioTest, CaducidadFueraDeLasFechasVaAlCaminoDeFallo)
                                                    "WHERE VALOR = '12';"));
         },
         // ...and a general shelf life past any date, for the articles without one.
-        [this] { configuracion_->EdtFechaCad = QStringLiteral("99999999999"); },
+        [this] { pagina().editados.fechaCadGlobal = QStringLiteral("99999999999"); },
     };
     for (const auto& prepara : casos) {
         EjecutaScript(empresa_, QStringLiteral("UPDATE CLASIFICADORES_CAT_VALORES SET VALOR = '12' WHERE VALOR = "
                                                "'3000000000';"));
-        configuracion_->EdtFechaCad = QStringLiteral("15");
+        pagina().editados.fechaCadGlobal = QStringLiteral("15");
         ASSERT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
         const int llamadas = bascula_.llamadas;
         mensajes_.mostrados.clear();
@@ -395,7 +399,7 @@ TEST_F(CicloEnvioTest, UnCicloPorArmadoYNuncaUnoDentroDeOtro)
             return kAceptar;
         }
     } caja;
-    CicloEnvio ciclo(configuracion_->conexiones, bitacora_, log_, caja, correo_, bascula_, rutas_, formatos_);
+    CicloEnvio ciclo(sesion().conexiones, bitacora_, log_, caja, correo_, bascula_, rutas_, formatos_);
     caja.ciclo = &ciclo;
     caja.ajustes = ajustes();
     ciclo.bEnviarPreciosClick();

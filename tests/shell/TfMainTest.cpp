@@ -360,7 +360,7 @@ TEST_F(TfMainTest, SalirPideAccesoConLaEmpresaConectada)
         EXPECT_FALSE(otra->isVisible());
     }
     v.FormActivate();
-    ASSERT_TRUE(v.orquestador().configuracion().conexiones.LocalDB.abierta());
+    ASSERT_TRUE(v.orquestador().sesion().conexiones.LocalDB.abierta());
     v.traeAlFrente();
 
     QString titulo;
@@ -412,25 +412,26 @@ TEST_F(TfMainTest, LoQueElUsuarioCambiaLlegaAlEstadoDeLaPagina)
     v.FormActivate();
     v.Pages->setCurrentIndex(2);
     v.bEdit->trigger();
-    Configuracion& c = v.orquestador().configuracion();
+    PaginaConfiguracion& c = v.orquestador().pagina();
+    SesionEmpresa& s = v.orquestador().sesion();
     v.vHost->clear();
     QTest::keyClicks(v.vHost, QStringLiteral("smtp.tienda.demo"));
-    EXPECT_EQ(c.vHost, QStringLiteral("smtp.tienda.demo"));
-    const bool clasificadores = c.chkclass;
+    EXPECT_EQ(c.editados.host, QStringLiteral("smtp.tienda.demo"));
+    const bool clasificadores = c.editados.usarClasificadores;
     v.chkclass->click();
-    EXPECT_EQ(c.chkclass, !clasificadores);
-    ASSERT_FALSE(c.mRoles.empty());
+    EXPECT_EQ(c.editados.usarClasificadores, !clasificadores);
+    ASSERT_FALSE(c.listas.roles.empty());
     Q_EMIT v.vRol->activated(0);
-    EXPECT_EQ(c.vRol, QString::number(c.mRoles[0].ID));
+    EXPECT_EQ(c.editados.rol, QString::number(c.listas.roles[0].ID));
 
     // Choosing the company again reconnects it and clears the price list's selection.
     Q_EMIT v.vEmpresas->textActivated(QStringLiteral("demo"));
-    EXPECT_TRUE(c.conexiones.LocalDB.abierta());
+    EXPECT_TRUE(s.conexiones.LocalDB.abierta());
     EXPECT_GT(v.vLista->count(), 0);
     EXPECT_EQ(v.vLista->currentIndex(), -1);
-    EXPECT_EQ(c.vListaIndice, -1);
+    EXPECT_EQ(c.editados.lista, -1);
     Q_EMIT v.vLista->activated(0);
-    EXPECT_EQ(c.vListaIndice, 0);
+    EXPECT_EQ(c.editados.lista, 0);
 }
 
 TEST_F(TfMainTest, UnaTablaDeBasculasIlegibleSeAvisaUnaSolaVez)
@@ -462,7 +463,7 @@ TEST_F(TfMainTest, LaRejillaDeBasculasEnModoDeEdicion)
     v.bEdit->trigger();
     RejillaBasculas& g = *v.cxGrid1;
     ModeloBasculas& m = g.modelo();
-    std::vector<FilaBascula>& filas = v.orquestador().configuracion().mBasculas;
+    std::vector<FilaBascula>& filas = v.orquestador().pagina().editados.basculas;
     const auto editor = [&]() { return qobject_cast<QLineEdit*>(g.indexWidget(g.currentIndex())); };
     const auto celda = [&]() { return Celda{g.currentIndex().row(), g.currentIndex().column()}; };
 
@@ -521,11 +522,11 @@ TEST_F(TfMainTest, GuardarCompruebaPideAccesoYGuarda)
     v.traeAlFrente();
     v.Pages->setCurrentIndex(2);
     v.bEdit->trigger();
-    Configuracion& c = v.orquestador().configuracion();
+    PaginaConfiguracion& c = v.orquestador().pagina();
 
     // A check that fails: its message, its page, edit mode on and its control focused.
-    const QString rol = c.vRol;
-    c.vRol.clear();
+    const QString rol = c.editados.rol;
+    c.editados.rol.clear();
     QStringList cajas;
     {
         const CajasCerradas cerradas;
@@ -536,7 +537,7 @@ TEST_F(TfMainTest, GuardarCompruebaPideAccesoYGuarda)
     EXPECT_EQ(v.Pages->currentIndex(), 3);
     EXPECT_TRUE(v.bEdit->isChecked());
     EXPECT_EQ(v.focusWidget(), v.vRol);
-    c.vRol = rol;
+    c.editados.rol = rol;
 
     // Access refused: nothing is written and edit mode stays on.
     QFile ini(QStringLiteral("Zelvanto.ini"));
@@ -566,7 +567,7 @@ TEST_F(TfMainTest, GuardarCompruebaPideAccesoYGuarda)
     EXPECT_FALSE(v.bEdit->isChecked());
     EXPECT_FALSE(v.vHost->isEnabled());
     EXPECT_EQ(v.vHost->text(), QStringLiteral("nuevo.host"));
-    EXPECT_EQ(c.vHost, QStringLiteral("nuevo.host"));
+    EXPECT_EQ(c.editados.host, QStringLiteral("nuevo.host"));
     EXPECT_EQ(v.cxGrid1->model()->rowCount(), 2);
 
     // Another start shows what was saved in the controls.
@@ -586,7 +587,7 @@ TEST_F(TfMainTest, ProbarBasculasYCorreoNoGuardanNada)
     v.FormActivate();
     const Simulador escucha(carpeta_.ruta(QStringLiteral("bascula.txt")));
     const int cerrado = puertoLibre();
-    std::vector<FilaBascula>& filas = v.orquestador().configuracion().mBasculas;
+    std::vector<FilaBascula>& filas = v.orquestador().pagina().editados.basculas;
     filas.resize(2);
     filas[0].IpAddress = QStringLiteral("127.0.0.1");
     filas[0].RxPort = escucha.direccion().section(u':', 1).toInt();
@@ -634,13 +635,13 @@ TEST_F(TfMainTest, CadaComprobacionDeGuardarLlevaASuPaginaYSuControl)
          [](TfMain& v) { return v.vLista; }},
         {"sin básculas",
          [](TfMain& v) {
-             v.orquestador().configuracion().mBasculas.clear();
+             v.orquestador().pagina().editados.basculas.clear();
              v.cxGrid1->modelo().recarga();
          },
          QStringLiteral("Ingrese una o mas básculas."), 1, ninguno},
         {"una báscula sin puerto",
          [](TfMain& v) {
-             v.orquestador().configuracion().mBasculas[0].RxPort.reset();
+             v.orquestador().pagina().editados.basculas[0].RxPort.reset();
              v.cxGrid1->modelo().recarga();
          },
          QStringLiteral("Debe ingresar una direccion IP y un puerto para la báscula"), 1, ninguno},

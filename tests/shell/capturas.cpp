@@ -82,12 +82,12 @@ int main(int argc, char** argv)
         return 1;
     }
     // Each dialog as it first shows.
-    Configuracion& c = v.orquestador().configuracion();
+    SesionEmpresa& s = v.orquestador().sesion();
     const Despliegue despliegue = Despliegue::delEntorno(equipo);
     TfPresentacion presentacion(despliegue.sitioWeb());
-    TfAcceso acceso(c.conexiones, c.conexiones.LocalDB);
+    TfAcceso acceso(s.conexiones, s.conexiones.LocalDB);
     acceso.setWindowTitle(QStringLiteral("Acceso a la configuración"));
-    TfDBScript instalador(c.conexiones, c.registro, c.verificador, equipo.formatos, v);
+    TfDBScript instalador(s.conexiones, s.registro, s.verificador, equipo.formatos, v);
     TfUsuario usuario(despliegue);
     const std::pair<const char*, QDialog*> dialogos[] = {
         {"acerca-de", &presentacion}, {"acceso", &acceso}, {"actualizar-db", &instalador}, {"crear-usuario", &usuario}};

@@ -1,0 +1,166 @@
+// The start-up load and the page's changes of connection and company: the orchestrator puts what
+// the session and the settings files return into the page.
+
+#include "app/Orquestador.h"
+
+#include "notify/Bitacora.h"
+#include "notify/Mensajes.h"
+#include "platform/Rutas.h"
+
+#include <algorithm>
+
+namespace zelvanto {
+
+namespace {
+
+int buscaSinMayusculas(const QStringList& lista, const QString& texto)
+{
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        if (QString::compare(lista[i], texto, Qt::CaseInsensitive) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+Arranque Orquestador::cargaConfiguracion(ArbolSinEmpresa arbol)
+{
+    PaginaConfiguracion& p = pagina_;
+    p.listas.conexiones = LeeConexionesMicrosip(equipo_.carpetaComun, equipo_.codigo);
+    p.editados.conexion = p.listas.conexiones.empty() ? -1 : 0;
+    const CargaInicial carga = cargaArchivo();
+    if (!carga.archivo) {
+        return Arranque::SinConfigurar;
+    }
+    Arranque r = Arranque::SinConfigurar;
+    if (carga.empresa) {
+        r = atiendeEmpresa(*carga.empresa);
+    }
+    if (arbol == ArbolSinEmpresa::Omite && !sesion_.abierta()) {
+        return r;
+    }
+    // The tree is read whatever the check said, as the current step finishes before any end.
+    p.ponGuardados(LeeAjustesGuardados(sesion_.registro), equipo_.clave);
+    p.listas.actualizarHabilitado = false;
+    return r;
+}
+
+Orquestador::CargaInicial Orquestador::cargaArchivo()
+{
+    CargaInicial r;
+    PaginaConfiguracion& p = pagina_;
+    sesion_.conexiones.LocalDB.cierra();
+    const std::optional<AjustesServidor> a =
+        LeeAjustesServidor(kArchivoAjustes, equipo_.codigo, equipo_.clave, passwordPorOmision_);
+    if (!a) {
+        bitacora_.Log(QStringLiteral("\r\nCrear archivo log."));
+        return r;
+    }
+    r.archivo = true;
+    sesion_.conexiones.credenciales = {a->usuario, a->password};
+    const auto it = std::find_if(p.listas.conexiones.begin(), p.listas.conexiones.end(), [&](const EntradaConexion& e) {
+        return QString::compare(e.nombre, a->conexion, Qt::CaseInsensitive) == 0;
+    });
+    if (!a->conexion.isEmpty() && it != p.listas.conexiones.end()) {
+        p.editados.conexion = static_cast<int>(it - p.listas.conexiones.begin());
+        p.DoVerificaConexion(sesion_.conexiones.credenciales);
+        const int indice = cargaEmpresas() ? buscaSinMayusculas(p.listas.empresas, a->empresa) : -1;
+        bool abierta = false;
+        if (!a->empresa.isEmpty() && indice >= 0) {
+            p.editados.empresa = indice;
+            r.empresa = conectaEmpresa();
+            abierta = r.empresa->abierta;
+        }
+        p.listas.listaHabilitada = abierta;
+    }
+    return r;
+}
+
+bool Orquestador::cargaEmpresas()
+{
+    PaginaConfiguracion& p = pagina_;
+    p.listas.empresas.clear();
+    p.editados.empresa = -1;
+    const TConn* conn = p.conexionSeleccionada();
+    if (conn == nullptr) {
+        mensajes_.Mensaje(QStringLiteral("Seleccione una conexión de Microsip con datos válidos."), kAvisoDelSistema,
+                          Icono::Informacion);
+        return false;
+    }
+    std::optional<QStringList> empresas = sesion_.Empresas(*conn);
+    if (!empresas) {
+        return false;
+    }
+    p.listas.empresas = std::move(*empresas);
+    p.listas.empresasHabilitada = true;
+    return true;
+}
+
+EmpresaConectada Orquestador::conectaEmpresa()
+{
+    PaginaConfiguracion& p = pagina_;
+    const TConn* conn = p.conexionSeleccionada();
+    p.DoVerificaConexion(sesion_.conexiones.credenciales);
+    const EmpresaConectada r = sesion_.ConectaEmpresa((conn != nullptr ? conn->DB : QString()) +
+                                                      p.empresaSeleccionada() + QStringLiteral(".FDB"));
+    if (r.abierta && r.esquema == EstadoEsquema::Instalar) {
+        p.listas.actualizarHabilitado = false;
+    }
+    // The lists are Microsip's own tables: they load whatever the check said.
+    p.ponListas(sesion_.LeeListas());
+    return r;
+}
+
+void Orquestador::conectaServidor()
+{
+    const CursorEspera cursor(ventana_);
+    pagina_.editados.lista = -1;
+    // A list that could not be read has said why and stays empty.
+    (void)cargaEmpresas();
+}
+
+Arranque Orquestador::cambiaEmpresa(const QString& texto)
+{
+    Arranque r = Arranque::SinConfigurar;
+    {
+        const CursorEspera cursor(ventana_);
+        PaginaConfiguracion& p = pagina_;
+        p.editados.empresa = buscaSinMayusculas(p.listas.empresas, texto);
+        p.ponListas({});
+        const EmpresaConectada empresa = conectaEmpresa();
+        p.listas.listaHabilitada = empresa.abierta;
+        r = atiendeEmpresa(empresa);
+    }
+    ActivaEventos();
+    return r;
+}
+
+Arranque Orquestador::atiendeEmpresa(const EmpresaConectada& empresa)
+{
+    if (!empresa.abierta) {
+        return Arranque::SinConfigurar;
+    }
+    switch (empresa.esquema) {
+        case EstadoEsquema::Compatible:
+            return Arranque::Lista;
+        case EstadoEsquema::NoSoportado:
+            return Arranque::Termina;
+        case EstadoEsquema::Instalar:
+            break;
+    }
+    ventana_.abreInstalador();
+    // The installer adds the tool's key role: the lists are read again once it has closed.
+    pagina_.ponListas(sesion_.LeeListas());
+    return Arranque::SinConfigurar;
+}
+
+void Orquestador::leeBasculas()
+{
+    if (sesion_.abierta()) {
+        pagina_.editados.basculas = sesion_.LeeBasculas();
+    }
+}
+
+}  // namespace zelvanto

@@ -1,0 +1,79 @@
+#include "config/PaginaConfiguracion.h"
+
+#include "platform/Proteccion.h"
+#include "sesion/Conexiones.h"
+
+#include <algorithm>
+
+namespace zelvanto {
+
+const EntradaConexion* PaginaConfiguracion::entradaSeleccionada() const
+{
+    if (editados.conexion < 0 || static_cast<size_t>(editados.conexion) >= listas.conexiones.size()) {
+        return nullptr;
+    }
+    return &listas.conexiones[static_cast<size_t>(editados.conexion)];
+}
+
+const TConn* PaginaConfiguracion::conexionSeleccionada() const
+{
+    const EntradaConexion* e = entradaSeleccionada();
+    return e != nullptr && e->conn ? &*e->conn : nullptr;
+}
+
+QString PaginaConfiguracion::empresaSeleccionada() const
+{
+    return listas.empresas.value(editados.empresa);
+}
+
+QString PaginaConfiguracion::listaSeleccionada() const
+{
+    return listas.idsPrecio.value(editados.lista);
+}
+
+const RolClave* PaginaConfiguracion::rolSeleccionado() const
+{
+    const auto it = std::find_if(listas.roles.cbegin(), listas.roles.cend(), [this](const RolClave& r) {
+        return !editados.rol.isEmpty() && QString::number(r.ID) == editados.rol;
+    });
+    return it != listas.roles.cend() ? &*it : nullptr;
+}
+
+void PaginaConfiguracion::DoVerificaConexion(const Credenciales& credenciales)
+{
+    listas.conectaHabilitado =
+        zelvanto::DoVerificaConexion(credenciales.usuario, credenciales.password, editados.conexion);
+}
+
+void PaginaConfiguracion::ponListas(ListasEmpresa l)
+{
+    listas.precios = std::move(l.precios);
+    listas.idsPrecio = std::move(l.idsPrecio);
+    listas.roles = std::move(l.roles);
+    editados.lista = -1;
+}
+
+void PaginaConfiguracion::ponGuardados(AjustesGuardados a, const ClaveInstalacion& clave)
+{
+    guardados = std::move(a);
+    const AjustesGuardados& g = guardados;
+    if (!g.listaPrecio.isEmpty()) {
+        editados.lista = static_cast<int>(listas.idsPrecio.indexOf(g.listaPrecio));
+    }
+    editados.rol = g.rolClave;
+    editados.mostrarVentana = g.mostrarVentana;
+    editados.usarClasificadores = g.usarClasificadores;
+    editados.fechaCadGlobal = g.fechaCadGlobal;
+    editados.aplicar = g.aplicar;
+    editados.correoRem = g.correo.remitente;
+    try {
+        editados.passwordCorreo = clave.recupera(g.correo.passwordGuardada);
+    } catch (const std::exception&) {
+        editados.passwordCorreo.clear();
+    }
+    editados.host = g.correo.host;
+    editados.puerto = g.correo.puerto;
+    editados.correoDes = g.correo.destinos;
+}
+
+}  // namespace zelvanto
