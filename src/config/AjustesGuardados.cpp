@@ -68,6 +68,9 @@ template <class... F>
 struct Casos : F... {
     using F::operator()...;
 };
+// Spelled out: the clang that clang-tidy runs on does not deduce aggregates yet.
+template <class... F>
+Casos(F...) -> Casos<F...>;
 
 // A field's value as the tree keeps it.
 QString texto(const AjustesGuardados& a, const CampoArbol& campo)

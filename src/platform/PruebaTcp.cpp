@@ -9,7 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <future>
+#include <thread>
 
 namespace zelvanto {
 
@@ -60,15 +60,15 @@ QString prueba(const DestinoTcp& d, int plazoMs)
 
 std::vector<QString> PruebaConexionesTcp(const std::vector<DestinoTcp>& destinos, int plazoMs)
 {
-    std::vector<std::future<QString>> pendientes;
-    pendientes.reserve(destinos.size());
-    for (const DestinoTcp& d : destinos) {
-        pendientes.push_back(std::async(std::launch::async, [d, plazoMs] { return prueba(d, plazoMs); }));
+    // One thread each, all at once: the slowest bounds the whole.
+    std::vector<QString> motivos(destinos.size());
+    std::vector<std::thread> hilos;
+    hilos.reserve(destinos.size());
+    for (size_t i = 0; i < destinos.size(); ++i) {
+        hilos.emplace_back([&, i] { motivos[i] = prueba(destinos[i], plazoMs); });
     }
-    std::vector<QString> motivos;
-    motivos.reserve(destinos.size());
-    for (std::future<QString>& p : pendientes) {
-        motivos.push_back(p.get());
+    for (std::thread& h : hilos) {
+        h.join();
     }
     return motivos;
 }

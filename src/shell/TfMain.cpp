@@ -25,7 +25,6 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTextCursor>
-#include <QThread>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -42,13 +41,16 @@ TfMain::TfMain(Entorno entorno, QWidget* padre)
     : QMainWindow(padre, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                              Qt::WindowCloseButtonHint),
       equipo_(entorno.equipo),
+      cajas_(*this, [this] { alMostrarCaja(); }),
+      puertoVentana_(*this),
       bitacora_(equipo_.rutas, equipo_.formatos, equipo_.codigo),
       despliegue_(std::move(entorno.despliegue)),
       bascula_(std::move(entorno.bascula)),
       hayBandeja_(entorno.hayBandeja ? std::move(entorno.hayBandeja) : &QSystemTrayIcon::isSystemTrayAvailable)
 {
-    Orquestador::Partes partes{*this, *this, *this, bitacora_, *bascula_, equipo_, despliegue_.passwordPorOmision()};
-    partes.espera = this;
+    Orquestador::Partes partes{
+        cajas_, log_, puertoVentana_, bitacora_, *bascula_, equipo_, despliegue_.passwordPorOmision()};
+    partes.espera = &espera_;
     orquestador_ = std::make_unique<Orquestador>(std::move(partes), this);
     // The start-up log's line comes with the window painted as it stands.
     bitacora_.repinta = [this] { repaint(); };
@@ -67,6 +69,10 @@ TfMain::TfMain(Entorno entorno, QWidget* padre)
     connect(Pages, &QTabWidget::currentChanged, this, &TfMain::PagesChange);
     enlazaControles();
     creaEstado();
+    log_.ponMemo(mLog);
+    // The window stays live during a wait, but the configuration cannot change under the cycle.
+    espera_.ponControles(lbProgreso, pbProgreso,
+                         {Pages->widget(1), Pages->widget(2), Pages->widget(3), findChild<QToolBar*>()});
     creaBandeja();
     resize(554, 450);
     setMinimumSize(530, 450);
@@ -180,7 +186,8 @@ void TfMain::OcultaEnBandeja()
 void TfMain::Salir1Click()
 {
     Conexion& empresa = orquestador_->sesion().conexiones.LocalDB;
-    if (empresa.abierta() && !PideAcceso(empresa, kAccesoConfiguracion)) {
+    if (empresa.abierta() &&
+        !AccesoEscritorio(*this, orquestador_->sesion().conexiones).PideAcceso(empresa, kAccesoConfiguracion)) {
         return;
     }
     termina();
@@ -220,37 +227,46 @@ void TfMain::changeEvent(QEvent* evento)
     }
 }
 
+void TfMain::alMostrarCaja()
+{
+    if (activacion_ == Activacion::EnCurso) {
+        activacion_ = Activacion::EnCursoConCaja;
+    }
+}
+
 void TfMain::FormActivate()
 {
-    // A dialog this activation opens activates the window again when it closes.
-    if (activando_) {
+    if (activacion_ == Activacion::EnCurso || activacion_ == Activacion::EnCursoConCaja) {
         return;
     }
-    activando_ = true;
-    const bool trasCaja = std::exchange(trasCaja_, false);
-    if (PrimeraVez) {
-        PrimeraVez = false;
+    const bool primera = activacion_ == Activacion::Primera;
+    const bool trasCaja = activacion_ == Activacion::TrasCaja;
+    activacion_ = Activacion::EnCurso;
+    // However it ends, the next activation knows whether this one showed a box.
+    const auto fin = [this] {
+        activacion_ = activacion_ == Activacion::EnCursoConCaja ? Activacion::TrasCaja : Activacion::Lista;
+    };
+    if (primera) {
         Arranque arranque = Arranque::SinConfigurar;
         try {
-            const CursorEspera cursor(*this);
+            const CursorEspera cursor(puertoVentana_);
             arranque = orquestador_->cargaConfiguracion();
         } catch (const std::exception& e) {
-            MuestraError(*this, e);
+            MuestraError(cajas_, e);
         }
         muestraConfiguracion();
         if (arranque == Arranque::Lista) {
             tMin_.start();
         } else if (arranque == Arranque::Termina) {
-            activando_ = false;
+            fin();
             QTimer::singleShot(0, this, &TfMain::termina);
             return;
         }
     }
     // Coming back from a box this very step showed, doing it again would only show it again; and
     // a running cycle keeps its connection to itself.
-    const bool conEmpresa = orquestador_->sesion().abierta();
     bool leida = true;
-    if (conEmpresa && !trasCaja && !orquestador_->ciclo().enCiclo()) {
+    if (orquestador_->sesion().abierta() && !trasCaja && !orquestador_->ciclo().enCiclo()) {
         orquestador_->ActivaEventos();
         leida = leeBasculas();
     }
@@ -258,7 +274,7 @@ void TfMain::FormActivate()
     if (leida) {
         SetButtons2();
     }
-    activando_ = false;
+    fin();
 }
 
 bool TfMain::leeBasculas()
@@ -277,48 +293,10 @@ bool TfMain::leeBasculas()
         const QString texto = TextoDeError(e);
         if (texto != ultimoErrorBasculas_) {
             ultimoErrorBasculas_ = texto;
-            Mensaje(texto, kError, Icono::Error);
+            cajas_.Mensaje(texto, kError, Icono::Error);
         }
     }
     return false;
-}
-
-int TfMain::Mensaje(const QString& texto, const QString& titulo, Icono icono)
-{
-    // Boxes reset the cursor and stay above every window of the program.
-    QApplication::restoreOverrideCursor();
-    QMessageBox caja(icono == Icono::Error         ? QMessageBox::Critical
-                     : icono == Icono::Advertencia ? QMessageBox::Warning
-                                                   : QMessageBox::Information,
-                     titulo, QString(texto).replace(u'\r', u'\n'), QMessageBox::Ok, isVisible() ? this : nullptr);
-    caja.setWindowModality(Qt::ApplicationModal);
-    caja.exec();
-    trasCaja_ = trasCaja_ || activando_;
-    return kAceptar;
-}
-
-void TfMain::agrega(const QString& linea)
-{
-    mLog->appendPlainText(linea);
-    // The newest line in view, painted at once: a cycle's lines come while it runs on this thread.
-    mLog->moveCursor(QTextCursor::End);
-    mLog->ensureCursorVisible();
-    mLog->repaint();
-}
-
-void TfMain::limpia()
-{
-    mLog->clear();
-}
-
-void TfMain::abreInstalador()
-{
-    bUpdateClick();
-}
-
-void TfMain::cursorEspera(bool espera)
-{
-    PonCursorEspera(espera);
 }
 
 void TfMain::minimiza()
@@ -327,46 +305,6 @@ void TfMain::minimiza()
     minimizandoPorCambio_ = true;
     setWindowState(windowState() | Qt::WindowMinimized);
     minimizandoPorCambio_ = false;
-}
-
-void TfMain::espera(const QString& que, const std::function<void()>& llamada)
-{
-    std::exception_ptr error;
-    const std::unique_ptr<QThread> hilo(QThread::create([&] {
-        try {
-            llamada();
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }));
-    QEventLoop bucle;
-    connect(hilo.get(), &QThread::finished, &bucle, &QEventLoop::quit);
-    lbProgreso->setText(que);
-    lbProgreso->show();
-    pbProgreso->show();
-    // The window stays live, but the configuration cannot change under the cycle.
-    const std::vector<QWidget*> bloqueados{Pages->widget(1), Pages->widget(2), Pages->widget(3),
-                                           findChild<QToolBar*>()};
-    for (QWidget* w : bloqueados) {
-        w->setEnabled(false);
-    }
-    hilo->start();
-    // Returns at once when the program is ending; the call is then waited for plainly.
-    bucle.exec();
-    hilo->wait();
-    for (QWidget* w : bloqueados) {
-        w->setEnabled(true);
-    }
-    lbProgreso->hide();
-    pbProgreso->hide();
-    if (error) {
-        std::rethrow_exception(error);
-    }
-}
-
-bool TfMain::PideAcceso(Conexion& conexion, const QString& titulo)
-{
-    return TfAcceso::PideAcceso(orquestador_->sesion().conexiones, conexion, titulo, isVisible() ? this : nullptr);
 }
 
 }  // namespace zelvanto

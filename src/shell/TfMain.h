@@ -7,6 +7,7 @@
 #include "notify/Mensajes.h"
 #include "sesion/Acceso.h"
 #include "sesion/Despliegue.h"
+#include "shell/PuertosEscritorio.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -34,15 +35,10 @@ class ModeloBasculas;
 class RejillaBasculas;
 
 // The main window: a toolbar over four tabs. Its controls are views of the configuration page
-// state that the orchestrator owns; the window is also the desktop's ports (boxes, the on-screen
-// log, the installer, the wait cursor, the access dialog and the long waits). Closed or minimised,
-// it goes to the notification area, or to the taskbar where the desktop has none.
-class TfMain : public QMainWindow,
-               public Mensajes,
-               public LogPantalla,
-               public VentanaPrincipal,
-               public EsperaLarga,
-               public PuertaAcceso {
+// that the orchestrator owns; the desktop's ports (boxes, the on-screen log, the long waits, what
+// the orchestrator asks of the window) are small objects it owns (PuertosEscritorio.h). Closed or
+// minimised, it goes to the notification area, or to the taskbar where the desktop has none.
+class TfMain : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -67,6 +63,8 @@ public:
     TfMain& operator=(const TfMain&) = delete;
 
     Orquestador& orquestador() { return *orquestador_; }
+    // The window's boxes, for dialogs that show their own.
+    Mensajes& mensajes() { return cajas_; }
 
     // Enables or disables the eighteen controls of edit mode together.
     void Activa(bool Value);
@@ -89,9 +87,12 @@ public:
     // Each activation: the start-up load the first time, with its errors in a box; then, with the
     // company connected, the listener reopened and the scale list read; then edit mode.
     void FormActivate();
-    bool PrimeraVez = true;
+    // True until the first activation has started.
+    bool PrimeraVez() const { return activacion_ == Activacion::Primera; }
     // A close request really ends the program.
     bool Cerrar = false;
+    // A price change arrived: straight to the minimised state, not through the notification area.
+    void minimiza();
 
     // The page's changes of connection and company.
     void vConexionesChange(int indice);
@@ -113,20 +114,6 @@ public:
 
     // The controls edit mode governs, in the order of the layout.
     std::vector<QWidget*> controlesDeEdicion() const;
-
-    // Mensajes
-    int Mensaje(const QString& texto, const QString& titulo, Icono icono) override;
-    // LogPantalla
-    void agrega(const QString& linea) override;
-    void limpia() override;
-    // VentanaPrincipal
-    void abreInstalador() override;
-    void cursorEspera(bool espera) override;
-    void minimiza() override;
-    // EsperaLarga
-    void espera(const QString& que, const std::function<void()>& llamada) override;
-    // PuertaAcceso
-    bool PideAcceso(Conexion& conexion, const QString& titulo) override;
 
     // The toolbar's commands and the window's controls, for the desktop's tests.
     QAction* bSave = nullptr;
@@ -186,7 +173,18 @@ private:
     QWidget* creaCorreo();
     QWidget* creaConfiguracion();
 
+    // Where the activations stand. Qt activates the window again when a dialog or box of its own
+    // closes: an activation that is running does nothing more (EnCurso), and the one that follows a
+    // box an activation showed repeats none of its database steps (TrasCaja), which would only show
+    // the box again.
+    enum class Activacion { Primera, EnCurso, EnCursoConCaja, TrasCaja, Lista };
+    void alMostrarCaja();
+
     const AjustesEquipo& equipo_;
+    CajasEscritorio cajas_;
+    LogEscritorio log_;
+    EsperaEscritorio espera_;
+    VentanaEscritorio puertoVentana_;
     Bitacora bitacora_;
     Despliegue despliegue_;
     std::unique_ptr<BibliotecaBascula> bascula_;
@@ -197,9 +195,10 @@ private:
     QSystemTrayIcon* bandeja_ = nullptr;
     QMenu* menuBandeja_ = nullptr;
     ModeloBasculas* modeloBasculas_ = nullptr;
-    bool activando_ = false;
+    Activacion activacion_ = Activacion::Primera;
+    // The minimise under way is a price change's, not the user's (which goes to the tray).
     bool minimizandoPorCambio_ = false;
-    bool trasCaja_ = false;
+    // The last scale-table error shown: it is not shown again until a read succeeds.
     QString ultimoErrorBasculas_;
 };
 

@@ -29,7 +29,7 @@ void TfMain::bProbarCorreoClick()
 {
     lbPruebaCorreo->clear();
     const QString resultado = PruebaCorreo(vCorreoRem->text(), edPass->text(), vHost->text(), vPuerto->text(),
-                                           vDestino->text(), equipo_.caCorreo, *this);
+                                           vDestino->text(), equipo_.caCorreo, espera_);
     lbPruebaCorreo->setText(resultado);
 }
 
@@ -41,7 +41,8 @@ void TfMain::bProbarBasculasClick()
         destinos.push_back({f.IpAddress, static_cast<int>(f.RxPort.value_or(0))});
     }
     std::vector<QString> motivos;
-    espera(QStringLiteral("Probando básculas."), [&] { motivos = PruebaConexionesTcp(destinos, kPlazoPruebaMs); });
+    espera_.espera(QStringLiteral("Probando básculas."),
+                   [&] { motivos = PruebaConexionesTcp(destinos, kPlazoPruebaMs); });
     modeloBasculas_->marcaAlcance(motivos);
     const auto respondieron =
         std::count_if(motivos.cbegin(), motivos.cend(), [](const QString& m) { return m.isEmpty(); });
@@ -51,7 +52,8 @@ void TfMain::bProbarBasculasClick()
 void TfMain::bSaveClick()
 {
     cxGrid1->publicaFila();
-    const FinGuardar fin = orquestador_->bSaveClick({vEmpresas->currentText(), vLista->currentText()}, *this);
+    AccesoEscritorio acceso(*this, orquestador_->sesion().conexiones);
+    const FinGuardar fin = orquestador_->bSaveClick({vEmpresas->currentText(), vLista->currentText()}, acceso);
     if (fin.arranque == Arranque::Termina) {
         QTimer::singleShot(0, this, &TfMain::termina);
         return;
@@ -69,7 +71,7 @@ void TfMain::bSaveClick()
 void TfMain::bUpdateClick()
 {
     SesionEmpresa& s = orquestador_->sesion();
-    TfDBScript instalador(s.conexiones, s.registro, s.verificador, equipo_.formatos, *this, this);
+    TfDBScript instalador(s.conexiones, s.registro, s.verificador, equipo_.formatos, cajas_, this);
     instalador.exec();
 }
 

@@ -158,7 +158,7 @@ TEST_F(TfMainTest, PrimeraActivacionCargaLaConfiguracionEnLosControles)
 {
     TfMain& v = *ventana_;
     v.FormActivate();
-    EXPECT_FALSE(v.PrimeraVez);
+    EXPECT_FALSE(v.PrimeraVez());
     EXPECT_EQ(v.vHost->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(v.vPuerto->text(), QStringLiteral("2525"));
     EXPECT_EQ(v.vDestino->text(), QStringLiteral("gerente@tienda.demo"));

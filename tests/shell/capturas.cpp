@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     TfPresentacion presentacion(despliegue.sitioWeb());
     TfAcceso acceso(s.conexiones, s.conexiones.LocalDB);
     acceso.setWindowTitle(QStringLiteral("Acceso a la configuración"));
-    TfDBScript instalador(s.conexiones, s.registro, s.verificador, equipo.formatos, v);
+    TfDBScript instalador(s.conexiones, s.registro, s.verificador, equipo.formatos, v.mensajes());
     TfUsuario usuario(despliegue);
     const std::pair<const char*, QDialog*> dialogos[] = {
         {"acerca-de", &presentacion}, {"acceso", &acceso}, {"actualizar-db", &instalador}, {"crear-usuario", &usuario}};

@@ -1,0 +1,114 @@
+#include "shell/PuertosEscritorio.h"
+
+#include "dialogs/Controles.h"
+#include "dialogs/TfAcceso.h"
+#include "shell/TfMain.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextCursor>
+
+#include <exception>
+#include <thread>
+
+namespace zelvanto {
+
+CajasEscritorio::CajasEscritorio(QWidget& ventana, std::function<void()> alMostrar)
+    : ventana_(ventana), alMostrar_(std::move(alMostrar))
+{
+}
+
+int CajasEscritorio::Mensaje(const QString& texto, const QString& titulo, Icono icono)
+{
+    // Boxes reset the cursor and stay above every window of the program.
+    QApplication::restoreOverrideCursor();
+    QMessageBox caja(icono == Icono::Error         ? QMessageBox::Critical
+                     : icono == Icono::Advertencia ? QMessageBox::Warning
+                                                   : QMessageBox::Information,
+                     titulo, QString(texto).replace(u'\r', u'\n'), QMessageBox::Ok,
+                     ventana_.isVisible() ? &ventana_ : nullptr);
+    caja.setWindowModality(Qt::ApplicationModal);
+    if (alMostrar_) {
+        alMostrar_();
+    }
+    caja.exec();
+    return kAceptar;
+}
+
+void LogEscritorio::agrega(const QString& linea)
+{
+    memo_->appendPlainText(linea);
+    memo_->moveCursor(QTextCursor::End);
+    memo_->ensureCursorVisible();
+    memo_->repaint();
+}
+
+void LogEscritorio::limpia()
+{
+    memo_->clear();
+}
+
+void EsperaEscritorio::ponControles(QLabel* que, QProgressBar* barra, std::vector<QWidget*> bloqueados)
+{
+    que_ = que;
+    barra_ = barra;
+    bloqueados_ = std::move(bloqueados);
+}
+
+void EsperaEscritorio::espera(const QString& que, const std::function<void()>& llamada)
+{
+    std::exception_ptr error;
+    QEventLoop bucle;
+    // The thread wakes the loop when it is done; a queued call, so the loop is running by then.
+    std::thread hilo([&] {
+        try {
+            llamada();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&bucle, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    que_->setText(que);
+    que_->show();
+    barra_->show();
+    for (QWidget* w : bloqueados_) {
+        w->setEnabled(false);
+    }
+    // Returns at once when the program is ending; the call is then waited for plainly.
+    bucle.exec();
+    hilo.join();
+    for (QWidget* w : bloqueados_) {
+        w->setEnabled(true);
+    }
+    que_->hide();
+    barra_->hide();
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+bool AccesoEscritorio::PideAcceso(Conexion& conexion, const QString& titulo)
+{
+    return TfAcceso::PideAcceso(conexiones_, conexion, titulo, ventana_.isVisible() ? &ventana_ : nullptr);
+}
+
+void VentanaEscritorio::abreInstalador()
+{
+    ventana_.bUpdateClick();
+}
+
+void VentanaEscritorio::cursorEspera(bool espera)
+{
+    PonCursorEspera(espera);
+}
+
+void VentanaEscritorio::minimiza()
+{
+    ventana_.minimiza();
+}
+
+}  // namespace zelvanto
