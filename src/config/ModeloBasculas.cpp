@@ -210,7 +210,7 @@ void ModeloBasculas::puertoPorOmision(int fila)
     }
 }
 
-std::optional<Celda> ModeloBasculas::cxGrid1Enter(int filaActual)
+std::optional<Celda> ModeloBasculas::entra(int filaActual)
 {
     if (filas_.empty()) {
         // Stored at once: this first row stays even untouched.
@@ -225,7 +225,7 @@ std::optional<Celda> ModeloBasculas::cxGrid1Enter(int filaActual)
     return std::nullopt;
 }
 
-void ModeloBasculas::cxGrid1DBTableView1CellClick(int fila)
+void ModeloBasculas::pulsaCelda(int fila)
 {
     puertoPorOmision(fila);
 }

@@ -42,9 +42,9 @@ public:
     const QString& motivo() const { return motivo_; }
 
     // The grid takes the focus, its current row being `filaActual` (-1: none).
-    std::optional<Celda> cxGrid1Enter(int filaActual);
+    std::optional<Celda> entra(int filaActual);
     // A cell of that row was clicked.
-    void cxGrid1DBTableView1CellClick(int fila);
+    void pulsaCelda(int fila);
     // Enter while editing a cell.
     Celda teclaEnter(const Celda& celda);
     // Right arrow while editing a cell; none: the grid's own handling.

@@ -68,8 +68,7 @@ RejillaBasculas::RejillaBasculas(ModeloBasculas& modelo, QWidget* padre) : QTabl
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
-    connect(this, &QTableView::clicked, this,
-            [this](const QModelIndex& indice) { modelo_.cxGrid1DBTableView1CellClick(indice.row()); });
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& indice) { modelo_.pulsaCelda(indice.row()); });
     // Entering the grid from another control; its own editors coming and going are not that.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
         if (antes != nullptr && contiene(ahora) && !contiene(antes)) {
@@ -95,7 +94,7 @@ bool RejillaBasculas::contiene(const QWidget* w) const
 
 void RejillaBasculas::cxGrid1Enter()
 {
-    if (const std::optional<Celda> celda = modelo_.cxGrid1Enter(currentIndex().row())) {
+    if (const std::optional<Celda> celda = modelo_.entra(currentIndex().row())) {
         editaCelda(*celda);
     }
 }

@@ -39,10 +39,10 @@ TEST(ModeloBasculas, ReglasDeCapturaRapida)
         QStringList final;  // after the focus leaves the row it was on
         int filaDejada;
     };
-    const auto entra = [](int fila) { return Paso([fila](ModeloBasculas& m) { return m.cxGrid1Enter(fila); }); };
+    const auto entra = [](int fila) { return Paso([fila](ModeloBasculas& m) { return m.entra(fila); }); };
     const auto clic = [](int fila) {
         return Paso([fila](ModeloBasculas& m) {
-            m.cxGrid1DBTableView1CellClick(fila);
+            m.pulsaCelda(fila);
             return std::optional<Celda>();
         });
     };
@@ -122,13 +122,13 @@ TEST(ModeloBasculas, UnaFilaNuevaTocadaSeQueda)
 {
     std::vector<FilaBascula> filas{bascula("10.0.0.1", 3000)};
     ModeloBasculas m(filas);
-    ASSERT_EQ(m.cxGrid1Enter(0), (Celda{1, 0}));
+    ASSERT_EQ(m.entra(0), (Celda{1, 0}));
     ASSERT_TRUE(m.setData(m.index(1, ModeloBasculas::kIp), QStringLiteral("10.0.0.2")));
     EXPECT_FALSE(m.dejaFila(1));
     // Clicked only, it got the default port: it stays even with no address.
-    ASSERT_EQ(m.cxGrid1Enter(1), std::nullopt);
-    ASSERT_EQ(m.cxGrid1Enter(0), (Celda{2, 0}));
-    m.cxGrid1DBTableView1CellClick(2);
+    ASSERT_EQ(m.entra(1), std::nullopt);
+    ASSERT_EQ(m.entra(0), (Celda{2, 0}));
+    m.pulsaCelda(2);
     EXPECT_FALSE(m.dejaFila(2));
     EXPECT_EQ(comoTexto(filas),
               (QStringList{QStringLiteral("10.0.0.1:3000"), QStringLiteral("10.0.0.2:"), QStringLiteral(":3000")}));
@@ -183,7 +183,7 @@ TEST(ModeloBasculas, UnEditorCerradoSinCambioNoTocaLaFilaNueva)
 {
     std::vector<FilaBascula> filas{bascula("10.0.0.1", 3000)};
     ModeloBasculas m(filas);
-    ASSERT_EQ(m.cxGrid1Enter(0), (Celda{1, 0}));
+    ASSERT_EQ(m.entra(0), (Celda{1, 0}));
     EXPECT_TRUE(m.setData(m.index(1, ModeloBasculas::kIp), QString()));
     EXPECT_TRUE(m.dejaFila(1));
     EXPECT_EQ(comoTexto(filas), QStringList{QStringLiteral("10.0.0.1:3000")});
