@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -105,7 +106,12 @@ extern "C" __attribute__((visibility("default"))) const char* DataSend2()
         return resultado.c_str();
     }
     const int msConexion = entornoMs("DIBALSCOP_CONEXION_MS", 3000);
-    const int msRespuesta = entornoMs("DIBALSCOP_RESPUESTA_MS", 15000);
+    // A scale loads its table at its own pace (real ones, 75 to 100 articles a second): the wait for
+    // its answer grows with what it is sent.
+    const long long msAnchos =
+        static_cast<long long>(entornoMs("DIBALSCOP_RESPUESTA_MS", 15000)) +
+        static_cast<long long>(entornoMs("DIBALSCOP_MS_POR_ARTICULO", 50)) * static_cast<long long>(articulos.size());
+    const int msRespuesta = static_cast<int>(std::min<long long>(msAnchos, std::numeric_limits<int>::max()));
     std::atomic<size_t> siguiente{0};
     const auto trabaja = [&] {
         for (size_t i = siguiente++; i < basculas.size(); i = siguiente++) {

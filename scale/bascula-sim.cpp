@@ -1,10 +1,13 @@
 // One simulated scale on 127.0.0.1: keeps its item table in a file (one items line per article,
 // ordered by scale key) and speaks the protocol of Protocolo.h, with many clients at once.
 //   bascula-sim --port N --store FILE [--refuse | --stall | --chatter] [--hold FILE]
+//               [--ms-por-articulo N]
 // --refuse: nothing listens on the port; --stall: connections are accepted and never answered;
 // --chatter: every connection gets bytes without end and no line break (a hostile peer);
 // --hold FILE: while FILE exists, a finished conversation waits before its table is stored and
-// answered, and says "retenida" on stdout (a test keeps a dispatch cycle running that way).
+// answered, and says "retenida" on stdout (a test keeps a dispatch cycle running that way);
+// --ms-por-articulo N: each article line takes N ms (0 to 1000, default 0) as it arrives, the pace
+// of a real scale loading its table.
 // Lines are bounded, every conversation has a deadline, and a table that cannot be stored is
 // answered with ERR.
 
@@ -46,7 +49,15 @@ constexpr auto kConversacionMaxima = std::chrono::seconds(60);
 constexpr int kClientesALaVez = 64;
 
 const char* const kUso =
-    "uso: bascula-sim --port N (1-65535) --store FILE [--refuse | --stall | --chatter] [--hold FILE]\n";
+    "uso: bascula-sim --port N (1-65535) --store FILE [--refuse | --stall | --chatter] [--hold FILE]\n"
+    "                 [--ms-por-articulo N (0-1000)]\n";
+
+// What every conversation of this scale shares.
+struct Ajustes {
+    std::string almacen;
+    std::string retencion;
+    int msPorArticulo = 0;
+};
 
 std::mutex candadoTabla;
 std::atomic<int> clientes{0};
@@ -120,9 +131,10 @@ void retiene(const std::string& retencion, Reloj::time_point limite)
 }
 
 // One conversation: the changes apply only once "FIN" arrives.
-void atiende(int fd, const std::string& almacen, const std::string& retencion)
+void atiende(int fd, const Ajustes& t)
 {
-    const auto limite = Reloj::now() + kConversacionMaxima;
+    auto limite = Reloj::now() + kConversacionMaxima;
+    const auto porArticulo = std::chrono::milliseconds(t.msPorArticulo);
     bascula::Lineas lineas;
     bascula::Conversacion conversacion;
     std::string linea;
@@ -130,16 +142,21 @@ void atiende(int fd, const std::string& almacen, const std::string& retencion)
     while ((l = leeLinea(fd, lineas, linea, limite)) == Lectura::Linea) {
         switch (conversacion.linea(linea)) {
             case bascula::Conversacion::Paso::Sigue:
+                // A slow scale reads no faster than it loads; its deadline grows with its work.
+                if (porArticulo.count() > 0 && linea.rfind(protocolo::kArticulo, 0) == 0 && !terminar) {
+                    std::this_thread::sleep_for(porArticulo);
+                    limite += porArticulo;
+                }
                 continue;
             case bascula::Conversacion::Paso::Error:
                 responde(fd, conversacion.respuesta());
                 return;
             case bascula::Conversacion::Paso::Fin: {
-                retiene(retencion, limite);
+                retiene(t.retencion, limite);
                 const std::lock_guard<std::mutex> candado(candadoTabla);
-                bascula::Tabla tabla = leeTabla(almacen);
+                bascula::Tabla tabla = leeTabla(t.almacen);
                 conversacion.aplica(tabla);
-                responde(fd, archivo_entero::reemplaza(almacen, bascula::textoDe(tabla))
+                responde(fd, archivo_entero::reemplaza(t.almacen, bascula::textoDe(tabla))
                                  ? "OK " + std::to_string(tabla.size()) + "\n"
                                  : std::string("ERR no se pudo guardar la tabla\n"));
                 return;
@@ -168,13 +185,21 @@ int puertoDe(const char* texto)
     return errno == 0 && *texto != '\0' && *fin == '\0' && n >= 1 && n <= 65535 ? static_cast<int>(n) : 0;
 }
 
+// Milliseconds as the command line gives them: a whole number from 0 to 1000; -1 otherwise.
+int msDe(const char* texto)
+{
+    char* fin = nullptr;
+    errno = 0;
+    const long n = std::strtol(texto, &fin, 10);
+    return errno == 0 && *texto != '\0' && *fin == '\0' && n >= 0 && n <= 1000 ? static_cast<int>(n) : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     int puerto = 0;
-    std::string almacen;
-    std::string retencion;
+    Ajustes ajustes;
     bool rechaza = false;
     bool atasca = false;
     bool charla = false;
@@ -183,7 +208,7 @@ int main(int argc, char** argv)
         if (a == "--port" && i + 1 < argc) {
             puerto = puertoDe(argv[++i]);
         } else if (a == "--store" && i + 1 < argc) {
-            almacen = argv[++i];
+            ajustes.almacen = argv[++i];
         } else if (a == "--refuse") {
             rechaza = true;
         } else if (a == "--stall") {
@@ -191,13 +216,19 @@ int main(int argc, char** argv)
         } else if (a == "--chatter") {
             charla = true;
         } else if (a == "--hold" && i + 1 < argc) {
-            retencion = argv[++i];
+            ajustes.retencion = argv[++i];
+        } else if (a == "--ms-por-articulo" && i + 1 < argc) {
+            ajustes.msPorArticulo = msDe(argv[++i]);
+            if (ajustes.msPorArticulo < 0) {
+                std::cerr << kUso;
+                return 2;
+            }
         } else {
             std::cerr << kUso;
             return 2;
         }
     }
-    if (puerto <= 0 || almacen.empty()) {
+    if (puerto <= 0 || ajustes.almacen.empty()) {
         std::cerr << kUso;
         return 2;
     }
@@ -261,11 +292,11 @@ int main(int argc, char** argv)
         }
         ++clientes;
         try {
-            std::thread([fd, &almacen, &retencion, charla] {
+            std::thread([fd, &ajustes, charla] {
                 if (charla) {
                     habla(fd);
                 } else {
-                    atiende(fd, almacen, retencion);
+                    atiende(fd, ajustes);
                 }
                 ::close(fd);
                 --clientes;

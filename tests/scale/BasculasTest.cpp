@@ -99,6 +99,20 @@ TEST_F(BasculasTest, OkYLasBasculasGuardanLosArticulos)
     EXPECT_EQ(lineasDe(almacen(2)), (QStringList{linea("A", "00050", "PAN")}));
 }
 
+TEST_F(BasculasTest, UnaBasculaLentaTieneTiempoSegunLoQueRecibe)
+{
+    // 60 articles at 40 ms each outlast the plain reply wait of 1.5 s; the wait grows with the items.
+    const Simulador lenta(almacen(1), {QStringLiteral("--ms-por-articulo"), QStringLiteral("40")});
+    EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), {lenta.direccion()}, false);
+    QStringList lineas;
+    for (int i = 1; i <= 60; ++i) {
+        lineas.append(linea("M", QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8().constData(), "PAN"));
+    }
+    articulos(lineas);
+    EXPECT_EQ(biblioteca_.DataSend2(), QStringLiteral("OK"));
+    EXPECT_EQ(lineasDe(almacen(1)), lineas);
+}
+
 TEST_F(BasculasTest, LasQueFallanSeNombranYLasDemasReciben)
 {
     const Simulador buena(almacen(1));

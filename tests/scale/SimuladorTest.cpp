@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace zelvanto::prueba;
 
 namespace {
@@ -55,14 +57,25 @@ TEST(Simulador, SinPoderGuardarLaTablaNoDiceOk)
               "ERR no se pudo guardar la tabla");
 }
 
-TEST(Simulador, RechazaUnPuertoQueNoEsPuerto)
+TEST(Simulador, RechazaUnPuertoOUnRitmoFueraDeRango)
 {
-    for (const char* puerto : {"123963", "65536", "0", "-1", "80x", ""}) {
+    const std::vector<QStringList> casos = {
+        {QStringLiteral("--port"), QStringLiteral("123963")},
+        {QStringLiteral("--port"), QStringLiteral("65536")},
+        {QStringLiteral("--port"), QStringLiteral("0")},
+        {QStringLiteral("--port"), QStringLiteral("-1")},
+        {QStringLiteral("--port"), QStringLiteral("80x")},
+        {QStringLiteral("--port"), QString()},
+        {QStringLiteral("--port"), QStringLiteral("3000"), QStringLiteral("--ms-por-articulo"), QStringLiteral("-1")},
+        {QStringLiteral("--port"), QStringLiteral("3000"), QStringLiteral("--ms-por-articulo"), QStringLiteral("1001")},
+        {QStringLiteral("--port"), QStringLiteral("3000"), QStringLiteral("--ms-por-articulo"), QStringLiteral("5ms")},
+    };
+    for (const QStringList& caso : casos) {
         QProcess p;
-        p.start(kBin + QStringLiteral("/bascula-sim"), {QStringLiteral("--port"), QString::fromLatin1(puerto),
-                                                        QStringLiteral("--store"), QStringLiteral("t")});
-        ASSERT_TRUE(p.waitForFinished(5000)) << puerto;
-        EXPECT_EQ(p.exitCode(), 2) << puerto;
-        EXPECT_TRUE(p.readAllStandardError().startsWith("uso: bascula-sim")) << puerto;
+        p.start(kBin + QStringLiteral("/bascula-sim"),
+                caso + QStringList{QStringLiteral("--store"), QStringLiteral("t")});
+        ASSERT_TRUE(p.waitForFinished(5000)) << caso.join(u' ').toStdString();
+        EXPECT_EQ(p.exitCode(), 2) << caso.join(u' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardError().startsWith("uso: bascula-sim")) << caso.join(u' ').toStdString();
     }
 }
