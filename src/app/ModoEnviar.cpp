@@ -26,6 +26,7 @@ int EjecutaEnviar()
         }
         switch (orquestador.enviaAhora()) {
             case FinCiclo::Terminado:
+            case FinCiclo::SinCambios:  // never met here: --enviar sends everything
                 return kSalidaTerminado;
             case FinCiclo::SinLista:
                 return kSalidaSinLista;

@@ -11,6 +11,8 @@ namespace zelvanto {
 namespace {
 
 constexpr int kIntervaloVentaMs = 100;
+// How often the daily full send's hour is looked at: a minute's lateness at most.
+constexpr int kRevisionCompletoMs = 30000;
 
 }  // namespace
 
@@ -26,6 +28,7 @@ AjustesEnvio AjustesEnvioDe(const PaginaConfiguracion& p)
     }
     a.clasificadores = p.guardados.usarClasificadores;
     a.aplicar = p.guardados.aplicar;
+    a.soloCambios = p.guardados.soloCambios;
     a.fechaCadGlobal = p.editados.fechaCadGlobal;
     return a;
 }
@@ -49,6 +52,11 @@ Orquestador::Orquestador(Partes p, QObject* padre)
     connect(&escucha_, &EscuchaPrecios::cambioDePrecio, this, &Orquestador::ZelvantoEventAlert);
     // Changes committed while it could not hear were never announced.
     connect(&escucha_, &EscuchaPrecios::restablecida, this, &Orquestador::bEnviarPreciosClick);
+    // The first cycle after the start sends everything: the day's full send is that one.
+    const QTime hora = HoraEnvioCompleto(pagina_.guardados.envioCompletoHora);
+    ultimoCompletoDiario_ = QTime::currentTime() >= hora ? QDate::currentDate() : QDate::currentDate().addDays(-1);
+    tCompleto_.setInterval(kRevisionCompletoMs);
+    connect(&tCompleto_, &QTimer::timeout, this, &Orquestador::revisaEnvioCompleto);
 }
 
 Orquestador::~Orquestador() = default;
@@ -71,6 +79,8 @@ FinGuardar Orquestador::bSaveClick(const TextosPagina& textos, PuertaAcceso& acc
             mensajes_.Mensaje(TextoGuardadoFallido(g), kError, Icono::Error);
             break;
         case Guardado::Fin::Escrito:
+            // The scale list or the switches may have changed: the next send goes whole.
+            completoPedido_ = true;
             try {
                 fin.arranque = cargaConfiguracion();
                 mensajes_.Mensaje(QStringLiteral("Se guardó la nueva configuración"), kAvisoDelSistema,
@@ -94,21 +104,52 @@ FinGuardar Orquestador::bSaveClick(const TextosPagina& textos, PuertaAcceso& acc
 void Orquestador::ActivaEventos()
 {
     escucha_.activa();
+    // Whoever listens for price changes also keeps the daily full send.
+    if (!tCompleto_.isActive()) {
+        tCompleto_.start();
+    }
 }
 
 void Orquestador::detiene()
 {
     tVenta_.stop();
+    tCompleto_.stop();
     escucha_.cierra();
 }
 
 void Orquestador::ZelvantoEventAlert()
 {
     ventana_.minimiza();
-    bEnviarPreciosClick();
+    armaVenta();
 }
 
 void Orquestador::bEnviarPreciosClick()
+{
+    completoPedido_ = true;
+    armaVenta();
+}
+
+void Orquestador::revisaEnvioCompleto()
+{
+    const QDate hoy = QDate::currentDate();
+    if (ultimoCompletoDiario_ >= hoy || QTime::currentTime() < HoraEnvioCompleto(pagina_.guardados.envioCompletoHora)) {
+        return;
+    }
+    ultimoCompletoDiario_ = hoy;
+    if (pagina_.guardados.soloCambios) {
+        bEnviarPreciosClick();
+    }
+}
+
+AjustesEnvio Orquestador::ajustesDelCiclo() const
+{
+    AjustesEnvio a = AjustesEnvioDe(pagina_);
+    a.empresa = sesion_.conexiones.DBB;
+    a.completo = completoPedido_;
+    return a;
+}
+
+void Orquestador::armaVenta()
 {
     ciclo_.bEnviarPreciosClick();
     if (!tVenta_.isActive()) {
@@ -119,7 +160,7 @@ void Orquestador::bEnviarPreciosClick()
 void Orquestador::tickVenta()
 {
     if (ciclo_.listo()) {
-        const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(pagina_));
+        const FinCiclo fin = ejecutaCiclo();
         // A cycle that failed may have met a server that went away: the listener checks at once.
         if (fin == FinCiclo::Fallo) {
             escucha_.compruebaAhora();
@@ -134,8 +175,20 @@ void Orquestador::tickVenta()
 
 FinCiclo Orquestador::enviaAhora()
 {
-    const FinCiclo fin = ciclo_.tVentaTimer(AjustesEnvioDe(pagina_));
+    // An explicit request: everything goes.
+    completoPedido_ = true;
+    const FinCiclo fin = ejecutaCiclo();
     Q_EMIT cicloTerminado(fin);
+    return fin;
+}
+
+FinCiclo Orquestador::ejecutaCiclo()
+{
+    const FinCiclo fin = ciclo_.tVentaTimer(ajustesDelCiclo());
+    // A send that reached the library settles a full send owed; one that did not still owes it.
+    if (fin == FinCiclo::Terminado || fin == FinCiclo::ErrorBascula) {
+        completoPedido_ = false;
+    }
     return fin;
 }
 

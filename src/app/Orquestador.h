@@ -118,7 +118,8 @@ public:
     // "Guardar": the checks, then the save behind access, the reload and its message.
     FinGuardar bSaveClick(const TextosPagina& textos, PuertaAcceso& acceso);
 
-    // Arms tVenta: one cycle at its next tick, never one inside another.
+    // A person's or a catch-up's request: arms tVenta for a cycle that sends everything, at its
+    // next tick, never one inside another.
     void bEnviarPreciosClick();
     // One cycle now, for the headless single run.
     FinCiclo enviaAhora();
@@ -137,7 +138,12 @@ private:
     EmpresaConectada conectaEmpresa();
     Arranque atiendeEmpresa(const EmpresaConectada& empresa);
     void ZelvantoEventAlert();
+    void armaVenta();
     void tickVenta();
+    // Once a day at the set hour, when only changes are sent: everything goes.
+    void revisaEnvioCompleto();
+    AjustesEnvio ajustesDelCiclo() const;
+    FinCiclo ejecutaCiclo();
 
     Mensajes& mensajes_;
     VentanaPrincipal& ventana_;
@@ -149,6 +155,11 @@ private:
     CorreoError correo_;
     CicloEnvio ciclo_;
     QTimer tVenta_;
+    // Until a full send has gone out, what the scales hold is not known: the program just started,
+    // a catch-up, a save, or a request. Cleared when a full send reaches the library.
+    bool completoPedido_ = true;
+    QTimer tCompleto_;
+    QDate ultimoCompletoDiario_;
     EscuchaPrecios escucha_;
 };
 

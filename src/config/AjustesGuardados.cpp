@@ -46,10 +46,11 @@ struct ClaveArbol {
     const char* nombre;
     Forma forma;
     CampoArbol campo;
+    const char* porOmision = "";  // an empty value reads as this
 };
 
 // In the order the save writes them.
-const std::array<ClaveArbol, 11> kClavesArbol = {{
+const std::array<ClaveArbol, 13> kClavesArbol = {{
     {CarpetaArbol::Config, "Lista Precio", Forma::Texto, &AjustesGuardados::listaPrecio},
     {CarpetaArbol::Config, "Rol_clave", Forma::Texto, &AjustesGuardados::rolClave},
     {CarpetaArbol::Zelvanto, "CorreoRem", Forma::Texto, &AjustesCorreo::remitente},
@@ -62,6 +63,8 @@ const std::array<ClaveArbol, 11> kClavesArbol = {{
     {CarpetaArbol::Zelvanto, "UsarClasificadores", Forma::Interruptor, &AjustesGuardados::usarClasificadores},
     {CarpetaArbol::Zelvanto, "FechaCadGlobal", Forma::Texto, &AjustesGuardados::fechaCadGlobal},
     {CarpetaArbol::Zelvanto, "Aplicar", Forma::Interruptor, &AjustesGuardados::aplicar},
+    {CarpetaArbol::Zelvanto, "SoloCambios", Forma::Interruptor, &AjustesGuardados::soloCambios},
+    {CarpetaArbol::Zelvanto, "EnvioCompletoHora", Forma::Texto, &AjustesGuardados::envioCompletoHora, "03:00"},
 }};
 
 template <class... F>
@@ -92,15 +95,22 @@ void pon(AjustesGuardados& a, const CampoArbol& campo, const QString& valor)
 QString lee(RegistroDvq& registro, const ClaveArbol& k)
 {
     const QString nombre = QString::fromUtf8(k.nombre);
-    if (k.carpeta == CarpetaArbol::Config) {
-        return registro.CargaValorDvqRegistro(nombre, kConfig, kZelvanto).value_or(QString());
-    }
     QString valor;
-    registro.LeeRegistro({}, kZelvanto, {}, nombre, valor, true);
-    return valor;
+    if (k.carpeta == CarpetaArbol::Config) {
+        valor = registro.CargaValorDvqRegistro(nombre, kConfig, kZelvanto).value_or(QString());
+    } else {
+        registro.LeeRegistro({}, kZelvanto, {}, nombre, valor, true);
+    }
+    return valor.isEmpty() ? QString::fromUtf8(k.porOmision) : valor;
 }
 
 }  // namespace
+
+QTime HoraEnvioCompleto(const QString& valor)
+{
+    const QTime hora = QTime::fromString(valor, QStringLiteral("HH:mm"));
+    return hora.isValid() ? hora : QTime(3, 0);
+}
 
 bool EsSi(const QString& valor)
 {

@@ -3,6 +3,7 @@
 #include "notify/AjustesCorreo.h"
 
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -29,12 +30,19 @@ struct AjustesGuardados {
     bool usarClasificadores = false;
     QString fechaCadGlobal;  // shelf-life days for articles without their own
     bool aplicar = false;
+    // Send only what changed since every scale last confirmed, with a full send once a day at
+    // envioCompletoHora ("HH:MM").
+    bool soloCambios = false;
+    QString envioCompletoHora;
     AjustesCorreo correo;
 };
 
 // Where a value of the settings tree lives: its named access "Zelvanto"/"Config", or its path
 // access in the folder "Zelvanto".
 enum class CarpetaArbol { Config, Zelvanto };
+
+// The hour of the daily full send; a value that is not "HH:MM" counts as the default, 03:00.
+QTime HoraEnvioCompleto(const QString& valor);
 
 // The switches are "S" or "N"; only "S" counts as on.
 bool EsSi(const QString& valor);

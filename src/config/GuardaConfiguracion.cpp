@@ -145,6 +145,8 @@ Guardado GuardaConfiguracion(const PaginaConfiguracion& p, SesionEmpresa& s, con
     arbol.usarClasificadores = p.editados.usarClasificadores;
     arbol.fechaCadGlobal = p.editados.fechaCadGlobal;
     arbol.aplicar = p.editados.aplicar;
+    arbol.soloCambios = p.editados.soloCambios;
+    arbol.envioCompletoHora = p.editados.envioCompletoHora;
     arbol.correo = {p.editados.correoRem, QString(), p.editados.host, p.editados.puerto, p.editados.correoDes};
     const std::pair<QString, std::function<void()>> pasos[] = {
         {kArchivoAjustes,

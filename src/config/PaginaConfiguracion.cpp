@@ -65,6 +65,8 @@ void PaginaConfiguracion::ponGuardados(AjustesGuardados a, const ClaveInstalacio
     editados.usarClasificadores = g.usarClasificadores;
     editados.fechaCadGlobal = g.fechaCadGlobal;
     editados.aplicar = g.aplicar;
+    editados.soloCambios = g.soloCambios;
+    editados.envioCompletoHora = g.envioCompletoHora;
     editados.correoRem = g.correo.remitente;
     try {
         editados.passwordCorreo = clave.recupera(g.correo.passwordGuardada);

@@ -32,6 +32,8 @@ struct PaginaConfiguracion {
         bool usarClasificadores = false;    // chkclass
         QString fechaCadGlobal;             // EdtFechaCad
         bool aplicar = false;               // chkModificar
+        bool soloCambios = false;           // chkSoloCambios
+        QString envioCompletoHora;          // edEnvioCompleto, "HH:MM"
         QString correoRem;                  // vCorreoRem
         QString passwordCorreo;             // edPass, opened
         QString host;                       // vHost

@@ -14,6 +14,11 @@ struct AjustesEnvio {
     bool clasificadores = false;
     bool aplicar = false;
     QString fechaCadGlobal;
+    QString empresa;  // the company database: a record of what the scales hold is for one company
+    // Send only the lines that differ from what every scale last confirmed...
+    bool soloCambios = false;
+    // ...unless everything must go: a start, a catch-up, a save, a person's request, the daily hour.
+    bool completo = false;
 };
 
 }  // namespace zelvanto

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 
 #include <optional>
 #include <utility>
@@ -22,6 +23,9 @@
 namespace zelvanto {
 
 namespace {
+
+// Counts as a shop reads them: 5,012.
+const QLocale kFormatoMiles(QLocale::Spanish, QLocale::Mexico);
 
 // Marks the cycle as running for its whole length.
 class EnCiclo {
@@ -44,6 +48,12 @@ struct CicloEnvio::EstadoCiclo {
     QStringList errores;
     bool correoPendiente = false;
     QString teclaAnterior;
+    // Sending only changes: the cycle's lines go to the record as they come.
+    bool registro = false;
+    bool registroFallido = false;
+    bool completo = true;
+    qint64 total = 0;
+    qint64 cambios = 0;
 };
 
 CicloEnvio::CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes,
@@ -141,7 +151,18 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         return FinCiclo::SinArticulos;
     }
     const QDate hoy = hoy_();
+    if (ajustes.soloCambios) {
+        try {
+            e.completo =
+                ajustes.completo || completoPendiente_ || !estado_.confirmado(ajustes.empresa, ajustes.listaGuardada);
+            estado_.empiezaLineas();
+            e.registro = true;
+        } catch (const std::exception& error) {
+            sinRegistro(e, error);
+        }
+    }
     // Streamed to the new file as the rows come, so a large company is never held whole in memory.
+    // Written whole even when only changes go: it is what goes if the record fails.
     ArchivoDeLineas articulos(rutas_.zelvanto(kArchivoArticulos), c.codigo());
     // Each refused key is logged: one open log file for all of them.
     const LogAbierto log(bitacora_);
@@ -181,10 +202,15 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         if (fecha == e.caducidades.constEnd()) {
             fecha = e.caducidades.insert(dias, formatos_.fechaCortaDe(FechaCaducidad(hoy, dias)));
         }
-        articulos.agrega(AgregaArticulo(a, ajustes.aplicar, *fecha));
+        const QString linea = AgregaArticulo(a, ajustes.aplicar, *fecha);
+        articulos.agrega(linea);
+        registra(e, linea);
     }
     q.cierra();
     articulos.confirma();
+    if (e.registro && !e.completo) {
+        escribeCambios(e);
+    }
     GuardaLineas(rutas_.zelvanto(kArchivoErrores), e.errores, conexiones_.codigo());
     if (e.correoPendiente) {
         // The e-mail only reports the refused keys: whatever becomes of it, the prices still go.
@@ -199,10 +225,98 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
             guardaLog(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave."));
         }
     }
-    const QString enviando = QStringLiteral("Enviando artículos.");
+    return envia(ajustes, e);
+}
+
+void CicloEnvio::registra(EstadoCiclo& e, const QString& linea)
+{
+    if (!e.registro) {
+        return;
+    }
+    try {
+        // The scale holds the line less its action: "M" or "A" leave the same article behind.
+        estado_.agrega(linea.section(u'|', 1, 1), linea.section(u'|', 1));
+    } catch (const std::exception& error) {
+        sinRegistro(e, error);
+    }
+}
+
+bool CicloEnvio::escribeCambios(EstadoCiclo& e)
+{
+    try {
+        estado_.terminaLineas();
+        e.total = estado_.lineas();
+        ArchivoDeLineas cambios(rutas_.zelvanto(kArchivoArticulos), conexiones_.codigo());
+        // "M" whatever the option says: a send of changes never empties a scale's table.
+        e.cambios =
+            estado_.cambios([&cambios](const QString& contenido) { cambios.agrega(QStringLiteral("M|") + contenido); });
+        cambios.confirma();
+        return true;
+    } catch (const std::exception& error) {
+        sinRegistro(e, error);
+        return false;
+    }
+}
+
+void CicloEnvio::sinRegistro(EstadoCiclo& e, const std::exception& error)
+{
+    // Said once a cycle; what has not been written yet goes whole.
+    e.registro = false;
+    e.completo = true;
+    if (std::exchange(e.registroFallido, true)) {
+        return;
+    }
+    const QString texto =
+        QStringLiteral("No se pudo usar el registro de envíos, se envían todos los artículos: ") + TextoDeError(error);
+    pantalla(texto);
+    guardaLog(texto);
+}
+
+FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
+{
+    const bool soloCambios = e.registro && !e.completo;
+    if (soloCambios && e.cambios == 0) {
+        pantalla(QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas."));
+        return FinCiclo::SinCambios;
+    }
+    if (e.registro) {
+        try {
+            estado_.terminaLineas();
+            estado_.olvidaConfirmacion();
+        } catch (const std::exception& error) {
+            e.registro = false;
+            proximoCompleto(error);
+        }
+    }
+    const QString enviando = soloCambios ? QStringLiteral("Enviando %1 de %2 artículos (solo cambios).")
+                                               .arg(kFormatoMiles.toString(e.cambios), kFormatoMiles.toString(e.total))
+                                         : QStringLiteral("Enviando artículos.");
     pantalla(enviando);
     espera_.espera(enviando, [this] { bascula_.DataSend2(); });
-    return reportaResultado();
+    const FinCiclo fin = reportaResultado();
+    if (!e.registro) {
+        return fin;
+    }
+    if (fin != FinCiclo::Terminado) {
+        return fin;
+    }
+    try {
+        estado_.confirma(ajustes.empresa, ajustes.listaGuardada, e.completo);
+        completoPendiente_ = false;
+    } catch (const std::exception& error) {
+        proximoCompleto(error);
+    }
+    return fin;
+}
+
+void CicloEnvio::proximoCompleto(const std::exception& error)
+{
+    // Whatever the record says now, the next send goes whole.
+    completoPendiente_ = true;
+    const QString texto = QStringLiteral("No se pudo guardar el registro de envíos, el próximo envío será completo: ") +
+                          TextoDeError(error);
+    pantalla(texto);
+    guardaLog(texto);
 }
 
 void CicloEnvio::revisaDuplicados(bool clasificadores)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatch/AjustesEnvio.h"
+#include "dispatch/EstadoLocal.h"
 #include "dispatch/LineaArticulo.h"
 #include "notify/EsperaLarga.h"
 #include "platform/FormatosRegionales.h"
@@ -25,6 +26,7 @@ enum class FinCiclo {
     SinLista,      // no stored price list: nothing done
     SinArticulos,  // the selection was empty
     Terminado,     // the library answered "OK"
+    SinCambios,    // sending only changes, and nothing changed: the library was not called
     ErrorBascula,  // the library's outcome was anything else
     Fallo,         // the failure path
 };
@@ -49,6 +51,8 @@ public:
     void tick(const AjustesEnvio& ajustes);
     // The cycle itself, on its own statements of the company connection.
     FinCiclo tVentaTimer(const AjustesEnvio& ajustes);
+    // What the scales last confirmed, in the working folder.
+    EstadoLocal& estado() { return estado_; }
 
 private:
     struct EstadoCiclo;
@@ -57,6 +61,12 @@ private:
     bool validaClave(EstadoCiclo& e, const QString& clave, const QString& nombre, const QString& dias,
                      const QString& pesado, Dinero precio, Dinero tecla);
     FinCiclo reportaResultado();
+    void registra(EstadoCiclo& e, const QString& linea);
+    // Only the lines that changed replace the items file; false when the record failed (said).
+    bool escribeCambios(EstadoCiclo& e);
+    FinCiclo envia(const AjustesEnvio& ajustes, EstadoCiclo& e);
+    void sinRegistro(EstadoCiclo& e, const std::exception& error);
+    void proximoCompleto(const std::exception& error);
     void pantalla(const QString& linea);
     // A log line that cannot be written stops nothing: it is said once, when the cycle ends.
     void guardaLog(const QString& linea);
@@ -76,6 +86,9 @@ private:
     bool enCiclo_ = false;
     // Boxes of this cycle kept until the library has been called.
     QStringList avisos_;
+    EstadoLocal estado_{kArchivoEstado};
+    // A send went out and its outcome could not be recorded: the next one sends everything.
+    bool completoPendiente_ = false;
 };
 
 }  // namespace zelvanto

@@ -10,6 +10,7 @@ inline const QString kArchivoBasculas = QStringLiteral("dibalscopScales.ini");  
 inline const QString kArchivoResultados = QStringLiteral("dibalscopResults.Txt");  // the working folder
 inline const QString kArchivoArticulos = QStringLiteral("dibalscopItems2.Txt");    // the Zelvanto folder
 inline const QString kArchivoErrores = QStringLiteral("ARTALFA.Txt");              // the Zelvanto folder
+inline const QString kArchivoEstado = QStringLiteral("ZelvantoEstado.db");         // the working folder
 
 // The one root that stands for "C:\Dravonquil" on this machine.
 class RutasDravonquil {

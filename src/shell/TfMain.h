@@ -27,6 +27,7 @@ class QProgressBar;
 class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
+class QTimeEdit;
 
 namespace zelvanto {
 
@@ -66,7 +67,7 @@ public:
     // The window's boxes, for dialogs that show their own.
     Mensajes& mensajes() { return cajas_; }
 
-    // Enables or disables the eighteen controls of edit mode together.
+    // Enables or disables the controls of edit mode together.
     void Activa(bool Value);
     // Edit mode as the toggle stands.
     void SetButtons2();
@@ -141,6 +142,8 @@ public:
     QLineEdit* EdtFechaCad = nullptr;
     QCheckBox* chkclass = nullptr;
     QCheckBox* chkModificar = nullptr;
+    QCheckBox* chkSoloCambios = nullptr;
+    QTimeEdit* edEnvioCompleto = nullptr;
     QPushButton* bProbarCorreo = nullptr;
     QLabel* lbPruebaCorreo = nullptr;
     QPushButton* bProbarBasculas = nullptr;

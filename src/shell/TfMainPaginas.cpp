@@ -1,6 +1,7 @@
 // The main window's toolbar and tabs: their controls, input rules and edit mode, and how the page
 // state shows in them and goes back into it.
 
+#include "config/AjustesGuardados.h"
 #include "config/ModeloBasculas.h"
 #include "dialogs/Controles.h"
 #include "shell/RejillaBasculas.h"
@@ -20,6 +21,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -128,12 +130,16 @@ void TfMain::enlazaControles()
         QString* valor = campoYValor.second;
         connect(campoYValor.first, &QLineEdit::textEdited, this, [valor](const QString& texto) { *valor = texto; });
     }
-    const std::pair<QCheckBox*, bool*> marcas[] = {
-        {chkVentana, &e.mostrarVentana}, {chkclass, &e.usarClasificadores}, {chkModificar, &e.aplicar}};
+    const std::pair<QCheckBox*, bool*> marcas[] = {{chkVentana, &e.mostrarVentana},
+                                                   {chkclass, &e.usarClasificadores},
+                                                   {chkModificar, &e.aplicar},
+                                                   {chkSoloCambios, &e.soloCambios}};
     for (const auto& casillaYValor : marcas) {
         bool* valor = casillaYValor.second;
         connect(casillaYValor.first, &QCheckBox::clicked, this, [valor](bool marcada) { *valor = marcada; });
     }
+    connect(edEnvioCompleto, &QTimeEdit::userTimeChanged, this,
+            [&e](QTime hora) { e.envioCompletoHora = hora.toString(QStringLiteral("HH:mm")); });
 }
 
 QWidget* TfMain::creaEnvios()
@@ -240,6 +246,12 @@ QWidget* TfMain::creaConfiguracion()
     EdtFechaCad->setMaxLength(kLargoValorArbol);
     chkclass = new QCheckBox(QStringLiteral("Usar clasificadores"));
     chkModificar = new QCheckBox(QStringLiteral("Borrar y reinsertar artículos."));
+    chkSoloCambios = new QCheckBox(QStringLiteral("Enviar solo cambios"));
+    chkSoloCambios->setToolTip(
+        QStringLiteral("Cada cambio de precio envía solo los artículos que cambiaron; todo se envía al arrancar, "
+                       "al guardar, con \"Enviar precios\" y una vez al día a la hora indicada."));
+    edEnvioCompleto = new QTimeEdit;
+    edEnvioCompleto->setDisplayFormat(QStringLiteral("HH:mm"));
 
     auto* capa = new QFormLayout(grupo);
     auto* usuario = new QHBoxLayout;
@@ -257,6 +269,8 @@ QWidget* TfMain::creaConfiguracion()
     capa->addRow(QStringLiteral("Dias caducidad:"), EdtFechaCad);
     capa->addRow(chkclass);
     capa->addRow(chkModificar);
+    capa->addRow(chkSoloCambios);
+    capa->addRow(QStringLiteral("Envío completo diario:"), edEnvioCompleto);
     auto* exterior = new QVBoxLayout(pagina);
     exterior->addWidget(grupo);
     exterior->addStretch();
@@ -265,8 +279,9 @@ QWidget* TfMain::creaConfiguracion()
 
 std::vector<QWidget*> TfMain::controlesDeEdicion() const
 {
-    return {cxGrid1, vCorreoRem, vPass,   bConecta, vEmpresas, vLista,   vRol,        chkVentana,  chkclass,
-            edPass,  vHost,      vPuerto, vDestino, vUsuario,  bUsuario, vConexiones, EdtFechaCad, chkModificar};
+    return {cxGrid1,    vCorreoRem,  vPass,       bConecta,     vEmpresas,      vLista,         vRol,
+            chkVentana, chkclass,    edPass,      vHost,        vPuerto,        vDestino,       vUsuario,
+            bUsuario,   vConexiones, EdtFechaCad, chkModificar, chkSoloCambios, edEnvioCompleto};
 }
 
 void TfMain::Activa(bool Value)
@@ -317,6 +332,8 @@ void TfMain::muestraConfiguracion()
     chkVentana->setChecked(e.mostrarVentana);
     chkclass->setChecked(e.usarClasificadores);
     chkModificar->setChecked(e.aplicar);
+    chkSoloCambios->setChecked(e.soloCambios);
+    edEnvioCompleto->setTime(HoraEnvioCompleto(e.envioCompletoHora));
     vCorreoRem->setText(e.correoRem);
     edPass->setText(e.passwordCorreo);
     vHost->setText(e.host);

@@ -6,10 +6,13 @@
 #include "notify/EnviadorCorreo.h"
 #include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
+#include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
 #include "support/Equipo.h"
 #include "support/Grabadores.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +37,8 @@ public:
     {
         ++llamadas;
         articulosVistos = QFile::exists(articulos) ? QFile(articulos).size() : -1;
+        lineasVistas = QString::fromLatin1(QFile::exists(articulos) ? Contenido(articulos) : QByteArray())
+                           .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         if (resultado) {
             QFile f(QStringLiteral("dibalscopResults.Txt"));
             f.open(QIODevice::WriteOnly);
@@ -44,6 +49,7 @@ public:
     std::optional<QByteArray> resultado = QByteArray("OK\r\n");
     QString articulos;
     qint64 articulosVistos = -1;
+    QStringList lineasVistas;
     int llamadas = 0;
 };
 
@@ -460,4 +466,153 @@ TEST_F(CicloEnvioTest, NiElCorreoNiElLogDetienenLosPrecios)
     ASSERT_TRUE(QFile::link(victima, log));
     EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
     EXPECT_EQ(mensajes_.mostrados.size(), 2U);
+}
+
+namespace {
+
+// Sending only changes: what the cycle sends, as the library saw it, and what it said.
+struct Envio {
+    FinCiclo fin;
+    int llamadas;
+    QStringList lineas;
+    QStringList log;
+};
+
+}  // namespace
+
+TEST_F(CicloEnvioTest, SoloCambiosEnviaLoQueDifiereDeLoQueLasBasculasConfirmaron)
+{
+    AjustesEnvio a = ajustes();
+    a.soloCambios = true;
+    a.empresa = empresa_;
+    const auto ciclo = [&](bool completo) {
+        a.completo = completo;
+        const int antes = bascula_.llamadas;
+        bascula_.lineasVistas.clear();
+        const FinCiclo fin = ciclo_->tVentaTimer(a);
+        return Envio{fin, bascula_.llamadas - antes, bascula_.lineasVistas, log_.lineas};
+    };
+    const auto precio = [&](const char* nombre, const char* nuevo) {
+        EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = %1 WHERE PRECIO_EMPRESA_ID = 42 "
+                                               "AND ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
+                                               "'%2');")
+                                    .arg(QString::fromLatin1(nuevo), QString::fromLatin1(nombre)));
+    };
+
+    // Nothing on record yet: everything goes, with the lines of a full cycle.
+    const Envio primero = ciclo(false);
+    EXPECT_EQ(primero.fin, FinCiclo::Terminado);
+    EXPECT_EQ(primero.lineas.size(), 6);
+    EXPECT_TRUE(primero.log.contains(QStringLiteral("Enviando artículos.")));
+
+    // Nothing changed: the library is not called, and the refused keys are reported as always.
+    const Envio igual = ciclo(false);
+    EXPECT_EQ(igual.fin, FinCiclo::SinCambios);
+    EXPECT_EQ(igual.llamadas, 0);
+    EXPECT_EQ(igual.log.last(), QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas."));
+    EXPECT_TRUE(igual.log.contains(QStringLiteral("El artículo Tocino con la clave: 12A")));
+    EXPECT_EQ(correo_.llamadas, 2);
+
+    // One price changed: only its line goes, as "M" even with "Borrar y reinsertar" on.
+    precio("Longaniza", "60");
+    a.aplicar = true;
+    const Envio uno = ciclo(false);
+    EXPECT_EQ(uno.fin, FinCiclo::Terminado);
+    EXPECT_EQ(uno.lineas, QStringList{QStringLiteral("M|00033|0|60|Longaniza|Longaniza|0|1|0|0|0|60|09/03/2026|"
+                                                     "09/03/2026|200|AACCCCCCEEEEEE")});
+    EXPECT_TRUE(uno.log.contains(QStringLiteral("Enviando 1 de 6 artículos (solo cambios).")));
+    EXPECT_EQ(uno.log.last(), QStringLiteral("Terminado."));
+    a.aplicar = false;
+
+    // A scale missed the send: the next one cannot trust the record and sends everything.
+    precio("Longaniza", "61");
+    bascula_.resultado = QByteArray("127.0.0.1:9\r\n");
+    EXPECT_EQ(ciclo(false).lineas.size(), 1);
+    bascula_.resultado = QByteArray("OK\r\n");
+    EXPECT_EQ(ciclo(false).lineas.size(), 6);
+    EXPECT_EQ(ciclo(false).fin, FinCiclo::SinCambios);
+
+    // Asked for everything, another company or another price list: everything goes.
+    EXPECT_EQ(ciclo(true).lineas.size(), 6);
+    a.empresa = QStringLiteral("otra.fdb");
+    EXPECT_EQ(ciclo(false).lineas.size(), 6);
+    a.empresa = empresa_;
+    EXPECT_EQ(ciclo(false).lineas.size(), 6);  // the record now was the other company's
+    EXPECT_EQ(ciclo(false).fin, FinCiclo::SinCambios);
+
+    // The same page with the switch off: every cycle is the full one, and the record is left alone.
+    a.soloCambios = false;
+    EXPECT_EQ(ciclo(false).lineas.size(), 6);
+}
+
+TEST_F(CicloEnvioTest, UnRegistroQueNoSirveSeApartaOSeDiceYSeEnviaTodo)
+{
+    AjustesEnvio a = ajustes();
+    a.soloCambios = true;
+    a.empresa = empresa_;
+    // A damaged file is set aside and a new record begun: one full send, said nowhere.
+    {
+        QFile basura(QStringLiteral("ZelvantoEstado.db"));
+        ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
+        basura.write(QByteArray(8192, 'x'));
+    }
+    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::Terminado);
+    EXPECT_EQ(bascula_.lineasVistas.size(), 6);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("ZelvantoEstado.db.danado")));
+    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::SinCambios);
+
+    // A record that cannot be opened at all (a folder in its place): everything goes, and the
+    // on-screen log and the log file say why.
+    CicloEnvio otro(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_, rutas_, formatos_);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("otra/ZelvantoEstado.db")));
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("otra")));
+    bascula_.lineasVistas.clear();
+    EXPECT_EQ(otro.tVentaTimer(a), FinCiclo::Terminado);
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("..")));
+    EXPECT_EQ(bascula_.lineasVistas.size(), 6);
+    const QString dicho = QStringLiteral("No se pudo usar el registro de envíos, se envían todos los artículos: ");
+    EXPECT_TRUE(std::any_of(log_.lineas.cbegin(), log_.lineas.cend(), [&](const QString& l) {
+        return l.startsWith(dicho);
+    })) << log_.lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(logArchivo().contains(dicho));
+}
+
+namespace {
+
+// The orchestrator's timer runs the cycles: an application object for its events.
+class OrquestadorEnvioTest : protected ConAplicacion<QCoreApplication>, public CicloEnvioTest {};
+
+}  // namespace
+
+TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscucha)
+{
+    pagina().guardados.soloCambios = true;
+    Orquestador& o = *orquestador_;
+    int ciclos = 0;
+    QObject::connect(&o, &Orquestador::cicloTerminado, [&ciclos] { ++ciclos; });
+    // How many lines each trigger's cycle handed the library (none: it was not called).
+    const auto lineas = [&](const std::function<void()>& disparo) {
+        const int llamadas = bascula_.llamadas;
+        const int antes = ciclos;
+        disparo();
+        const QDeadlineTimer plazo(10000);
+        while (ciclos == antes && !plazo.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        EXPECT_GT(ciclos, antes);
+        return bascula_.llamadas > llamadas ? bascula_.lineasVistas.size() : 0;
+    };
+    const auto cambioDePrecio = [&] { Q_EMIT o.escucha().cambioDePrecio(); };
+
+    EXPECT_EQ(lineas(cambioDePrecio), 6);  // the first cycle after the start
+    EXPECT_EQ(lineas(cambioDePrecio), 0);
+    EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = 70 WHERE PRECIO_EMPRESA_ID = 42 AND "
+                                           "ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
+                                           "'Longaniza');"));
+    EXPECT_EQ(lineas(cambioDePrecio), 1);
+    EXPECT_EQ(lineas([&] { o.bEnviarPreciosClick(); }), 6);  // "Enviar precios"
+    EXPECT_EQ(lineas(cambioDePrecio), 0);
+    EXPECT_EQ(lineas([&] { Q_EMIT o.escucha().restablecida(); }), 6);  // the catch-up
+    EXPECT_EQ(lineas([&] { o.enviaAhora(); }), 6);                     // zelvanto --enviar
+    EXPECT_EQ(lineas(cambioDePrecio), 0);
 }

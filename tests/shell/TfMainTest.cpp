@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -89,13 +90,14 @@ protected:
         en_.reset();
     }
 
-    // The eighteen controls of edit mode, named one by one.
+    // The controls of edit mode, named one by one.
     std::vector<QWidget*> deEdicion() const
     {
         const TfMain& v = *ventana_;
-        return {v.cxGrid1,  v.vCorreoRem, v.edPass,      v.vHost,    v.vPuerto,     v.vDestino,
-                v.vUsuario, v.bUsuario,   v.vConexiones, v.vPass,    v.bConecta,    v.vEmpresas,
-                v.vLista,   v.vRol,       v.chkVentana,  v.chkclass, v.EdtFechaCad, v.chkModificar};
+        return {v.cxGrid1,  v.vCorreoRem,  v.edPass,       v.vHost,          v.vPuerto,
+                v.vDestino, v.vUsuario,    v.bUsuario,     v.vConexiones,    v.vPass,
+                v.bConecta, v.vEmpresas,   v.vLista,       v.vRol,           v.chkVentana,
+                v.chkclass, v.EdtFechaCad, v.chkModificar, v.chkSoloCambios, v.edEnvioCompleto};
     }
 
     CarpetaPrueba carpeta_;
@@ -361,6 +363,8 @@ TEST_F(TfMainTest, SalirPideAccesoConLaEmpresaConectada)
     }
     v.FormActivate();
     ASSERT_TRUE(v.orquestador().sesion().conexiones.LocalDB.abierta());
+    // The good start sends the window to the tray first; then the user brings it back.
+    ASSERT_TRUE(llega([&] { return !v.tMin().isActive(); }));
     v.traeAlFrente();
 
     QString titulo;

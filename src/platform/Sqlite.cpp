@@ -1,0 +1,130 @@
+#include "platform/Sqlite.h"
+
+#include "platform/Errores.h"
+
+#include <sqlite3.h>
+
+namespace zelvanto {
+
+namespace {
+
+// Another process (the desktop beside the service) may hold the file for a moment.
+constexpr int kEsperaOcupadaMs = 5000;
+
+[[noreturn]] void falla(sqlite3* db, int codigo, const QString& ruta)
+{
+    const char* detalle = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(codigo);
+    throw ErrorSqlite(codigo, QString::fromUtf8(detalle), ruta);
+}
+
+}  // namespace
+
+ErrorSqlite::ErrorSqlite(int codigo, const QString& detalle, const QString& ruta)
+    : Error(QStringLiteral("Error en el registro local de la herramienta (") + ruta + QStringLiteral("): ") + detalle,
+            ruta),
+      codigo_(codigo)
+{
+}
+
+bool ErrorSqlite::archivoDanado() const
+{
+    const int primario = codigo_ & 0xff;
+    return primario == SQLITE_NOTADB || primario == SQLITE_CORRUPT;
+}
+
+BaseSqlite::BaseSqlite(const QString& ruta) : ruta_(ruta)
+{
+    const int r = sqlite3_open_v2(ruta.toUtf8().constData(), &db_,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (r != SQLITE_OK) {
+        const QString detalle = QString::fromUtf8(db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(r));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw ErrorSqlite(r, detalle, ruta);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kEsperaOcupadaMs);
+}
+
+BaseSqlite::~BaseSqlite()
+{
+    sqlite3_close_v2(db_);
+}
+
+void BaseSqlite::comprueba(int codigo) const
+{
+    if (codigo != SQLITE_OK && codigo != SQLITE_ROW && codigo != SQLITE_DONE) {
+        falla(db_, codigo, ruta_);
+    }
+}
+
+void BaseSqlite::ejecuta(const char* sql)
+{
+    comprueba(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
+}
+
+SentenciaSqlite::SentenciaSqlite(BaseSqlite& base, const char* sql) : base_(base)
+{
+    base_.comprueba(sqlite3_prepare_v2(base_.get(), sql, -1, &st_, nullptr));
+}
+
+SentenciaSqlite::~SentenciaSqlite()
+{
+    sqlite3_finalize(st_);
+}
+
+void SentenciaSqlite::pon(int parametro, const QString& valor)
+{
+    const QByteArray utf8 = valor.toUtf8();
+    base_.comprueba(
+        sqlite3_bind_text(st_, parametro, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
+}
+
+void SentenciaSqlite::pon(int parametro, qint64 valor)
+{
+    base_.comprueba(sqlite3_bind_int64(st_, parametro, valor));
+}
+
+bool SentenciaSqlite::paso()
+{
+    const int r = sqlite3_step(st_);
+    base_.comprueba(r);
+    return r == SQLITE_ROW;
+}
+
+void SentenciaSqlite::reinicia()
+{
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+}
+
+QString SentenciaSqlite::texto(int columna) const
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, columna));
+    return t != nullptr ? QString::fromUtf8(t, sqlite3_column_bytes(st_, columna)) : QString();
+}
+
+qint64 SentenciaSqlite::entero(int columna) const
+{
+    return sqlite3_column_int64(st_, columna);
+}
+
+TransaccionSqlite::TransaccionSqlite(BaseSqlite& base) : base_(base)
+{
+    base_.ejecuta("BEGIN IMMEDIATE");
+}
+
+TransaccionSqlite::~TransaccionSqlite()
+{
+    if (abierta_) {
+        sqlite3_exec(base_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void TransaccionSqlite::confirma()
+{
+    base_.ejecuta("COMMIT");
+    abierta_ = false;
+}
+
+}  // namespace zelvanto

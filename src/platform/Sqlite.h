@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/Errores.h"
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zelvanto {
+
+// A failure of SQLite, with its extended result code.
+class ErrorSqlite : public Error {
+public:
+    ErrorSqlite(int codigo, const QString& detalle, const QString& ruta);
+    int codigo() const { return codigo_; }
+    // The file is not a database, or a damaged one.
+    bool archivoDanado() const;
+
+private:
+    int codigo_;
+};
+
+// One SQLite database file, opened (and made) at construction. Every failure throws Error, with
+// what SQLite said after a sentence of ours and the file as what failed.
+class BaseSqlite {
+public:
+    explicit BaseSqlite(const QString& ruta);
+    ~BaseSqlite();
+    BaseSqlite(const BaseSqlite&) = delete;
+    BaseSqlite& operator=(const BaseSqlite&) = delete;
+
+    // Statements without parameters or rows, one or several.
+    void ejecuta(const char* sql);
+    sqlite3* get() const { return db_; }
+    const QString& ruta() const { return ruta_; }
+    // Throws for a result code that is an error.
+    void comprueba(int codigo) const;
+
+private:
+    QString ruta_;
+    sqlite3* db_ = nullptr;
+};
+
+// A prepared statement; parameters count from 1, columns from 0.
+class SentenciaSqlite {
+public:
+    SentenciaSqlite(BaseSqlite& base, const char* sql);
+    ~SentenciaSqlite();
+    SentenciaSqlite(const SentenciaSqlite&) = delete;
+    SentenciaSqlite& operator=(const SentenciaSqlite&) = delete;
+
+    void pon(int parametro, const QString& valor);
+    void pon(int parametro, qint64 valor);
+    // One step: true while it yields a row.
+    bool paso();
+    // Ready to run again, the parameters cleared.
+    void reinicia();
+    QString texto(int columna) const;
+    qint64 entero(int columna) const;
+
+private:
+    BaseSqlite& base_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// BEGIN IMMEDIATE at construction; rolled back when it goes without confirma().
+class TransaccionSqlite {
+public:
+    explicit TransaccionSqlite(BaseSqlite& base);
+    ~TransaccionSqlite();
+    TransaccionSqlite(const TransaccionSqlite&) = delete;
+    TransaccionSqlite& operator=(const TransaccionSqlite&) = delete;
+    void confirma();
+
+private:
+    BaseSqlite& base_;
+    bool abierta_ = true;
+};
+
+}  // namespace zelvanto
