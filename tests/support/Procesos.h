@@ -26,7 +26,9 @@ inline int puertoLibre()
 
 class Simulador {
 public:
-    Simulador(const QString& almacen, const QStringList& opciones = {}) : puerto_(puertoLibre())
+    // On a free port, or on `puerto` (a scale started again where it was).
+    explicit Simulador(const QString& almacen, const QStringList& opciones = {}, int puerto = 0)
+        : puerto_(puerto > 0 ? puerto : puertoLibre())
     {
         QStringList args = {QStringLiteral("--port"), QString::number(puerto_), QStringLiteral("--store"), almacen};
         args.append(opciones);
@@ -41,6 +43,7 @@ public:
     Simulador(const Simulador&) = delete;
     Simulador& operator=(const Simulador&) = delete;
     QString direccion() const { return QStringLiteral("127.0.0.1:%1").arg(puerto_); }
+    int puerto() const { return puerto_; }
     // The most connections a stalling simulator held at once.
     int maximoAbiertas()
     {

@@ -1,0 +1,314 @@
+// Sending only changes, proved by state: random sequences of what happens in a shop (price changes,
+// new and unflagged articles, a new day, scales stopped and started, a table wiped, the tool killed
+// during the library call), and after every cycle each scale that answered holds what a full send
+// would have given it.
+
+#include "app/Orquestador.h"
+#include "dispatch/BibliotecaBascula.h"
+#include "dispatch/CicloEnvio.h"
+#include "fixtures/Demo.h"
+#include "notify/Bitacora.h"
+#include "notify/EnviadorCorreo.h"
+#include "platform/Errores.h"
+#include "support/Archivos.h"
+#include "support/CarpetaPrueba.h"
+#include "support/EnCarpeta.h"
+#include "support/Equipo.h"
+#include "support/Grabadores.h"
+#include "support/Procesos.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+constexpr int kBasculas = 3;
+constexpr int kArticulos = 30;
+constexpr int kPasos = 24;
+
+class CorreoMudo : public EnviadorCorreo {
+public:
+    bool EnviaEmail() override { return true; }
+};
+
+// The real library; when told, the tool "dies" once the scales have been sent to, before it can
+// record their answer: what it had not written by then is lost.
+class BibliotecaMatable : public BibliotecaBascula {
+public:
+    QString DataSend2() override
+    {
+        const QString r = real_.DataSend2();
+        if (std::exchange(matar, false)) {
+            throw Error(QStringLiteral("terminado durante el envío"));
+        }
+        return r;
+    }
+    bool matar = false;
+
+private:
+    Dibalscop real_;
+};
+
+// What a full send would leave: the lines it hands the library, without calling it.
+class BibliotecaOraculo : public BibliotecaBascula {
+public:
+    explicit BibliotecaOraculo(QString articulos) : articulos_(std::move(articulos)) {}
+    QString DataSend2() override
+    {
+        lineas = QString::fromLatin1(Contenido(articulos_)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QFile f(QStringLiteral("dibalscopResults.Txt"));
+        f.open(QIODevice::WriteOnly);
+        f.write("OK\r\n");
+        return {};
+    }
+    QStringList lineas;
+
+private:
+    QString articulos_;
+};
+
+// Each scale key with its line less the action: what a scale holds for it.
+std::map<QString, QString> PorClave(const QStringList& lineas)
+{
+    std::map<QString, QString> m;
+    for (const QString& l : lineas) {
+        m[l.section(u'|', 1, 1)] = l.section(u'|', 1);
+    }
+    return m;
+}
+
+class SoloCambiosTest : public ::testing::TestWithParam<unsigned> {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < kBasculas; ++i) {
+            basculas_.push_back(std::make_unique<Simulador>(almacen(i)));
+        }
+        o_ = OpcionesEn(carpeta_.ruta(), kBin);
+        o_.articulosExtra = kArticulos;
+        for (const auto& b : basculas_) {
+            o_.basculas.append(b->direccion());
+        }
+        empresa_ = PreparaDemo(o_);
+        qputenv("DRAVONQUIL_ROOT", o_.raiz.toLocal8Bit());
+        qputenv("DIBALSCOP_CONEXION_MS", QByteArray("1000"));
+        qputenv("DIBALSCOP_RESPUESTA_MS", QByteArray("3000"));
+        en_ = std::make_unique<EnCarpeta>(o_.trabajo);
+        equipo_ = std::make_unique<AjustesEquipo>(EquipoDePrueba(o_.raiz, o_.comun, o_.clave));
+        orquestador_ = std::make_unique<Orquestador>(
+            Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, biblioteca_, *equipo_, QString()});
+        ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
+        rol_ = ValorDe(empresa_, QStringLiteral("SELECT ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = "
+                                                "'Clave bascula'"));
+        arranca();
+    }
+    void TearDown() override { qunsetenv("DRAVONQUIL_ROOT"); }
+
+    QString almacen(int i) const { return carpeta_.ruta(QStringLiteral("bascula%1.txt").arg(i)); }
+    // The tool starts (again): a new cycle over the same record file.
+    void arranca()
+    {
+        ciclo_ = std::make_unique<CicloEnvio>(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_,
+                                              biblioteca_, rutas(), FormatosRegionales(), [this] { return hoy_; });
+    }
+    RutasDravonquil rutas() const { return RutasDravonquil(o_.raiz); }
+    AjustesEnvio ajustes(bool soloCambios, bool completo) const
+    {
+        AjustesEnvio a = AjustesEnvioDe(orquestador_->pagina());
+        a.empresa = empresa_;
+        a.soloCambios = soloCambios;
+        a.completo = completo;
+        return a;
+    }
+    std::map<QString, QString> esperado()
+    {
+        BibliotecaOraculo oraculo(rutas().zelvanto(QStringLiteral("dibalscopItems2.Txt")));
+        CicloEnvio completo(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_, oraculo, rutas(),
+                            FormatosRegionales(), [this] { return hoy_; });
+        EXPECT_EQ(completo.tVentaTimer(ajustes(false, false)), FinCiclo::Terminado);
+        return PorClave(oraculo.lineas);
+    }
+    std::map<QString, QString> tabla(int i) const
+    {
+        return PorClave(QString::fromLatin1(Contenido(almacen(i))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    }
+    void sql(const QString& texto) const { EjecutaScript(empresa_, texto); }
+    // Every article a full send would give is on the scale, as that send would leave it.
+    void tieneLoDebido(int b, const std::map<QString, QString>& debe) const
+    {
+        const std::map<QString, QString> tiene = tabla(b);
+        for (const auto& [clave, linea] : debe) {
+            const auto t = tiene.find(clave);
+            EXPECT_TRUE(t != tiene.end() && t->second == linea)
+                << "báscula " << b << ", clave " << clave.toStdString() << ": tiene "
+                << (t == tiene.end() ? std::string("nada") : t->second.toStdString()) << ", debe "
+                << linea.toStdString();
+        }
+    }
+
+    CarpetaPrueba carpeta_;
+    std::vector<std::unique_ptr<Simulador>> basculas_;
+    OpcionesDemo o_;
+    QString empresa_;
+    QString rol_;
+    QDate hoy_{2026, 3, 1};
+    FormatosRegionales formatos_;
+    LogPantallaGrabado log_;
+    MensajesGrabados mensajes_;
+    VentanaPrincipalGrabada ventana_;
+    CorreoMudo correo_;
+    BibliotecaMatable biblioteca_;
+    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))), formatos_, CodigoDePrueba()};
+    std::unique_ptr<EnCarpeta> en_;
+    std::unique_ptr<AjustesEquipo> equipo_;
+    std::unique_ptr<Orquestador> orquestador_;
+    std::unique_ptr<CicloEnvio> ciclo_;
+};
+
+}  // namespace
+
+TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
+{
+    std::mt19937 azar(GetParam());
+    const auto uno = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar); };
+    std::vector<bool> detenida(kBasculas, false);
+    // A table wiped behind the tool's back is whole again only after a full send.
+    std::vector<bool> borrada(kBasculas, false);
+    int nuevos = 0;
+    bool completo = true;  // the first cycle after the start
+    int cambiosEnviados = 0;
+    for (int paso = 0; paso < kPasos; ++paso) {
+        QString hecho;
+        switch (uno(9)) {
+            case 0: {
+                const int id = 100001 + uno(kArticulos);
+                sql(QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = PRECIO + %1 WHERE PRECIO_EMPRESA_ID = 42 AND "
+                                   "ARTICULO_ID = %2;")
+                        .arg(1 + uno(50))
+                        .arg(id));
+                hecho = QStringLiteral("precio de %1").arg(id);
+                break;
+            }
+            case 2: {
+                const int id = 200000 + ++nuevos;
+                sql(QStringLiteral("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA, ESTATUS) VALUES (%1, "
+                                   "'Nuevo %1', 'KG', 'A');"
+                                   "INSERT INTO LIBRES_ARTICULOS (ARTICULO_ID, ENVIAR_A_BASCULA, PESADO, "
+                                   "DIAS_DE_CADUCIDAD, TECLA_RAPIDA) VALUES (%1, 'S', 'S', 5, NULL);"
+                                   "INSERT INTO CLAVES_ARTICULOS VALUES (-1, '%2', %1, %3);"
+                                   "INSERT INTO PRECIOS_ARTICULOS VALUES (-1, %1, 42, 9.5);")
+                        .arg(id)
+                        .arg(60000 + nuevos)
+                        .arg(rol_));
+                hecho = QStringLiteral("nuevo %1").arg(id);
+                break;
+            }
+            case 3: {
+                const int id = 100001 + uno(kArticulos);
+                sql(QStringLiteral("UPDATE LIBRES_ARTICULOS SET ENVIAR_A_BASCULA = 'N' WHERE ARTICULO_ID = %1;")
+                        .arg(id));
+                hecho = QStringLiteral("sin marca %1").arg(id);
+                break;
+            }
+            case 4:
+                hoy_ = hoy_.addDays(1);
+                hecho = QStringLiteral("otro día");
+                break;
+            case 5: {
+                const int b = uno(kBasculas);
+                const int puerto = basculas_[b]->puerto();
+                basculas_[b].reset();
+                if (detenida[b]) {
+                    basculas_[b] = std::make_unique<Simulador>(almacen(b), QStringList(), puerto);
+                }
+                if (!detenida[b]) {
+                    basculas_[b] =
+                        std::make_unique<Simulador>(almacen(b), QStringList{QStringLiteral("--refuse")}, puerto);
+                }
+                detenida[b] = !detenida[b];
+                hecho = QStringLiteral("báscula %1 %2").arg(b).arg(detenida[b] ? u"detenida" : u"arrancada");
+                break;
+            }
+            case 6: {
+                const int b = uno(kBasculas);
+                QFile::remove(almacen(b));
+                borrada[b] = true;
+                hecho = QStringLiteral("tabla %1 borrada").arg(b);
+                break;
+            }
+            case 7: {
+                // Back to the price it was made with: what the scales held before may be right again.
+                const int i = 1 + uno(kArticulos);
+                sql(QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = %1 WHERE PRECIO_EMPRESA_ID = 42 AND "
+                                   "ARTICULO_ID = %2;")
+                        .arg(1.0 + i * 0.0137, 0, 'f', 4)
+                        .arg(100000 + i));
+                hecho = QStringLiteral("precio de %1 como era").arg(100000 + i);
+                break;
+            }
+            default: {
+                // A change, so that the library is called, and the tool dies while it runs.
+                const int id = 100001 + uno(kArticulos);
+                sql(QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = PRECIO + 3 WHERE PRECIO_EMPRESA_ID = 42 AND "
+                                   "ARTICULO_ID = %1;")
+                        .arg(id));
+                biblioteca_.matar = true;
+                hecho = QStringLiteral("precio de %1 y muere durante el envío").arg(id);
+                break;
+            }
+        }
+        SCOPED_TRACE(QStringLiteral("semilla %1, paso %2: %3").arg(GetParam()).arg(paso).arg(hecho).toStdString());
+        const bool muere = biblioteca_.matar;
+        log_.lineas.clear();
+        const FinCiclo fin = ciclo_->tVentaTimer(ajustes(true, completo));
+        completo = false;
+        const bool fueCompleto = log_.lineas.contains(QStringLiteral("Enviando artículos."));
+        cambiosEnviados += log_.lineas.filter(QStringLiteral("(solo cambios)")).size();
+        if (muere && fin == FinCiclo::SinCambios) {
+            biblioteca_.matar = false;  // the article had left the selection: no send to die in
+        } else if (muere) {
+            EXPECT_EQ(fin, FinCiclo::Fallo);
+            arranca();  // and nothing tells the new one that a full send is owed but its record
+        }
+        const std::map<QString, QString> debe = esperado();
+        for (int b = 0; b < kBasculas; ++b) {
+            if (detenida[b]) {
+                continue;
+            }
+            if (fueCompleto) {
+                borrada[b] = false;
+            }
+            if (borrada[b]) {
+                continue;
+            }
+            tieneLoDebido(b, debe);
+        }
+    }
+    // Every scale up again and the daily full send: every table whole, the wiped ones too.
+    for (int b = 0; b < kBasculas; ++b) {
+        if (detenida[b]) {
+            const int puerto = basculas_[b]->puerto();
+            basculas_[b].reset();
+            basculas_[b] = std::make_unique<Simulador>(almacen(b), QStringList(), puerto);
+        }
+    }
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes(true, true)), FinCiclo::Terminado);
+    const std::map<QString, QString> debe = esperado();
+    for (int b = 0; b < kBasculas; ++b) {
+        tieneLoDebido(b, debe);
+    }
+    // The sequences did send changes alone, not only full sends.
+    EXPECT_GT(cambiosEnviados, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Semillas, SoloCambiosTest, ::testing::Values(1U, 2U, 3U, 4U, 5U, 6U));
