@@ -47,7 +47,7 @@ class BibliotecaMatable : public BibliotecaBascula {
 public:
     QString DataSend2() override
     {
-        const QString r = real_.DataSend2();
+        QString r = real_.DataSend2();
         if (std::exchange(matar, false)) {
             throw Error(QStringLiteral("terminado durante el envío"));
         }
@@ -186,7 +186,7 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
     std::vector<bool> borrada(kBasculas, false);
     int nuevos = 0;
     bool completo = true;  // the first cycle after the start
-    int cambiosEnviados = 0;
+    qsizetype cambiosEnviados = 0;
     for (int paso = 0; paso < kPasos; ++paso) {
         QString hecho;
         switch (uno(9)) {
