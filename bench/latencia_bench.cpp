@@ -25,6 +25,7 @@ using namespace zelvanto;
 
 namespace {
 
+// How long a change may take to reach every scale; LATENCIA_ESPERA_MS for slow scales.
 constexpr int kEsperaMaximaMs = 60000;
 
 // Whether the stored table holds the article's line with that price.
@@ -59,6 +60,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QStringList almacenes = a.mid(5);
+    const int espera = qEnvironmentVariableIntValue("LATENCIA_ESPERA_MS") > 0
+                           ? qEnvironmentVariableIntValue("LATENCIA_ESPERA_MS")
+                           : kEsperaMaximaMs;
     try {
         Conexion c(QStringLiteral("latencia"), codigo);
         c.baseDatos = a[1];
@@ -84,7 +88,7 @@ int main(int argc, char** argv)
             reloj.start();
             const QByteArray texto = precio.textoCorto().toLatin1();
             bool llego = false;
-            while (!llego && reloj.elapsed() < kEsperaMaximaMs) {
+            while (!llego && reloj.elapsed() < espera) {
                 llego = std::all_of(almacenes.begin(), almacenes.end(),
                                     [&](const QString& s) { return tiene(s, a[3].toLatin1(), texto); });
                 if (!llego) {
