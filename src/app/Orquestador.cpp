@@ -11,8 +11,6 @@ namespace zelvanto {
 namespace {
 
 constexpr int kIntervaloVentaMs = 100;
-// How often the daily full send's hour is looked at: a minute's lateness at most.
-constexpr int kRevisionCompletoMs = 30000;
 
 }  // namespace
 
@@ -43,8 +41,11 @@ Orquestador::Orquestador(Partes p, QObject* padre)
       sesion_(p.mensajes, equipo_.codigo),
       correo_([this] { return LeeAjustesCorreo(sesion_.registro); }, equipo_.clave, p.log, p.mensajes, equipo_.rutas,
               [this] { return pagina_.editados.correoRem; }, equipo_.caCorreo, p.espera),
-      ciclo_(sesion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, equipo_.rutas, equipo_.formatos,
-             &QDate::currentDate, p.espera),
+      ciclo_(
+          sesion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, equipo_.rutas, equipo_.formatos,
+          [ahora = p.ahora] { return ahora().date(); }, p.espera),
+      ahora_(std::move(p.ahora)),
+      diario_(ahora_()),
       escucha_(sesion_.conexiones, p.mensajes, p.bitacora, ciclo_, p.tiempos)
 {
     tVenta_.setInterval(kIntervaloVentaMs);
@@ -52,10 +53,7 @@ Orquestador::Orquestador(Partes p, QObject* padre)
     connect(&escucha_, &EscuchaPrecios::cambioDePrecio, this, &Orquestador::ZelvantoEventAlert);
     // Changes committed while it could not hear were never announced.
     connect(&escucha_, &EscuchaPrecios::restablecida, this, &Orquestador::bEnviarPreciosClick);
-    // The first cycle after the start sends everything: the day's full send is that one.
-    const QTime hora = HoraEnvioCompleto(pagina_.guardados.envioCompletoHora);
-    ultimoCompletoDiario_ = QTime::currentTime() >= hora ? QDate::currentDate() : QDate::currentDate().addDays(-1);
-    tCompleto_.setInterval(kRevisionCompletoMs);
+    tCompleto_.setInterval(p.revisionCompleto);
     connect(&tCompleto_, &QTimer::timeout, this, &Orquestador::revisaEnvioCompleto);
 }
 
@@ -131,12 +129,9 @@ void Orquestador::bEnviarPreciosClick()
 
 void Orquestador::revisaEnvioCompleto()
 {
-    const QDate hoy = QDate::currentDate();
-    if (ultimoCompletoDiario_ >= hoy || QTime::currentTime() < HoraEnvioCompleto(pagina_.guardados.envioCompletoHora)) {
-        return;
-    }
-    ultimoCompletoDiario_ = hoy;
-    if (pagina_.guardados.soloCambios) {
+    // With everything sent on each cycle there is nothing to reconcile.
+    if (diario_.toca(ahora_(), HoraEnvioCompleto(pagina_.guardados.envioCompletoHora)) &&
+        pagina_.guardados.soloCambios) {
         bEnviarPreciosClick();
     }
 }
@@ -184,9 +179,13 @@ FinCiclo Orquestador::enviaAhora()
 
 FinCiclo Orquestador::ejecutaCiclo()
 {
-    const FinCiclo fin = ciclo_.tVentaTimer(ajustesDelCiclo());
+    const AjustesEnvio ajustes = ajustesDelCiclo();
+    const FinCiclo fin = ciclo_.tVentaTimer(ajustes);
     // A send that reached the library settles a full send owed; one that did not still owes it.
     if (fin == FinCiclo::Terminado || fin == FinCiclo::ErrorBascula) {
+        if (ajustes.completo) {
+            diario_.huboEnvioCompleto(ahora_());
+        }
         completoPedido_ = false;
     }
     return fin;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EnvioCompletoDiario.h"
 #include "app/EscuchaPrecios.h"
 #include "config/GuardaConfiguracion.h"
 #include "config/PaginaConfiguracion.h"
@@ -12,6 +13,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace zelvanto {
@@ -84,6 +87,10 @@ public:
         TiemposEscucha tiempos = {};
         // Where the scale library and the mail server are waited for; none: where they are called.
         EsperaLarga* espera = nullptr;
+        // The clock of the daily full send and of the shelf-life dates.
+        std::function<QDateTime()> ahora = [] { return QDateTime::currentDateTime(); };
+        // How often the daily full send's hour is looked at: a minute's lateness at most.
+        std::chrono::milliseconds revisionCompleto{30000};
     };
 
     explicit Orquestador(Partes partes, QObject* padre = nullptr);
@@ -158,8 +165,9 @@ private:
     // Until a full send has gone out, what the scales hold is not known: the program just started,
     // a catch-up, a save, or a request. Cleared when a full send reaches the library.
     bool completoPedido_ = true;
+    std::function<QDateTime()> ahora_;
     QTimer tCompleto_;
-    QDate ultimoCompletoDiario_;
+    EnvioCompletoDiario diario_;
     EscuchaPrecios escucha_;
 };
 

@@ -241,7 +241,7 @@ void CicloEnvio::registra(EstadoCiclo& e, const QString& linea)
     }
 }
 
-bool CicloEnvio::escribeCambios(EstadoCiclo& e)
+void CicloEnvio::escribeCambios(EstadoCiclo& e)
 {
     try {
         estado_.terminaLineas();
@@ -251,10 +251,8 @@ bool CicloEnvio::escribeCambios(EstadoCiclo& e)
         e.cambios =
             estado_.cambios([&cambios](const QString& contenido) { cambios.agrega(QStringLiteral("M|") + contenido); });
         cambios.confirma();
-        return true;
     } catch (const std::exception& error) {
         sinRegistro(e, error);
-        return false;
     }
 }
 
@@ -294,10 +292,7 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
     pantalla(enviando);
     espera_.espera(enviando, [this] { bascula_.DataSend2(); });
     const FinCiclo fin = reportaResultado();
-    if (!e.registro) {
-        return fin;
-    }
-    if (fin != FinCiclo::Terminado) {
+    if (!e.registro || fin != FinCiclo::Terminado) {
         return fin;
     }
     try {

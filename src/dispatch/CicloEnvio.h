@@ -63,7 +63,7 @@ private:
     FinCiclo reportaResultado();
     void registra(EstadoCiclo& e, const QString& linea);
     // Only the lines that changed replace the items file; false when the record failed (said).
-    bool escribeCambios(EstadoCiclo& e);
+    void escribeCambios(EstadoCiclo& e);
     FinCiclo envia(const AjustesEnvio& ajustes, EstadoCiclo& e);
     void sinRegistro(EstadoCiclo& e, const std::exception& error);
     void proximoCompleto(const std::exception& error);

@@ -580,7 +580,28 @@ TEST_F(CicloEnvioTest, UnRegistroQueNoSirveSeApartaOSeDiceYSeEnviaTodo)
 namespace {
 
 // The orchestrator's timer runs the cycles: an application object for its events.
-class OrquestadorEnvioTest : protected ConAplicacion<QCoreApplication>, public CicloEnvioTest {};
+class OrquestadorEnvioTest : protected ConAplicacion<QCoreApplication>, public CicloEnvioTest {
+protected:
+    // How many lines the cycle that a trigger starts handed the library (none: it was not called);
+    // nullopt when no cycle ended within the time given.
+    std::optional<qsizetype> lineas(const std::function<void()>& disparo, int plazoMs = 10000)
+    {
+        int ciclos = 0;
+        const QMetaObject::Connection c =
+            QObject::connect(orquestador_.get(), &Orquestador::cicloTerminado, [&ciclos] { ++ciclos; });
+        const int llamadas = bascula_.llamadas;
+        disparo();
+        const QDeadlineTimer plazo(plazoMs);
+        while (ciclos == 0 && !plazo.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+        QObject::disconnect(c);
+        if (ciclos == 0) {
+            return std::nullopt;
+        }
+        return bascula_.llamadas > llamadas ? bascula_.lineasVistas.size() : 0;
+    }
+};
 
 }  // namespace
 
@@ -588,20 +609,6 @@ TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscuc
 {
     pagina().guardados.soloCambios = true;
     Orquestador& o = *orquestador_;
-    int ciclos = 0;
-    QObject::connect(&o, &Orquestador::cicloTerminado, [&ciclos] { ++ciclos; });
-    // How many lines each trigger's cycle handed the library (none: it was not called).
-    const auto lineas = [&](const std::function<void()>& disparo) {
-        const int llamadas = bascula_.llamadas;
-        const int antes = ciclos;
-        disparo();
-        const QDeadlineTimer plazo(10000);
-        while (ciclos == antes && !plazo.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        EXPECT_GT(ciclos, antes);
-        return bascula_.llamadas > llamadas ? bascula_.lineasVistas.size() : 0;
-    };
     const auto cambioDePrecio = [&] { Q_EMIT o.escucha().cambioDePrecio(); };
 
     EXPECT_EQ(lineas(cambioDePrecio), 6);  // the first cycle after the start
@@ -615,4 +622,36 @@ TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscuc
     EXPECT_EQ(lineas([&] { Q_EMIT o.escucha().restablecida(); }), 6);  // the catch-up
     EXPECT_EQ(lineas([&] { o.enviaAhora(); }), 6);                     // zelvanto --enviar
     EXPECT_EQ(lineas(cambioDePrecio), 0);
+}
+
+TEST_F(OrquestadorEnvioTest, ElEnvioCompletoDiarioLlegaALaHoraCuandoSoloSeEnvianCambios)
+{
+    QDateTime ahora(QDate(2026, 12, 15), QTime(2, 0));
+    Orquestador::Partes partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString()};
+    partes.ahora = [&ahora] { return ahora; };
+    partes.revisionCompleto = std::chrono::milliseconds(10);
+    orquestador_.reset();
+    orquestador_ = std::make_unique<Orquestador>(std::move(partes));
+    ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
+    pagina().guardados.soloCambios = true;
+    Orquestador& o = *orquestador_;
+    o.ActivaEventos();
+    const auto cambioDePrecio = [&] { Q_EMIT o.escucha().cambioDePrecio(); };
+    const auto reloj = [&](const QDateTime& cuando) { return [&ahora, cuando] { ahora = cuando; }; };
+    constexpr int kNingunCiclo = 300;
+
+    EXPECT_EQ(lineas(cambioDePrecio), 6);  // the start's
+    EXPECT_EQ(lineas(cambioDePrecio), 0);
+    EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(2, 59)}), kNingunCiclo), std::nullopt);
+    EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(3, 0, 30)})), 6);  // the hour came: everything
+    EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(9, 0)}), kNingunCiclo), std::nullopt);
+    EXPECT_EQ(lineas(cambioDePrecio), 0);
+    // The hour is one of the settings.
+    pagina().guardados.envioCompletoHora = QStringLiteral("10:15");
+    EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(10, 14)}), kNingunCiclo), std::nullopt);
+    EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(10, 15)})), 6);
+    // Every cycle sends everything when the switch is off: nothing to reconcile.
+    pagina().guardados.soloCambios = false;
+    EXPECT_EQ(lineas(reloj({QDate(2026, 12, 16), QTime(10, 16)}), kNingunCiclo), std::nullopt);
+    o.detiene();
 }
