@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <vector>
+
+#include <sys/stat.h>
 
 using namespace zelvanto;
 
@@ -28,22 +31,62 @@ namespace {
 // How long a change may take to reach every scale; LATENCIA_ESPERA_MS for slow scales.
 constexpr int kEsperaMaximaMs = 60000;
 
-// Whether the stored table holds the article's line with that price.
-bool tiene(const QString& almacen, const QByteArray& clave, const QByteArray& precio)
+// Whether a stored table holds the article's line with that price.
+bool tiene(const QByteArray& tabla, const QByteArray& clave, const QByteArray& precio)
 {
-    QFile f(almacen);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return false;
-    }
     const QByteArray inicio = '|' + clave + '|';
     const QByteArray campo = '|' + precio + '|';
-    for (const QByteArray& linea : f.readAll().split('\n')) {
-        if (linea.mid(1).startsWith(inicio)) {
+    qsizetype desde = 0;
+    while (desde < tabla.size()) {
+        qsizetype fin = tabla.indexOf('\n', desde);
+        if (fin < 0) {
+            fin = tabla.size();
+        }
+        const QByteArrayView linea(tabla.constData() + desde, fin - desde);
+        if (linea.size() > 1 && linea.sliced(1).startsWith(inicio)) {
             return linea.contains(campo);
         }
+        desde = fin + 1;
     }
     return false;
 }
+
+// A scale's stored table, read again only when the scale has written it since: the watcher must
+// not take the processor from what it measures.
+class Almacen {
+public:
+    explicit Almacen(QString ruta) : ruta_(std::move(ruta)) {}
+
+    bool tiene(const QByteArray& clave, const QByteArray& precio)
+    {
+        struct stat s {};
+        if (::stat(QFile::encodeName(ruta_).constData(), &s) != 0) {
+            return false;
+        }
+        const Version v{s.st_ino, s.st_size, s.st_mtim.tv_sec, s.st_mtim.tv_nsec};
+        if (v != visto_) {
+            QFile f(ruta_);
+            if (!f.open(QIODevice::ReadOnly)) {
+                return false;
+            }
+            tabla_ = f.readAll();
+            visto_ = v;
+        }
+        return ::tiene(tabla_, clave, precio);
+    }
+
+private:
+    struct Version {
+        ino_t inodo = 0;
+        off_t tamano = -1;
+        time_t segundos = 0;
+        long nanos = 0;
+        bool operator==(const Version&) const = default;
+    };
+    QString ruta_;
+    Version visto_;
+    QByteArray tabla_;
+};
 
 }  // namespace
 
@@ -59,7 +102,10 @@ int main(int argc, char** argv)
         std::fputs("uso: latencia_bench BASE ARTICULO_ID CLAVE VECES ALMACEN...\n", stderr);
         return 2;
     }
-    const QStringList almacenes = a.mid(5);
+    std::vector<Almacen> almacenes;
+    for (const QString& ruta : a.mid(5)) {
+        almacenes.emplace_back(ruta);
+    }
     const int espera = qEnvironmentVariableIntValue("LATENCIA_ESPERA_MS") > 0
                            ? qEnvironmentVariableIntValue("LATENCIA_ESPERA_MS")
                            : kEsperaMaximaMs;
@@ -90,7 +136,7 @@ int main(int argc, char** argv)
             bool llego = false;
             while (!llego && reloj.elapsed() < espera) {
                 llego = std::all_of(almacenes.begin(), almacenes.end(),
-                                    [&](const QString& s) { return tiene(s, a[3].toLatin1(), texto); });
+                                    [&](Almacen& s) { return s.tiene(a[3].toLatin1(), texto); });
                 if (!llego) {
                     QThread::msleep(2);
                 }

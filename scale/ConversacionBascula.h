@@ -52,9 +52,14 @@ inline Tabla tablaDe(const std::string& texto)
 
 inline std::string textoDe(const Tabla& tabla)
 {
-    std::string texto;
+    size_t largo = 0;
     for (const auto& [clave, linea] : tabla) {
-        texto += linea + "\r\n";
+        largo += linea.size() + 2;
+    }
+    std::string texto;
+    texto.reserve(largo);
+    for (const auto& [clave, linea] : tabla) {
+        texto.append(linea).append("\r\n");
     }
     return texto;
 }

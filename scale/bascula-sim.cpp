@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -62,6 +64,24 @@ struct Ajustes {
 std::mutex candadoTabla;
 std::atomic<int> clientes{0};
 
+// Which file a path held when it was looked at: a rename over it or a write changes this.
+struct VersionArchivo {
+    ino_t inodo = 0;
+    off_t tamano = -1;
+    time_t segundos = 0;
+    long nanos = 0;
+    bool operator==(const VersionArchivo&) const = default;
+};
+
+VersionArchivo versionDe(const std::string& ruta)
+{
+    struct stat s {};
+    if (::stat(ruta.c_str(), &s) != 0) {
+        return {};
+    }
+    return {s.st_ino, s.st_size, s.st_mtim.tv_sec, s.st_mtim.tv_nsec};
+}
+
 void alTerminar(int)
 {
     terminar = 1;
@@ -74,6 +94,35 @@ bascula::Tabla leeTabla(const std::string& ruta)
     texto << f.rdbuf();
     return bascula::tablaDe(texto.str());
 }
+
+// The table as this scale last stored it, kept while its file is still that one: a real scale does
+// not reread its whole table for each article it is sent. A file changed from outside (a test
+// wiping the table) is read again. Used under candadoTabla.
+class TablaEnMemoria {
+public:
+    bascula::Tabla& de(const std::string& ruta)
+    {
+        if (!version_ || !(versionDe(ruta) == *version_)) {
+            tabla_ = leeTabla(ruta);
+        }
+        version_.reset();
+        return tabla_;
+    }
+    bool guarda(const std::string& ruta)
+    {
+        if (!archivo_entero::reemplaza(ruta, bascula::textoDe(tabla_))) {
+            return false;
+        }
+        version_ = versionDe(ruta);
+        return true;
+    }
+
+private:
+    bascula::Tabla tabla_;
+    std::optional<VersionArchivo> version_;
+};
+
+TablaEnMemoria tablaGuardada;
 
 enum class Lectura { Linea, Fin, Larga };
 
@@ -154,11 +203,10 @@ void atiende(int fd, const Ajustes& t)
             case bascula::Conversacion::Paso::Fin: {
                 retiene(t.retencion, limite);
                 const std::lock_guard<std::mutex> candado(candadoTabla);
-                bascula::Tabla tabla = leeTabla(t.almacen);
+                bascula::Tabla& tabla = tablaGuardada.de(t.almacen);
                 conversacion.aplica(tabla);
-                responde(fd, archivo_entero::reemplaza(t.almacen, bascula::textoDe(tabla))
-                                 ? "OK " + std::to_string(tabla.size()) + "\n"
-                                 : std::string("ERR no se pudo guardar la tabla\n"));
+                responde(fd, tablaGuardada.guarda(t.almacen) ? "OK " + std::to_string(tabla.size()) + "\n"
+                                                             : std::string("ERR no se pudo guardar la tabla\n"));
                 return;
             }
         }
