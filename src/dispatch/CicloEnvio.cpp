@@ -234,8 +234,12 @@ void CicloEnvio::registra(EstadoCiclo& e, const QString& linea)
         return;
     }
     try {
-        // The scale holds the line less its action: "M" or "A" leave the same article behind.
-        estado_.agrega(linea.section(u'|', 1, 1), linea.section(u'|', 1));
+        // The scale holds the line less its action: "M" or "A" leave the same article behind. Cut
+        // by hand: section() splits the whole line, and this runs for every article of the cycle.
+        const qsizetype accion = linea.indexOf(u'|');
+        const QStringView contenido = accion < 0 ? QStringView() : QStringView(linea).sliced(accion + 1);
+        const qsizetype finClave = contenido.indexOf(u'|');
+        estado_.agrega(finClave < 0 ? contenido : contenido.first(finClave), contenido);
     } catch (const std::exception& error) {
         sinRegistro(e, error);
     }

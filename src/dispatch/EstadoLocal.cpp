@@ -40,7 +40,7 @@ void EstadoLocal::abre()
     base->ejecuta(
         "PRAGMA user_version = 1;"
         "CREATE TEMP TABLE IF NOT EXISTS pendiente("
-        "  clave TEXT PRIMARY KEY, orden INTEGER NOT NULL, contenido TEXT NOT NULL);");
+        "  clave TEXT PRIMARY KEY, orden INTEGER NOT NULL, contenido TEXT NOT NULL) WITHOUT ROWID;");
     base_ = std::move(base);
 }
 
@@ -96,7 +96,7 @@ void EstadoLocal::empiezaLineas()
     }
 }
 
-void EstadoLocal::agrega(const QString& clave, const QString& contenido)
+void EstadoLocal::agrega(QStringView clave, QStringView contenido)
 {
     if (!enLineas_) {
         throw Error(QStringLiteral("Líneas del registro local agregadas fuera de un ciclo"));
@@ -150,9 +150,11 @@ void EstadoLocal::confirma(const QString& empresa, const QString& lista, bool co
             "DELETE FROM envio_confirmado;"
             "INSERT INTO envio_confirmado(clave, contenido) SELECT clave, contenido FROM temp.pendiente;");
     } else {
+        // Only the lines that went: the rest are confirmed as they stand.
         b.ejecuta(
-            "INSERT INTO envio_confirmado(clave, contenido) SELECT clave, contenido FROM temp.pendiente "
-            "WHERE true ON CONFLICT(clave) DO UPDATE SET contenido = excluded.contenido;");
+            "INSERT INTO envio_confirmado(clave, contenido) SELECT p.clave, p.contenido FROM temp.pendiente p "
+            "LEFT JOIN envio_confirmado c ON c.clave = p.clave WHERE c.contenido IS NOT p.contenido "
+            "ON CONFLICT(clave) DO UPDATE SET contenido = excluded.contenido;");
     }
     SentenciaSqlite q(b, "INSERT OR REPLACE INTO confirmacion(id, empresa, lista, momento) VALUES (1, ?1, ?2, ?3)");
     q.pon(1, empresa);

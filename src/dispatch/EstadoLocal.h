@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,7 @@ public:
     // A cycle's lines: each scale key with its line less the action, as every scale should hold it
     // once the cycle is done. A key met twice keeps its last line, as a scale would.
     void empiezaLineas();
-    void agrega(const QString& clave, const QString& contenido);
+    void agrega(QStringView clave, QStringView contenido);
     void terminaLineas();
     // The cycle's lines that differ from the record, in the order they came; returns how many.
     qint64 cambios(const std::function<void(const QString& contenido)>& cada);

@@ -73,7 +73,7 @@ SentenciaSqlite::~SentenciaSqlite()
     sqlite3_finalize(st_);
 }
 
-void SentenciaSqlite::pon(int parametro, const QString& valor)
+void SentenciaSqlite::pon(int parametro, QStringView valor)
 {
     const QByteArray utf8 = valor.toUtf8();
     base_.comprueba(

@@ -3,6 +3,7 @@
 #include "platform/Errores.h"
 
 #include <QString>
+#include <QStringView>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,7 +51,7 @@ public:
     SentenciaSqlite(const SentenciaSqlite&) = delete;
     SentenciaSqlite& operator=(const SentenciaSqlite&) = delete;
 
-    void pon(int parametro, const QString& valor);
+    void pon(int parametro, QStringView valor);
     void pon(int parametro, qint64 valor);
     // One step: true while it yields a row.
     bool paso();

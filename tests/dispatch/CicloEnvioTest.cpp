@@ -523,6 +523,8 @@ TEST_F(CicloEnvioTest, SoloCambiosEnviaLoQueDifiereDeLoQueLasBasculasConfirmaron
     EXPECT_TRUE(uno.log.contains(QStringLiteral("Enviando 1 de 6 artículos (solo cambios).")));
     EXPECT_EQ(uno.log.last(), QStringLiteral("Terminado."));
     a.aplicar = false;
+    // Confirmed, it does not go again.
+    EXPECT_EQ(ciclo(false).fin, FinCiclo::SinCambios);
 
     // A scale missed the send: the next one cannot trust the record and sends everything.
     precio("Longaniza", "61");
