@@ -7,6 +7,7 @@
 #include "db/FbError.h"
 #include "db/ParametrosNombrados.h"
 #include "dispatch/ArchivoIntercambio.h"
+#include "dispatch/ResultadosBasculas.h"
 #include "notify/CorreoError.h"
 #include "platform/ArchivoIni.h"
 #include "platform/CodigoAnsi.h"
@@ -130,8 +131,17 @@ int Basculas(const uint8_t* datos, size_t largo)
 
 int Resultados(const uint8_t* datos, size_t largo)
 {
-    const auto linea = LeePrimeraLinea(escribe(QStringLiteral("dibalscopResults.Txt"), bytes(datos, largo)), codigo());
+    const QString ruta = escribe(QStringLiteral("dibalscopResults.Txt"), bytes(datos, largo));
+    const auto linea = LeePrimeraLinea(ruta, codigo());
     exige(linea.has_value() && !linea->contains(u'\r') && !linea->contains(u'\n'));
+    // Every line read the way the first one is; each scale's outcome within bounds.
+    const auto lineas = LeeLineasResultados(ruta, codigo());
+    exige(lineas.has_value() && lineas->value(0) == *linea);
+    const QStringList direcciones = {QStringLiteral("10.0.0.1:3000"), QStringLiteral("10.0.0.2:3001")};
+    for (const ResultadoBascula& b : ResultadosPorBascula(*lineas, direcciones)) {
+        exige(b.puerto >= 0 && b.puerto <= 65535);
+        exige(b.estado != EstadoBascula::Ok || b.detalle.isEmpty());
+    }
     return 0;
 }
 

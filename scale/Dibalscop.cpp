@@ -1,16 +1,19 @@
 // Stand-in for the scale vendor's library: reads ./dibalscopScales.ini and the items file, sends
 // the items to the scales through ./libcommL.so (up to 32 at once), and writes
 // ./dibalscopResults.Txt: "OK", "No commL.dll", an empty file when there is nothing to send, what
-// is wrong with the scale file when it lists no usable scale, or the scales that failed.
+// is wrong with the scale file when it lists no usable scale, or the scales that failed; after that
+// first line, once the scales were tried, one line per scale as ResultadoEnvio.h says.
 
 #include "ArchivoBasculas.h"
 #include "ArchivoEntero.h"
 #include "Protocolo.h"
+#include "ResultadoEnvio.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -46,6 +49,40 @@ std::string rutaArticulos()
 void escribeResultado(const std::string& texto)
 {
     archivo_entero::reemplaza("./dibalscopResults.Txt", texto);
+}
+
+// What one scale's send came to.
+struct ResultadoBascula {
+    int codigo = resultado_envio::kRechazada;
+    std::string texto;  // the scale's reply line, or why there was none
+    long long ms = 0;
+};
+
+std::string lineasPorBascula(const std::vector<Bascula>& basculas, const std::vector<ResultadoBascula>& resultados)
+{
+    using resultado_envio::campo;
+    std::string texto;
+    for (size_t i = 0; i < basculas.size(); ++i) {
+        const Bascula& b = basculas[i];
+        const ResultadoBascula& r = resultados[i];
+        std::string estado;
+        std::string detalle;
+        if (!b.problema.empty()) {
+            estado = resultado_envio::kEntradaNoValida;
+            detalle = b.problema;
+        } else if (r.codigo == resultado_envio::kOk) {
+            // "OK <items stored>"
+            estado = "OK";
+            const size_t blanco = r.texto.find(' ');
+            detalle = blanco == std::string::npos ? "" : r.texto.substr(blanco + 1);
+        } else {
+            estado = resultado_envio::estado(r.codigo);
+            detalle = r.texto;
+        }
+        texto += campo(b.seccion) + '\t' + campo(b.ip) + '\t' + std::to_string(b.puerto) + '\t' + estado + '\t' +
+                 campo(detalle) + '\t' + std::to_string(r.ms) + "\r\n";
+    }
+    return texto;
 }
 
 std::vector<std::string> leeArticulos()
@@ -112,6 +149,7 @@ extern "C" __attribute__((visibility("default"))) const char* DataSend2()
         static_cast<long long>(entornoMs("DIBALSCOP_RESPUESTA_MS", 15000)) +
         static_cast<long long>(entornoMs("DIBALSCOP_MS_POR_ARTICULO", 50)) * static_cast<long long>(articulos.size());
     const int msRespuesta = static_cast<int>(std::min<long long>(msAnchos, std::numeric_limits<int>::max()));
+    std::vector<ResultadoBascula> resultados(basculas.size());
     std::atomic<size_t> siguiente{0};
     const auto trabaja = [&] {
         for (size_t i = siguiente++; i < basculas.size(); i = siguiente++) {
@@ -120,8 +158,15 @@ extern "C" __attribute__((visibility("default"))) const char* DataSend2()
                 continue;
             }
             char error[256] = {};
-            b.fallo = envia(b.ip.c_str(), b.puerto, datos.data(), datos.size(), msConexion, msRespuesta, error,
-                            sizeof error) != 0;
+            const auto inicio = std::chrono::steady_clock::now();
+            const int codigo =
+                envia(b.ip.c_str(), b.puerto, datos.data(), datos.size(), msConexion, msRespuesta, error, sizeof error);
+            resultados[i].ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
+                    .count();
+            resultados[i].codigo = codigo;
+            resultados[i].texto = error;
+            b.fallo = codigo != resultado_envio::kOk;
         }
     };
     std::vector<std::thread> hilos;
@@ -146,6 +191,6 @@ extern "C" __attribute__((visibility("default"))) const char* DataSend2()
         }
     }
     resultado = fallidas.str().empty() ? "OK" : fallidas.str();
-    escribeResultado(resultado + "\r\n");
+    escribeResultado(resultado + "\r\n" + lineasPorBascula(basculas, resultados));
     return resultado.c_str();
 }

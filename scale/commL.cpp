@@ -1,5 +1,8 @@
-// The communication module: sends one conversation to one scale with bounded waits.
+// The communication module: sends one conversation to one scale with bounded waits. Returns one of
+// ResultadoEnvio.h's codes and leaves in `error` the scale's reply line ("OK <items stored>" or its
+// error) or why there was none.
 
+#include "ResultadoEnvio.h"
 #include "TextoErrno.h"
 
 #include <arpa/inet.h>
@@ -17,6 +20,7 @@
 
 namespace {
 
+using namespace resultado_envio;
 using Reloj = std::chrono::steady_clock;
 
 class Socket {
@@ -62,12 +66,13 @@ bool espera(int fd, short evento, Reloj::time_point limite)
     }
 }
 
-int falla(char* error, size_t largo, const std::string& texto)
+// Leaves the text in the caller's buffer and gives the code back.
+int falla(char* error, size_t largo, const std::string& texto, int codigo = kRechazada)
 {
     if (error != nullptr && largo > 0) {
         std::snprintf(error, largo, "%s", texto.c_str());
     }
-    return -1;
+    return codigo;
 }
 
 }  // namespace
@@ -80,7 +85,7 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
     dir.sin_family = AF_INET;
     dir.sin_port = htons(static_cast<uint16_t>(puerto));
     if (::inet_pton(AF_INET, ip, &dir.sin_addr) != 1) {
-        return falla(error, largoError, "dirección no válida");
+        return falla(error, largoError, "direccion no valida");
     }
     const Socket s;
     if (s.get() < 0) {
@@ -92,7 +97,7 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
             return falla(error, largoError, TextoErrno(errno));
         }
         if (!espera(s.get(), POLLOUT, limiteConexion)) {
-            return falla(error, largoError, "tiempo de conexión agotado");
+            return falla(error, largoError, "tiempo de conexion agotado", kSinRespuesta);
         }
         int estado = 0;
         socklen_t largo = sizeof estado;
@@ -105,21 +110,21 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
     size_t enviado = 0;
     while (enviado < largoDatos) {
         if (!espera(s.get(), POLLOUT, limite)) {
-            return falla(error, largoError, "tiempo de envío agotado");
+            return falla(error, largoError, "tiempo de envio agotado", kSinRespuesta);
         }
         const ssize_t n = ::send(s.get(), datos + enviado, largoDatos - enviado, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) {
                 continue;
             }
-            return falla(error, largoError, TextoErrno(errno));
+            return falla(error, largoError, TextoErrno(errno), kSinRespuesta);
         }
         enviado += static_cast<size_t>(n);
     }
     std::string respuesta;
     while (respuesta.find('\n') == std::string::npos) {
         if (!espera(s.get(), POLLIN, limite)) {
-            return falla(error, largoError, "la báscula no respondió a tiempo");
+            return falla(error, largoError, "la bascula no respondio a tiempo", kSinRespuesta);
         }
         char buffer[256];
         const ssize_t n = ::recv(s.get(), buffer, sizeof buffer, 0);
@@ -127,15 +132,15 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
             continue;
         }
         if (n <= 0) {
-            return falla(error, largoError, "la báscula cerró la conexión");
+            return falla(error, largoError, "la bascula cerro la conexion", kSinRespuesta);
         }
         respuesta.append(buffer, static_cast<size_t>(n));
         if (respuesta.size() > kRespuestaMaxima && respuesta.find('\n') == std::string::npos) {
-            return falla(error, largoError, "respuesta de la báscula demasiado larga");
+            return falla(error, largoError, "respuesta de la bascula demasiado larga", kRespuestaError);
         }
     }
-    if (respuesta.rfind("OK", 0) != 0) {
-        return falla(error, largoError, respuesta.substr(0, respuesta.find('\n')));
-    }
-    return 0;
+    // The reply line is left in the buffer either way: "OK <items stored>" or the scale's error.
+    const std::string linea = respuesta.substr(0, respuesta.find('\n'));
+    falla(error, largoError, linea);
+    return linea.rfind("OK", 0) == 0 ? kOk : kRespuestaError;
 }

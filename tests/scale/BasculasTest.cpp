@@ -2,6 +2,7 @@
 
 #include "dispatch/ArchivoIntercambio.h"
 #include "dispatch/BibliotecaBascula.h"
+#include "dispatch/ResultadosBasculas.h"
 #include "fixtures/Demo.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
@@ -135,6 +136,47 @@ TEST_F(BasculasTest, LasQueFallanSeNombranYLasDemasReciben)
     EXPECT_EQ(lineasDe(almacen(4)), QStringList{linea("M", "00001", "UNO")});
     EXPECT_TRUE(lineasDe(almacen(3)).isEmpty());
     EXPECT_EQ(atascada.maximoAbiertas(), 2);
+}
+
+TEST_F(BasculasTest, CadaBasculaDiceComoLeFueDespuesDeLaPrimeraLinea)
+{
+    const Simulador buena(almacen(1));
+    const Simulador rechaza(almacen(2), {QStringLiteral("--refuse")});
+    const Simulador atascada(almacen(3), {QStringLiteral("--stall")});
+    // Its table cannot be stored: it answers with an error.
+    const Simulador sinGuardar(carpeta_.ruta(QStringLiteral("no-existe/bascula4.txt")));
+    const QStringList direcciones = {buena.direccion(), rechaza.direccion(), atascada.direccion(),
+                                     sinGuardar.direccion()};
+    EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), direcciones, false);
+    articulos({linea("M", "00001", "UNO"), linea("M", "00002", "DOS")});
+    const QString r = biblioteca_.DataSend2();
+
+    const std::optional<QStringList> lineas =
+        LeeLineasResultados(QStringLiteral("dibalscopResults.Txt"), CodigoDePrueba());
+    ASSERT_TRUE(lineas);
+    EXPECT_EQ(lineas->value(0), r);  // the first line keeps its meaning
+    const std::vector<ResultadoBascula> porBascula = ResultadosPorBascula(*lineas, direcciones);
+    ASSERT_EQ(porBascula.size(), 4U);
+    const std::vector<std::pair<EstadoBascula, const char*>> esperado = {
+        {EstadoBascula::Ok, ""},
+        {EstadoBascula::Rechazada, nullptr},  // the system's words, in its language
+        {EstadoBascula::SinRespuesta, "la bascula no respondio a tiempo"},
+        {EstadoBascula::ErrorRespuesta, "ERR no se pudo guardar la tabla"}};
+    for (size_t i = 0; i < esperado.size(); ++i) {
+        const ResultadoBascula& b = porBascula[i];
+        EXPECT_EQ(b.entrada, QStringLiteral("scale%1").arg(i + 1, 2, 10, QChar(u'0')));
+        EXPECT_EQ(b.direccion(), direcciones[static_cast<qsizetype>(i)]);
+        EXPECT_EQ(b.estado, esperado[i].first) << i;
+        if (esperado[i].second != nullptr) {
+            EXPECT_EQ(b.detalle, QString::fromLatin1(esperado[i].second)) << i;
+        } else {
+            EXPECT_FALSE(b.detalle.isEmpty()) << i;
+        }
+        EXPECT_TRUE(b.ms.has_value());
+    }
+    EXPECT_EQ(porBascula[0].articulos, 2);
+    // The stalled scale was waited for its whole reply time-out.
+    EXPECT_GE(*porBascula[2].ms, 1500);
 }
 
 TEST_F(BasculasTest, SinModuloDeComunicacionOSinArticulos)
