@@ -4,6 +4,7 @@
 #include "app/Orquestador.h"
 #include "app/PuertosConsola.h"
 #include "dispatch/BibliotecaBascula.h"
+#include "dispatch/TextosBasculas.h"
 #include "notify/Bitacora.h"
 #include "platform/SenalesTerminacion.h"
 #include "sesion/Despliegue.h"
@@ -47,6 +48,13 @@ int EjecutaServicio()
                                                           orquestador.sesion().conexiones.DBB + u'.')
                                                 : QString(QStringLiteral("Sin escuchar cambios de precio: ") + motivo));
                          });
+
+        // A scale that starts or stops failing, or fails otherwise, is one line.
+        QObject::connect(&orquestador, &Orquestador::cicloTerminado, &bucle, [&] {
+            for (const EstadoDeBascula& b : orquestador.ciclo().basculasCambiadas()) {
+                log.agrega(LineaDeEstado(b));
+            }
+        });
 
         // Until the company opens (the server is down, the password in the settings file is wrong),
         // the whole load is tried again, so that a fixed file is read afresh.

@@ -2,10 +2,19 @@
 
 #include "platform/ArchivoIni.h"
 
+#include <algorithm>
+
 namespace zelvanto {
 
 namespace {
 const QString kConfig = QStringLiteral("config");
+// The most entries the scale library takes from the file.
+constexpr int kBasculasMaximas = 999;
+
+QString Seccion(int n)
+{
+    return QStringLiteral("scale") + (n < 10 ? QStringLiteral("0") : QString()) + QString::number(n);
+}
 }  // namespace
 
 bool BasculaCompleta(const FilaBascula& fila)
@@ -24,8 +33,7 @@ void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>&
     ini.ponValor(kConfig, QStringLiteral("closeTime"), QStringLiteral("2"));
     int n = 1;
     for (const FilaBascula& f : filas) {
-        const QString seccion =
-            QStringLiteral("scale") + (n < 10 ? QStringLiteral("0") : QString()) + QString::number(n);
+        const QString seccion = Seccion(n);
         ini.ponValor(seccion, QStringLiteral("MasterAddress"), QString::number(n));
         ini.ponValor(seccion, QStringLiteral("IpAddress"), f.IpAddress);
         ini.ponValor(seccion, QStringLiteral("RxPort"), QString::number(f.RxPort.value_or(0)));
@@ -33,6 +41,18 @@ void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>&
         ++n;
     }
     ini.guarda();
+}
+
+QStringList DireccionesArchivoBasculas(const QString& ruta, const CodigoAnsi& codigo)
+{
+    const ArchivoIni ini(ruta, codigo);
+    QStringList direcciones;
+    const int n = std::min(ini.lee(kConfig, QStringLiteral("scales")).toInt(), kBasculasMaximas);
+    for (int i = 1; i <= n && ini.existe(); ++i) {
+        direcciones.append(ini.lee(Seccion(i), QStringLiteral("IpAddress")) + u':' +
+                           ini.lee(Seccion(i), QStringLiteral("RxPort")));
+    }
+    return direcciones;
 }
 
 }  // namespace zelvanto

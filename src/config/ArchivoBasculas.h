@@ -3,6 +3,7 @@
 #include "config/ListaBasculas.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -18,5 +19,8 @@ bool BasculaCompleta(const FilaBascula& fila);
 // the old one whole.
 void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>& filas, bool mostrarVentana,
                             const CodigoAnsi& codigo);
+// The scales the scale file lists, as "address:port", in its order ("scale01" first); none when
+// there is no file.
+QStringList DireccionesArchivoBasculas(const QString& ruta, const CodigoAnsi& codigo);
 
 }  // namespace zelvanto

@@ -1,10 +1,12 @@
 #include "dispatch/CicloEnvio.h"
 #include "platform/Errores.h"
 
+#include "config/ArchivoBasculas.h"
 #include "db/FbError.h"
 #include "dispatch/ArchivoIntercambio.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/ReglasClave.h"
+#include "dispatch/ResultadosBasculas.h"
 #include "dispatch/SentenciasArticulos.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
@@ -13,6 +15,7 @@
 #include "platform/Conversiones.h"
 #include "sesion/Conexiones.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -295,6 +298,8 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
                                          : QStringLiteral("Enviando artículos.");
     pantalla(enviando);
     espera_.espera(enviando, [this] { bascula_.DataSend2(); });
+    // Before the outcome's report, so that the report is the cycle's last word.
+    registraBasculas();
     const FinCiclo fin = reportaResultado();
     if (!e.registro || fin != FinCiclo::Terminado) {
         return fin;
@@ -306,6 +311,28 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
         proximoCompleto(error);
     }
     return fin;
+}
+
+void CicloEnvio::registraBasculas()
+{
+    basculasCambiadas_.clear();
+    try {
+        const std::optional<QStringList> lineas = LeeLineasResultados(kArchivoResultados, conexiones_.codigo());
+        const std::vector<ResultadoBascula> resultados = ResultadosPorBascula(
+            lineas.value_or(QStringList()), DireccionesArchivoBasculas(kArchivoBasculas, conexiones_.codigo()));
+        if (!resultados.empty()) {
+            basculasCambiadas_ = estado_.registraEnvio(resultados, QDateTime::currentDateTime());
+        }
+        estadoBasculasFallido_ = false;
+    } catch (const std::exception& error) {
+        // The prices went out whatever became of this.
+        if (!std::exchange(estadoBasculasFallido_, true)) {
+            const QString texto =
+                QStringLiteral("No se pudo guardar el estado de las básculas: ") + TextoDeError(error);
+            pantalla(texto);
+            guardaLog(texto);
+        }
+    }
 }
 
 void CicloEnvio::proximoCompleto(const std::exception& error)

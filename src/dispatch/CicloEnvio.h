@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace zelvanto {
 
@@ -53,6 +54,8 @@ public:
     FinCiclo tVentaTimer(const AjustesEnvio& ajustes);
     // What the scales last confirmed, in the working folder.
     EstadoLocal& estado() { return estado_; }
+    // The scales whose state the last send changed.
+    const std::vector<EstadoDeBascula>& basculasCambiadas() const { return basculasCambiadas_; }
 
 private:
     struct EstadoCiclo;
@@ -62,8 +65,10 @@ private:
                      const QString& pesado, Dinero precio, Dinero tecla);
     FinCiclo reportaResultado();
     void registra(EstadoCiclo& e, const QString& linea);
-    // Only the lines that changed replace the items file; false when the record failed (said).
+    // Only the lines that changed replace the items file; a record that fails is said.
     void escribeCambios(EstadoCiclo& e);
+    // Each scale's outcome of the send into its state.
+    void registraBasculas();
     FinCiclo envia(const AjustesEnvio& ajustes, EstadoCiclo& e);
     void sinRegistro(EstadoCiclo& e, const std::exception& error);
     void proximoCompleto(const std::exception& error);
@@ -89,6 +94,9 @@ private:
     EstadoLocal estado_{kArchivoEstado};
     // A send went out and its outcome could not be recorded: the next one sends everything.
     bool completoPendiente_ = false;
+    std::vector<EstadoDeBascula> basculasCambiadas_;
+    // Why the scales' state is not kept has been said; said again once it is kept and fails anew.
+    bool estadoBasculasFallido_ = false;
 };
 
 }  // namespace zelvanto

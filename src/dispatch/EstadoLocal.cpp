@@ -6,11 +6,13 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <string>
+
 namespace zelvanto {
 
 namespace {
 
-constexpr qint64 kVersionEsquema = 1;
+constexpr qint64 kVersionEsquema = 2;
 
 // WAL with full syncs: a commit is on the disk when it returns, and a crash leaves the last one.
 const char* const kEsquema =
@@ -18,7 +20,71 @@ const char* const kEsquema =
     "  clave TEXT PRIMARY KEY, contenido TEXT NOT NULL) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS confirmacion("
     "  id INTEGER PRIMARY KEY CHECK (id = 1), empresa TEXT NOT NULL, lista TEXT NOT NULL,"
-    "  momento TEXT NOT NULL);";
+    "  momento TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS bascula("
+    "  direccion TEXT PRIMARY KEY, entrada TEXT, estado TEXT NOT NULL, ultimo_intento TEXT NOT NULL,"
+    "  ultimo_exito TEXT, falla_desde TEXT, fallos_seguidos INTEGER NOT NULL, ultimo_error TEXT,"
+    "  articulos INTEGER) WITHOUT ROWID;";
+
+QString TextoMomento(const QDateTime& momento)
+{
+    return momento.isValid() ? momento.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
+QDateTime MomentoDe(const QString& texto)
+{
+    return texto.isEmpty() ? QDateTime() : QDateTime::fromString(texto, Qt::ISODateWithMs).toLocalTime();
+}
+
+constexpr const char* kColumnasBascula =
+    "SELECT direccion, entrada, estado, ultimo_intento, ultimo_exito, falla_desde, fallos_seguidos, ultimo_error, "
+    "articulos FROM bascula";
+
+EstadoDeBascula LeeBascula(const SentenciaSqlite& q)
+{
+    EstadoDeBascula b;
+    b.direccion = q.texto(0);
+    b.entrada = q.texto(1);
+    b.estado = EstadoDeCodigo(q.texto(2)).value_or(EstadoBascula::Fallida);
+    b.ultimoIntento = MomentoDe(q.texto(3));
+    b.ultimoExito = MomentoDe(q.texto(4));
+    b.fallaDesde = MomentoDe(q.texto(5));
+    b.fallosSeguidos = static_cast<int>(q.entero(6));
+    b.ultimoError = q.texto(7);
+    if (!q.nulo(8)) {
+        b.articulos = q.entero(8);
+    }
+    return b;
+}
+
+// The state after one more send.
+EstadoDeBascula Siguiente(const std::optional<EstadoDeBascula>& antes, const ResultadoBascula& r,
+                          const QDateTime& momento)
+{
+    EstadoDeBascula b = antes.value_or(EstadoDeBascula{});
+    b.direccion = r.direccion();
+    if (!r.entrada.isEmpty()) {
+        b.entrada = r.entrada;
+    }
+    b.estado = r.estado;
+    b.ultimoIntento = momento;
+    if (r.estado == EstadoBascula::Ok) {
+        b.ultimoExito = momento;
+        b.fallaDesde = QDateTime();
+        b.fallosSeguidos = 0;
+        b.ultimoError.clear();
+        if (r.articulos) {
+            b.articulos = r.articulos;
+        }
+    } else {
+        if (b.fallosSeguidos == 0) {
+            b.fallaDesde = momento;
+        }
+        ++b.fallosSeguidos;
+        b.ultimoError = r.detalle;
+    }
+    return b;
+}
 
 }  // namespace
 
@@ -38,7 +104,7 @@ void EstadoLocal::abre()
     }
     base->ejecuta(kEsquema);
     base->ejecuta(
-        "PRAGMA user_version = 1;"
+        "PRAGMA user_version = 2;"
         "CREATE TEMP TABLE IF NOT EXISTS pendiente("
         "  clave TEXT PRIMARY KEY, orden INTEGER NOT NULL, contenido TEXT NOT NULL) WITHOUT ROWID;");
     base_ = std::move(base);
@@ -162,6 +228,65 @@ void EstadoLocal::confirma(const QString& empresa, const QString& lista, bool co
     q.pon(3, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     q.paso();
     t.confirma();
+}
+
+std::vector<EstadoDeBascula> EstadoLocal::registraEnvio(const std::vector<ResultadoBascula>& resultados,
+                                                        const QDateTime& momento)
+{
+    BaseSqlite& b = base();
+    TransaccionSqlite t(b);
+    SentenciaSqlite lee(b, (std::string(kColumnasBascula) + " WHERE direccion = ?1").c_str());
+    SentenciaSqlite guarda(b,
+                           "INSERT OR REPLACE INTO bascula(direccion, entrada, estado, ultimo_intento, ultimo_exito, "
+                           "falla_desde, fallos_seguidos, ultimo_error, articulos) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    std::vector<EstadoDeBascula> cambiadas;
+    for (const ResultadoBascula& r : resultados) {
+        lee.reinicia();
+        lee.pon(1, r.direccion());
+        std::optional<EstadoDeBascula> antes;
+        if (lee.paso()) {
+            antes = LeeBascula(lee);
+        }
+        const EstadoDeBascula despues = Siguiente(antes, r, momento);
+        guarda.reinicia();
+        guarda.pon(1, despues.direccion);
+        guarda.pon(2, despues.entrada);
+        guarda.pon(3, CodigoDeEstado(despues.estado));
+        guarda.pon(4, TextoMomento(despues.ultimoIntento));
+        const auto momentoONulo = [&guarda](int parametro, const QDateTime& m) {
+            if (m.isValid()) {
+                guarda.pon(parametro, TextoMomento(m));
+            } else {
+                guarda.ponNulo(parametro);
+            }
+        };
+        momentoONulo(5, despues.ultimoExito);
+        momentoONulo(6, despues.fallaDesde);
+        guarda.pon(7, qint64{despues.fallosSeguidos});
+        guarda.pon(8, despues.ultimoError);
+        if (despues.articulos) {
+            guarda.pon(9, *despues.articulos);
+        } else {
+            guarda.ponNulo(9);
+        }
+        guarda.paso();
+        if (!antes || antes->estado != despues.estado) {
+            cambiadas.push_back(despues);
+        }
+    }
+    t.confirma();
+    return cambiadas;
+}
+
+std::vector<EstadoDeBascula> EstadoLocal::basculas()
+{
+    SentenciaSqlite q(base(), (std::string(kColumnasBascula) + " ORDER BY entrada, direccion").c_str());
+    std::vector<EstadoDeBascula> r;
+    while (q.paso()) {
+        r.push_back(LeeBascula(q));
+    }
+    return r;
 }
 
 }  // namespace zelvanto

@@ -1,19 +1,40 @@
 #pragma once
 
+#include "dispatch/ResultadosBasculas.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace zelvanto {
 
 class BaseSqlite;
 class SentenciaSqlite;
 
+// How a scale has been doing, by its address, over the sends that reached the library.
+struct EstadoDeBascula {
+    QString direccion;                         // "address:port"
+    QString entrada;                           // its entry in the scale list at the last send, when the library said
+    EstadoBascula estado = EstadoBascula::Ok;  // of the last send
+    QDateTime ultimoIntento;
+    QDateTime ultimoExito;  // invalid: never
+    QDateTime fallaDesde;   // the first failure of the failures in a row; invalid while fine
+    int fallosSeguidos = 0;
+    QString ultimoError;              // the library's words for the last failure
+    std::optional<qint64> articulos;  // the items it held after its last good send, when it said
+
+    bool operator==(const EstadoDeBascula&) const = default;
+};
+
 // The tool's own state, in a SQLite file beside its settings file: the lines every scale last
-// confirmed, so a cycle can send only what changed. Opened at its first use; a damaged file is set
-// aside (".danado") and a new one begun, which only costs one full send. Every failure throws Error.
+// confirmed, so a cycle can send only what changed, and how each scale has been doing. Opened at its first use; a
+// damaged file is set aside (".danado") and a new one begun, which only costs one full send. Every failure throws
+// Error.
 class EstadoLocal {
 public:
     explicit EstadoLocal(QString ruta);
@@ -38,6 +59,13 @@ public:
     // Every scale confirmed the cycle. A full send leaves the record as the cycle's lines; a send
     // of changes merges them, since what left the selection stays on the scales.
     void confirma(const QString& empresa, const QString& lista, bool completo);
+
+    // One send's outcome per scale, at a moment; gives back the state of each scale whose state
+    // (good, or the kind of failure) is not the one it had, a scale first seen included.
+    std::vector<EstadoDeBascula> registraEnvio(const std::vector<ResultadoBascula>& resultados,
+                                               const QDateTime& momento);
+    // Every scale ever sent to, by address.
+    std::vector<EstadoDeBascula> basculas();
 
     const QString& ruta() const { return ruta_; }
 

@@ -13,22 +13,14 @@ namespace {
 // The most lines of a results file worth reading: the scale list holds 999 at most.
 constexpr qsizetype kLineasMaximas = 1000;
 
-std::optional<EstadoBascula> EstadoDe(const QString& texto)
-{
-    static const std::pair<const char16_t*, EstadoBascula> kEstados[] = {
-        {u"OK", EstadoBascula::Ok},
-        {u"RECHAZADA", EstadoBascula::Rechazada},
-        {u"SIN_RESPUESTA", EstadoBascula::SinRespuesta},
-        {u"ERROR", EstadoBascula::ErrorRespuesta},
-        {u"NO_VALIDA", EstadoBascula::NoValida},
-    };
-    for (const auto& [nombre, estado] : kEstados) {
-        if (texto == QStringView(nombre)) {
-            return estado;
-        }
-    }
-    return std::nullopt;
-}
+constexpr std::pair<const char16_t*, EstadoBascula> kEstados[] = {
+    {u"OK", EstadoBascula::Ok},
+    {u"RECHAZADA", EstadoBascula::Rechazada},
+    {u"SIN_RESPUESTA", EstadoBascula::SinRespuesta},
+    {u"ERROR", EstadoBascula::ErrorRespuesta},
+    {u"NO_VALIDA", EstadoBascula::NoValida},
+    {u"FALLIDA", EstadoBascula::Fallida},
+};
 
 std::optional<qint64> Entero(const QString& texto)
 {
@@ -48,9 +40,10 @@ std::optional<ResultadoBascula> LineaDeBascula(const QString& linea)
     r.entrada = c[0];
     r.ip = c[1];
     const std::optional<qint64> puerto = Entero(c[2]);
-    const std::optional<EstadoBascula> estado = EstadoDe(c[3]);
+    const std::optional<EstadoBascula> estado = EstadoDeCodigo(c[3]);
     r.ms = Entero(c[5]);
-    if (r.entrada.isEmpty() || !puerto || *puerto > 65535 || !estado || !r.ms) {
+    // A library's line never says "FALLIDA": that is what the first line alone tells.
+    if (r.entrada.isEmpty() || !puerto || *puerto > 65535 || !estado || *estado == EstadoBascula::Fallida || !r.ms) {
         return std::nullopt;
     }
     r.puerto = static_cast<int>(*puerto);
@@ -108,6 +101,26 @@ std::vector<ResultadoBascula> DeLaPrimera(const QString& primera, const QStringL
 }
 
 }  // namespace
+
+QString CodigoDeEstado(EstadoBascula estado)
+{
+    for (const auto& [codigo, e] : kEstados) {
+        if (e == estado) {
+            return QString::fromUtf16(codigo);
+        }
+    }
+    return {};
+}
+
+std::optional<EstadoBascula> EstadoDeCodigo(const QString& codigo)
+{
+    for (const auto& [nombre, estado] : kEstados) {
+        if (codigo == QStringView(nombre)) {
+            return estado;
+        }
+    }
+    return std::nullopt;
+}
 
 std::vector<ResultadoBascula> ResultadosPorBascula(const QStringList& lineas, const QStringList& direcciones)
 {

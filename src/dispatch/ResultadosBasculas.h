@@ -33,6 +33,10 @@ struct ResultadoBascula {
     bool operator==(const ResultadoBascula&) const = default;
 };
 
+// The state's code in the results file and the tool's store ("OK", "SIN_RESPUESTA"...).
+QString CodigoDeEstado(EstadoBascula estado);
+std::optional<EstadoBascula> EstadoDeCodigo(const QString& codigo);
+
 // The outcome per scale of the scales listed ("ip:port", in the order of the scale list) from the
 // results file's lines: the library's lines after the first when every one of them reads whole;
 // otherwise from the first line alone, whose meaning stays the program's contract ("OK": every

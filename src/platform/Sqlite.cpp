@@ -85,6 +85,11 @@ void SentenciaSqlite::pon(int parametro, qint64 valor)
     base_.comprueba(sqlite3_bind_int64(st_, parametro, valor));
 }
 
+void SentenciaSqlite::ponNulo(int parametro)
+{
+    base_.comprueba(sqlite3_bind_null(st_, parametro));
+}
+
 bool SentenciaSqlite::paso()
 {
     const int r = sqlite3_step(st_);
@@ -125,6 +130,11 @@ void TransaccionSqlite::confirma()
 {
     base_.ejecuta("COMMIT");
     abierta_ = false;
+}
+
+bool SentenciaSqlite::nulo(int columna) const
+{
+    return sqlite3_column_type(st_, columna) == SQLITE_NULL;
 }
 
 }  // namespace zelvanto

@@ -53,12 +53,14 @@ public:
 
     void pon(int parametro, QStringView valor);
     void pon(int parametro, qint64 valor);
+    void ponNulo(int parametro);
     // One step: true while it yields a row.
     bool paso();
     // Ready to run again, the parameters cleared.
     void reinicia();
     QString texto(int columna) const;
     qint64 entero(int columna) const;
+    bool nulo(int columna) const;
 
 private:
     BaseSqlite& base_;

@@ -1,4 +1,5 @@
 #include "app/Orquestador.h"
+#include "config/ArchivoBasculas.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
 #include "fixtures/Demo.h"
@@ -545,6 +546,30 @@ TEST_F(CicloEnvioTest, SoloCambiosEnviaLoQueDifiereDeLoQueLasBasculasConfirmaron
     // The same page with the switch off: every cycle is the full one, and the record is left alone.
     a.soloCambios = false;
     EXPECT_EQ(ciclo(false).lineas.size(), 6);
+}
+
+TEST_F(CicloEnvioTest, UnEstadoDeBasculasQueNoSeGuardaNoDetieneElCicloYSeDiceUnaVez)
+{
+    // The store cannot be opened (a folder in its place); the scale list names one scale.
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("otra/ZelvantoEstado.db")));
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("otra")));
+    EscribeArchivoBasculas(kArchivoBasculas, {FilaBascula{1, 1, QStringLiteral("127.0.0.1"), 3000, 0}}, false,
+                           CodigoDePrueba());
+    CicloEnvio otro(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_, rutas_, formatos_);
+    const int llamadas = bascula_.llamadas;
+    const QString dicho = QStringLiteral("No se pudo guardar el estado de las básculas: ");
+    const auto dichas = [&] {
+        return std::count_if(log_.lineas.cbegin(), log_.lineas.cend(),
+                             [&](const QString& l) { return l.startsWith(dicho); });
+    };
+    EXPECT_EQ(otro.tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(dichas(), 1) << log_.lineas.join(u'\n').toStdString();
+    EXPECT_EQ(log_.lineas.last(), QStringLiteral("Terminado."));
+    EXPECT_EQ(otro.tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(dichas(), 0);  // said once
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("..")));
+    EXPECT_EQ(bascula_.llamadas, llamadas + 2);  // the prices went both times
+    EXPECT_EQ(logArchivo().count(dicho), 1);
 }
 
 TEST_F(CicloEnvioTest, UnRegistroQueNoSirveSeApartaOSeDiceYSeEnviaTodo)

@@ -1,0 +1,42 @@
+#include "dispatch/TextosBasculas.h"
+
+#include <QLocale>
+
+namespace zelvanto {
+
+QString NombreDeEstado(EstadoBascula estado)
+{
+    switch (estado) {
+        case EstadoBascula::Ok:
+            return QStringLiteral("al día");
+        case EstadoBascula::Rechazada:
+            return QStringLiteral("rechaza la conexión");
+        case EstadoBascula::SinRespuesta:
+            return QStringLiteral("sin respuesta");
+        case EstadoBascula::ErrorRespuesta:
+            return QStringLiteral("responde con error");
+        case EstadoBascula::NoValida:
+            return QStringLiteral("entrada no válida");
+        case EstadoBascula::Fallida:
+            return QStringLiteral("sin recibir los precios");
+    }
+    return {};
+}
+
+QString LineaDeEstado(const EstadoDeBascula& b, const QDate& hoy)
+{
+    const QString quien = b.entrada.isEmpty() ? b.direccion : b.entrada + u' ' + b.direccion;
+    if (b.estado == EstadoBascula::Ok) {
+        return b.articulos ? QStringLiteral("%1 al día, %2 artículos")
+                                 .arg(quien, QLocale(QLocale::Spanish, QLocale::Mexico).toString(*b.articulos))
+                           : QStringLiteral("%1 al día").arg(quien);
+    }
+    // The hour alone when it is today's.
+    const QString desde =
+        b.fallaDesde.toString(b.fallaDesde.date() == hoy ? QStringLiteral("HH:mm") : QStringLiteral("dd/MM HH:mm"));
+    return QStringLiteral("%1 %2 desde %3, %4 %5")
+        .arg(quien, NombreDeEstado(b.estado), desde, QString::number(b.fallosSeguidos),
+             b.fallosSeguidos == 1 ? QStringLiteral("intento") : QStringLiteral("intentos"));
+}
+
+}  // namespace zelvanto

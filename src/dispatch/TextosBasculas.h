@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dispatch/EstadoLocal.h"
+
+#include <QDate>
+#include <QString>
+
+namespace zelvanto {
+
+// A scale's state in a clerk's words: "al día", "sin respuesta"...
+QString NombreDeEstado(EstadoBascula estado);
+
+// One line for a scale whose state changed, as the service prints it:
+// "scale03 192.168.1.23:3000 sin respuesta desde 10:42, 5 intentos".
+QString LineaDeEstado(const EstadoDeBascula& bascula, const QDate& hoy = QDate::currentDate());
+
+}  // namespace zelvanto

@@ -1,0 +1,132 @@
+// How each scale has been doing, from the real library's results against simulated scales: kept
+// in the tool's store across cycles, and told in one line when it changes.
+
+#include "app/Orquestador.h"
+#include "dispatch/BibliotecaBascula.h"
+#include "dispatch/CicloEnvio.h"
+#include "dispatch/TextosBasculas.h"
+#include "fixtures/Demo.h"
+#include "notify/Bitacora.h"
+#include "support/CarpetaPrueba.h"
+#include "support/EnCarpeta.h"
+#include "support/Equipo.h"
+#include "support/Grabadores.h"
+#include "support/Procesos.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+class EstadoBasculasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 2; ++i) {
+            basculas_.push_back(std::make_unique<Simulador>(almacen(i)));
+        }
+        o_ = OpcionesEn(carpeta_.ruta(), kBin);
+        for (const auto& b : basculas_) {
+            o_.basculas.append(b->direccion());
+        }
+        PreparaDemo(o_);
+        qputenv("DRAVONQUIL_ROOT", o_.raiz.toLocal8Bit());
+        qputenv("DIBALSCOP_CONEXION_MS", QByteArray("1000"));
+        qputenv("DIBALSCOP_RESPUESTA_MS", QByteArray("3000"));
+        en_ = std::make_unique<EnCarpeta>(o_.trabajo);
+        equipo_ = std::make_unique<AjustesEquipo>(EquipoDePrueba(o_.raiz, o_.comun, o_.clave));
+        orquestador_ = std::make_unique<Orquestador>(
+            Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, biblioteca_, *equipo_, QString()});
+        ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
+    }
+    void TearDown() override { qunsetenv("DRAVONQUIL_ROOT"); }
+
+    QString almacen(int i) const { return carpeta_.ruta(QStringLiteral("bascula%1.txt").arg(i)); }
+    // One cycle; the scales whose state it changed.
+    std::vector<EstadoDeBascula> ciclo()
+    {
+        orquestador_->enviaAhora();
+        return orquestador_->ciclo().basculasCambiadas();
+    }
+    EstadoDeBascula estado(int i)
+    {
+        for (const EstadoDeBascula& b : orquestador_->ciclo().estado().basculas()) {
+            if (b.direccion == o_.basculas[i]) {
+                return b;
+            }
+        }
+        ADD_FAILURE() << "no state for " << o_.basculas[i].toStdString();
+        return {};
+    }
+
+    CarpetaPrueba carpeta_;
+    std::vector<std::unique_ptr<Simulador>> basculas_;
+    OpcionesDemo o_;
+    FormatosRegionales formatos_;
+    LogPantallaGrabado log_;
+    MensajesGrabados mensajes_;
+    VentanaPrincipalGrabada ventana_;
+    Dibalscop biblioteca_;
+    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))), formatos_, CodigoDePrueba()};
+    std::unique_ptr<EnCarpeta> en_;
+    std::unique_ptr<AjustesEquipo> equipo_;
+    std::unique_ptr<Orquestador> orquestador_;
+};
+
+}  // namespace
+
+TEST_F(EstadoBasculasTest, UnaBasculaDetenidaTresCiclosCuentaSusFallosYSeRecupera)
+{
+    // First seen: both are news.
+    const std::vector<EstadoDeBascula> primero = ciclo();
+    ASSERT_EQ(primero.size(), 2U);
+    const EstadoDeBascula buena = estado(1);
+    EXPECT_EQ(buena.estado, EstadoBascula::Ok);
+    EXPECT_EQ(buena.entrada, QStringLiteral("scale02"));
+    EXPECT_TRUE(buena.ultimoExito.isValid());
+    EXPECT_EQ(buena.fallosSeguidos, 0);
+    ASSERT_TRUE(buena.articulos.has_value());
+    EXPECT_GT(*buena.articulos, 0);
+    EXPECT_EQ(LineaDeEstado(buena),
+              QStringLiteral("scale02 %1 al día, %2 artículos").arg(o_.basculas[1]).arg(*buena.articulos));
+
+    // Stopped for three cycles: one line when it starts failing, none while it goes on.
+    const int puerto = basculas_[1]->puerto();
+    basculas_[1].reset();
+    const std::vector<EstadoDeBascula> cae = ciclo();
+    ASSERT_EQ(cae.size(), 1U);
+    EXPECT_EQ(cae[0].direccion, o_.basculas[1]);
+    EXPECT_TRUE(ciclo().empty());
+    EXPECT_TRUE(ciclo().empty());
+    const EstadoDeBascula caida = estado(1);
+    EXPECT_EQ(caida.estado, EstadoBascula::Rechazada);
+    EXPECT_EQ(caida.fallosSeguidos, 3);
+    EXPECT_EQ(caida.ultimoExito, buena.ultimoExito);  // its last good send
+    EXPECT_EQ(caida.fallaDesde, cae[0].ultimoIntento);
+    EXPECT_GT(caida.ultimoIntento, caida.fallaDesde);
+    EXPECT_FALSE(caida.ultimoError.isEmpty());
+    EXPECT_EQ(caida.articulos, buena.articulos);  // what it held then
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^scale02 %1 rechaza la conexión desde \\d\\d:\\d\\d, 3 intentos$")
+                                       .arg(QRegularExpression::escape(o_.basculas[1])))
+                    .match(LineaDeEstado(caida))
+                    .hasMatch())
+        << LineaDeEstado(caida).toStdString();
+    EXPECT_EQ(estado(0).estado, EstadoBascula::Ok);  // the other one never stopped
+    EXPECT_EQ(estado(0).fallosSeguidos, 0);
+
+    // Back on its port: fine again, and said.
+    basculas_[1] = std::make_unique<Simulador>(almacen(1), QStringList(), puerto);
+    const std::vector<EstadoDeBascula> vuelve = ciclo();
+    ASSERT_EQ(vuelve.size(), 1U);
+    EXPECT_EQ(vuelve[0].estado, EstadoBascula::Ok);
+    EXPECT_EQ(estado(1).fallosSeguidos, 0);
+    EXPECT_FALSE(estado(1).fallaDesde.isValid());
+    EXPECT_GT(estado(1).ultimoExito, buena.ultimoExito);
+}
