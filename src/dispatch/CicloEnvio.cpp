@@ -93,6 +93,8 @@ FinCiclo CicloEnvio::tVentaTimer(const AjustesEnvio& ajustes)
     const EnCiclo marca(enCiclo_);
     log_.limpia();
     tVentaHabilitado_ = false;
+    // A cycle that never reaches the library changes no scale's state.
+    basculasCambiadas_.clear();
     if (ajustes.listaGuardada.isEmpty()) {
         return FinCiclo::SinLista;
     }
@@ -315,7 +317,6 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
 
 void CicloEnvio::registraBasculas()
 {
-    basculasCambiadas_.clear();
     try {
         const std::optional<QStringList> lineas = LeeLineasResultados(kArchivoResultados, conexiones_.codigo());
         const std::vector<ResultadoBascula> resultados = ResultadosPorBascula(

@@ -36,7 +36,7 @@ protected:
         for (const auto& b : basculas_) {
             o_.basculas.append(b->direccion());
         }
-        PreparaDemo(o_);
+        empresa_ = PreparaDemo(o_);
         qputenv("DRAVONQUIL_ROOT", o_.raiz.toLocal8Bit());
         qputenv("DIBALSCOP_CONEXION_MS", QByteArray("1000"));
         qputenv("DIBALSCOP_RESPUESTA_MS", QByteArray("3000"));
@@ -69,6 +69,7 @@ protected:
     CarpetaPrueba carpeta_;
     std::vector<std::unique_ptr<Simulador>> basculas_;
     OpcionesDemo o_;
+    QString empresa_;
     FormatosRegionales formatos_;
     LogPantallaGrabado log_;
     MensajesGrabados mensajes_;
@@ -129,4 +130,17 @@ TEST_F(EstadoBasculasTest, UnaBasculaDetenidaTresCiclosCuentaSusFallosYSeRecuper
     EXPECT_EQ(estado(1).fallosSeguidos, 0);
     EXPECT_FALSE(estado(1).fallaDesde.isValid());
     EXPECT_GT(estado(1).ultimoExito, buena.ultimoExito);
+}
+
+TEST_F(EstadoBasculasTest, UnCicloQueNoLlegaALaBibliotecaNoCambiaNingunaBascula)
+{
+    AjustesEnvio a = AjustesEnvioDe(orquestador_->pagina());
+    a.empresa = empresa_;
+    a.soloCambios = true;
+    CicloEnvio& ciclo = orquestador_->ciclo();
+    EXPECT_EQ(ciclo.tVentaTimer(a), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo.basculasCambiadas().size(), 2U);  // first seen
+    // Nothing changed: the library is not called, and no scale is news again.
+    EXPECT_EQ(ciclo.tVentaTimer(a), FinCiclo::SinCambios);
+    EXPECT_TRUE(ciclo.basculasCambiadas().empty());
 }
