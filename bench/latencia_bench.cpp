@@ -5,6 +5,7 @@
 // BASE is a server path ("127.0.0.1/3050:/…/EMPRESA.FDB"); the login comes from ISC_USER and
 // ISC_PASSWORD. Prints one line per change with its milliseconds.
 
+#include "ArchivoEntero.h"
 #include "db/Conexion.h"
 #include "db/Consulta.h"
 #include "db/Transaccion.h"
@@ -21,8 +22,6 @@
 #include <cstdio>
 #include <exception>
 #include <vector>
-
-#include <sys/stat.h>
 
 using namespace zelvanto;
 
@@ -59,11 +58,10 @@ public:
 
     bool tiene(const QByteArray& clave, const QByteArray& precio)
     {
-        struct stat s {};
-        if (::stat(QFile::encodeName(ruta_).constData(), &s) != 0) {
+        const archivo_entero::Version v = archivo_entero::versionDe(QFile::encodeName(ruta_).toStdString());
+        if (v == archivo_entero::Version{}) {
             return false;
         }
-        const Version v{s.st_ino, s.st_size, s.st_mtim.tv_sec, s.st_mtim.tv_nsec};
         if (v != visto_) {
             QFile f(ruta_);
             if (!f.open(QIODevice::ReadOnly)) {
@@ -76,15 +74,8 @@ public:
     }
 
 private:
-    struct Version {
-        ino_t inodo = 0;
-        off_t tamano = -1;
-        time_t segundos = 0;
-        long nanos = 0;
-        bool operator==(const Version&) const = default;
-    };
     QString ruta_;
-    Version visto_;
+    archivo_entero::Version visto_;
     QByteArray tabla_;
 };
 

@@ -3,6 +3,7 @@
 // Whole-file replacement for the scale stand-ins, which link nothing of the program: a new file
 // made exclusively beside the target (a planted link is never followed), flushed, and renamed over
 // it. Temporary files left by a writer that died ("<name>.tmp.<pid>.XXXXXX") are removed first.
+// And which version of a file a path holds, for readers that reread only what changed.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,6 +69,25 @@ inline bool reemplaza(const std::string& ruta, const std::string& texto)
         ::unlink(plantilla.c_str());
     }
     return ok;
+}
+
+// Which file a path held when it was looked at: a rename over it or a write changes this; a
+// path with no file gives the default.
+struct Version {
+    ino_t inodo = 0;
+    off_t tamano = -1;
+    time_t segundos = 0;
+    long nanos = 0;
+    bool operator==(const Version&) const = default;
+};
+
+inline Version versionDe(const std::string& ruta)
+{
+    struct stat s {};
+    if (::stat(ruta.c_str(), &s) != 0) {
+        return {};
+    }
+    return {s.st_ino, s.st_size, s.st_mtim.tv_sec, s.st_mtim.tv_nsec};
 }
 
 }  // namespace archivo_entero

@@ -19,7 +19,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,24 +63,6 @@ struct Ajustes {
 std::mutex candadoTabla;
 std::atomic<int> clientes{0};
 
-// Which file a path held when it was looked at: a rename over it or a write changes this.
-struct VersionArchivo {
-    ino_t inodo = 0;
-    off_t tamano = -1;
-    time_t segundos = 0;
-    long nanos = 0;
-    bool operator==(const VersionArchivo&) const = default;
-};
-
-VersionArchivo versionDe(const std::string& ruta)
-{
-    struct stat s {};
-    if (::stat(ruta.c_str(), &s) != 0) {
-        return {};
-    }
-    return {s.st_ino, s.st_size, s.st_mtim.tv_sec, s.st_mtim.tv_nsec};
-}
-
 void alTerminar(int)
 {
     terminar = 1;
@@ -102,7 +83,7 @@ class TablaEnMemoria {
 public:
     bascula::Tabla& de(const std::string& ruta)
     {
-        if (!version_ || !(versionDe(ruta) == *version_)) {
+        if (!version_ || archivo_entero::versionDe(ruta) != *version_) {
             tabla_ = leeTabla(ruta);
         }
         version_.reset();
@@ -113,13 +94,13 @@ public:
         if (!archivo_entero::reemplaza(ruta, bascula::textoDe(tabla_))) {
             return false;
         }
-        version_ = versionDe(ruta);
+        version_ = archivo_entero::versionDe(ruta);
         return true;
     }
 
 private:
     bascula::Tabla tabla_;
-    std::optional<VersionArchivo> version_;
+    std::optional<archivo_entero::Version> version_;
 };
 
 TablaEnMemoria tablaGuardada;

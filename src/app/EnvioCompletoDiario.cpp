@@ -1,5 +1,7 @@
 #include "app/EnvioCompletoDiario.h"
 
+#include <algorithm>
+
 namespace zelvanto {
 
 void EnvioCompletoDiario::huboEnvioCompleto(const QDateTime& cuando)

@@ -47,8 +47,11 @@ QStringList DireccionesArchivoBasculas(const QString& ruta, const CodigoAnsi& co
 {
     const ArchivoIni ini(ruta, codigo);
     QStringList direcciones;
+    if (!ini.existe()) {
+        return direcciones;
+    }
     const int n = std::min(ini.lee(kConfig, QStringLiteral("scales")).toInt(), kBasculasMaximas);
-    for (int i = 1; i <= n && ini.existe(); ++i) {
+    for (int i = 1; i <= n; ++i) {
         direcciones.append(ini.lee(Seccion(i), QStringLiteral("IpAddress")) + u':' +
                            ini.lee(Seccion(i), QStringLiteral("RxPort")));
     }

@@ -240,6 +240,13 @@ std::vector<EstadoDeBascula> EstadoLocal::registraEnvio(const std::vector<Result
                            "INSERT OR REPLACE INTO bascula(direccion, entrada, estado, ultimo_intento, ultimo_exito, "
                            "falla_desde, fallos_seguidos, ultimo_error, articulos) "
                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    const auto momentoONulo = [&guarda](int parametro, const QDateTime& m) {
+        if (m.isValid()) {
+            guarda.pon(parametro, TextoMomento(m));
+        } else {
+            guarda.ponNulo(parametro);
+        }
+    };
     std::vector<EstadoDeBascula> cambiadas;
     for (const ResultadoBascula& r : resultados) {
         lee.reinicia();
@@ -254,13 +261,6 @@ std::vector<EstadoDeBascula> EstadoLocal::registraEnvio(const std::vector<Result
         guarda.pon(2, despues.entrada);
         guarda.pon(3, CodigoDeEstado(despues.estado));
         guarda.pon(4, TextoMomento(despues.ultimoIntento));
-        const auto momentoONulo = [&guarda](int parametro, const QDateTime& m) {
-            if (m.isValid()) {
-                guarda.pon(parametro, TextoMomento(m));
-            } else {
-                guarda.ponNulo(parametro);
-            }
-        };
         momentoONulo(5, despues.ultimoExito);
         momentoONulo(6, despues.fallaDesde);
         guarda.pon(7, qint64{despues.fallosSeguidos});

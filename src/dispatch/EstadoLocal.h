@@ -32,9 +32,9 @@ struct EstadoDeBascula {
 };
 
 // The tool's own state, in a SQLite file beside its settings file: the lines every scale last
-// confirmed, so a cycle can send only what changed, and how each scale has been doing. Opened at its first use; a
-// damaged file is set aside (".danado") and a new one begun, which only costs one full send. Every failure throws
-// Error.
+// confirmed, so a cycle can send only what changed, and how each scale has been doing. Opened at
+// its first use; a damaged file is set aside (".danado") and a new one begun, which only costs one
+// full send. Every failure throws Error.
 class EstadoLocal {
 public:
     explicit EstadoLocal(QString ruta);
