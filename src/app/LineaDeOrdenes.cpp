@@ -1,6 +1,7 @@
 #include "app/LineaDeOrdenes.h"
 
 #include "app/ModoEnviar.h"
+#include "app/ModoEstado.h"
 #include "app/ModoServicio.h"
 #include "platform/LocaleUtf8.h"
 #include "platform/Version.h"
@@ -10,18 +11,20 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <optional>
 
 namespace zelvanto {
 
 namespace {
 
 const char* const kUsoEscritorio =
-    "Uso: zelvanto [--enviar | --servicio | --help | --version]\n"
+    "Uso: zelvanto [--enviar | --servicio | --estado | --historial [--desde AAAA-MM-DD] | --help | --version]\n"
     "\n"
     "  (nada)     Abre el escritorio: la ventana principal y el icono de la bandeja.\n";
 
 const char* const kUsoSinVentana =
-    "Uso: zelvanto-servicio --enviar | --servicio | --help | --version\n"
+    "Uso: zelvanto-servicio --enviar | --servicio | --estado | --historial [--desde AAAA-MM-DD] | --help |\n"
+    "                       --version\n"
     "\n"
     "  El programa sin ventana, para un servidor sin escritorio (el que arranca systemd).\n";
 
@@ -35,6 +38,12 @@ const char* const kModos =
     "             uno al arrancar y otro cada vez que la escucha se restablece. Sale con 0 tras\n"
     "             SIGTERM o SIGINT, al terminar el ciclo en curso; con 5 si Microsip no está\n"
     "             soportado o un ajuste de esta máquina es inválido. Salida como --enviar.\n"
+    "  --estado   Muestra cada báscula (estado, último envío bueno, fallos seguidos), el último ciclo\n"
+    "             y la escucha de cambios de precio, leídos del registro de la carpeta de trabajo\n"
+    "             (ZelvantoEstado.db) mientras el servicio o el escritorio corren; no cambia nada.\n"
+    "  --historial [--desde AAAA-MM-DD]\n"
+    "             Los ciclos de envío registrados (se guardan 90 días) como CSV por stdout, desde el\n"
+    "             día dado o todos.\n"
     "\n"
     "Códigos de salida de --enviar:\n"
     "  0  el ciclo terminó con \"Terminado.\"\n"
@@ -42,7 +51,14 @@ const char* const kModos =
     "  2  no hay lista de precios guardada\n"
     "  3  no hay artículos para enviar\n"
     "  4  la librería de básculas no respondió \"OK\"\n"
-    "  5  falló la carga de la configuración\n";
+    "  5  falló la carga de la configuración\n"
+    "\n"
+    "Códigos de salida de --estado (para un chequeo de monitoreo):\n"
+    "  0  todas las básculas recibieron su último envío y se escuchan los cambios de precio\n"
+    "  1  alguna báscula falla, nadie escucha los cambios de precio o el último ciclo falló\n"
+    "  2  ninguna báscula recibió su último envío, o ningún ciclo en las últimas\n"
+    "     ZELVANTO_ESTADO_HORAS horas (26 si no se da), o ninguno registrado\n"
+    "  3  el registro no se pudo leer\n";
 
 void escribeUso(std::FILE* salida, Programa programa)
 {
@@ -63,11 +79,30 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
     const QCommandLineOption enviar(QStringLiteral("enviar"));
     const QCommandLineOption servicio(QStringLiteral("servicio"));
     const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption estado(QStringLiteral("estado"));
+    const QCommandLineOption historial(QStringLiteral("historial"));
+    const QCommandLineOption desde(QStringLiteral("desde"), QString(), QStringLiteral("AAAA-MM-DD"));
     const QCommandLineOption ayuda(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({enviar, servicio, version, ayuda});
-    // One mode per run: anything else is a mistake worth saying.
-    const bool leido = parser.parse(QCoreApplication::arguments()) && parser.positionalArguments().isEmpty() &&
-                       parser.optionNames().size() == 1;
+    parser.addOptions({enviar, servicio, estado, historial, desde, version, ayuda});
+    // One mode per run, and --desde only with --historial: anything else is a mistake worth saying.
+    const bool analizado = parser.parse(QCoreApplication::arguments()) && parser.positionalArguments().isEmpty();
+    const qsizetype opciones = parser.optionNames().size();
+    if (analizado && parser.isSet(historial) && (opciones == 1 || (opciones == 2 && parser.isSet(desde)))) {
+        std::optional<QDate> dia;
+        if (parser.isSet(desde)) {
+            dia = QDate::fromString(parser.value(desde), Qt::ISODate);
+            if (!dia->isValid() || parser.value(desde).size() != 10) {
+                std::fprintf(stderr, "--desde espera una fecha AAAA-MM-DD, no '%s'\n",
+                             parser.value(desde).toUtf8().constData());
+                return 2;
+            }
+        }
+        return EjecutaHistorial(dia);
+    }
+    const bool leido = analizado && opciones == 1 && !parser.isSet(desde);
+    if (leido && parser.isSet(estado)) {
+        return EjecutaEstado();
+    }
     if (leido && parser.isSet(enviar)) {
         return EjecutaEnviar();
     }

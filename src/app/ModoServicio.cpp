@@ -72,7 +72,7 @@ int EjecutaServicio()
                 case Arranque::Lista:
                     orquestador.ActivaEventos();
                     // Changes made while nothing listened were never announced.
-                    orquestador.bEnviarPreciosClick();
+                    orquestador.bEnviarPreciosClick(OrigenCiclo::Inicio);
                     return;
                 case Arranque::Termina:
                     bucle.exit(kSalidaCargaFallida);

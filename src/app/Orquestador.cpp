@@ -4,7 +4,10 @@
 #include "notify/Mensajes.h"
 #include "sesion/Conexiones.h"
 
+#include <QCoreApplication>
 #include <QFile>
+
+#include <utility>
 
 namespace zelvanto {
 
@@ -52,7 +55,8 @@ Orquestador::Orquestador(Partes p, QObject* padre)
     connect(&tVenta_, &QTimer::timeout, this, &Orquestador::tickVenta);
     connect(&escucha_, &EscuchaPrecios::cambioDePrecio, this, &Orquestador::ZelvantoEventAlert);
     // Changes committed while it could not hear were never announced.
-    connect(&escucha_, &EscuchaPrecios::restablecida, this, &Orquestador::bEnviarPreciosClick);
+    connect(&escucha_, &EscuchaPrecios::restablecida, this, [this] { bEnviarPreciosClick(OrigenCiclo::Recuperacion); });
+    connect(&escucha_, &EscuchaPrecios::estadoCambiado, this, &Orquestador::registraEscucha);
     tCompleto_.setInterval(p.revisionCompleto);
     connect(&tCompleto_, &QTimer::timeout, this, &Orquestador::revisaEnvioCompleto);
 }
@@ -118,13 +122,23 @@ void Orquestador::detiene()
 void Orquestador::ZelvantoEventAlert()
 {
     ventana_.minimiza();
-    armaVenta();
+    armaVenta(OrigenCiclo::CambioPrecio);
 }
 
-void Orquestador::bEnviarPreciosClick()
+void Orquestador::bEnviarPreciosClick(OrigenCiclo origen)
 {
     completoPedido_ = true;
-    armaVenta();
+    armaVenta(origen);
+}
+
+void Orquestador::registraEscucha(bool escuchando, const QString& motivo)
+{
+    try {
+        ciclo_.estado().registraEscucha(
+            {escuchando, motivo, ahora_(), static_cast<qint64>(QCoreApplication::applicationPid())});
+    } catch (const std::exception&) {
+        // Only what --estado shows; the cycle says when the store cannot be written.
+    }
 }
 
 void Orquestador::revisaEnvioCompleto()
@@ -132,7 +146,7 @@ void Orquestador::revisaEnvioCompleto()
     // With everything sent on each cycle there is nothing to reconcile.
     if (diario_.toca(ahora_(), HoraEnvioCompleto(pagina_.guardados.envioCompletoHora)) &&
         pagina_.guardados.soloCambios) {
-        bEnviarPreciosClick();
+        bEnviarPreciosClick(OrigenCiclo::Diario);
     }
 }
 
@@ -144,8 +158,11 @@ AjustesEnvio Orquestador::ajustesDelCiclo() const
     return a;
 }
 
-void Orquestador::armaVenta()
+void Orquestador::armaVenta(OrigenCiclo origen)
 {
+    if (!origenPendiente_) {
+        origenPendiente_ = origen;
+    }
     ciclo_.bEnviarPreciosClick();
     if (!tVenta_.isActive()) {
         tVenta_.start();
@@ -155,7 +172,7 @@ void Orquestador::armaVenta()
 void Orquestador::tickVenta()
 {
     if (ciclo_.listo()) {
-        const FinCiclo fin = ejecutaCiclo();
+        const FinCiclo fin = ejecutaCiclo(std::exchange(origenPendiente_, std::nullopt).value_or(OrigenCiclo::Boton));
         // A cycle that failed may have met a server that went away: the listener checks at once.
         if (fin == FinCiclo::Fallo) {
             escucha_.compruebaAhora();
@@ -172,14 +189,15 @@ FinCiclo Orquestador::enviaAhora()
 {
     // An explicit request: everything goes.
     completoPedido_ = true;
-    const FinCiclo fin = ejecutaCiclo();
+    const FinCiclo fin = ejecutaCiclo(OrigenCiclo::Orden);
     Q_EMIT cicloTerminado(fin);
     return fin;
 }
 
-FinCiclo Orquestador::ejecutaCiclo()
+FinCiclo Orquestador::ejecutaCiclo(OrigenCiclo origen)
 {
-    const AjustesEnvio ajustes = ajustesDelCiclo();
+    AjustesEnvio ajustes = ajustesDelCiclo();
+    ajustes.origen = origen;
     const FinCiclo fin = ciclo_.tVentaTimer(ajustes);
     // A send that reached the library settles a full send owed; one that did not still owes it.
     if (fin == FinCiclo::Terminado || fin == FinCiclo::ErrorBascula) {

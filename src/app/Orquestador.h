@@ -127,7 +127,7 @@ public:
 
     // A person's or a catch-up's request: arms tVenta for a cycle that sends everything, at its
     // next tick, never one inside another.
-    void bEnviarPreciosClick();
+    void bEnviarPreciosClick(OrigenCiclo origen = OrigenCiclo::Boton);
     // One cycle now, for the headless single run.
     FinCiclo enviaAhora();
 
@@ -145,12 +145,14 @@ private:
     EmpresaConectada conectaEmpresa();
     Arranque atiendeEmpresa(const EmpresaConectada& empresa);
     void ZelvantoEventAlert();
-    void armaVenta();
+    void armaVenta(OrigenCiclo origen);
     void tickVenta();
     // Once a day at the set hour, when only changes are sent: everything goes.
     void revisaEnvioCompleto();
     AjustesEnvio ajustesDelCiclo() const;
-    FinCiclo ejecutaCiclo();
+    FinCiclo ejecutaCiclo(OrigenCiclo origen);
+    // Whether the price changes are heard, in the store for whoever asks from another process.
+    void registraEscucha(bool escuchando, const QString& motivo);
 
     Mensajes& mensajes_;
     VentanaPrincipal& ventana_;
@@ -165,6 +167,8 @@ private:
     // Until a full send has gone out, what the scales hold is not known: the program just started,
     // a catch-up, a save, or a request. Cleared when a full send reaches the library.
     bool completoPedido_ = true;
+    // What armed tVenta first since the last cycle began.
+    std::optional<OrigenCiclo> origenPendiente_;
     std::function<QDateTime()> ahora_;
     QTimer tCompleto_;
     EnvioCompletoDiario diario_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dispatch/RegistroCiclo.h"
+
 #include <QString>
 
 namespace zelvanto {
@@ -19,6 +21,8 @@ struct AjustesEnvio {
     bool soloCambios = false;
     // ...unless everything must go: a start, a catch-up, a save, a person's request, the daily hour.
     bool completo = false;
+    // What asked for the cycle, for its history.
+    OrigenCiclo origen = OrigenCiclo::Boton;
 };
 
 }  // namespace zelvanto

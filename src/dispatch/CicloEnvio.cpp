@@ -16,6 +16,7 @@
 #include "sesion/Conexiones.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -57,6 +58,12 @@ struct CicloEnvio::EstadoCiclo {
     bool completo = true;
     qint64 total = 0;
     qint64 cambios = 0;
+    // For the history.
+    qint64 leidos = 0;
+    qint64 aceptados = 0;
+    qint64 enviados = 0;
+    FinCorreo correo = FinCorreo::NoHizoFalta;
+    std::vector<ResultadoBascula> basculas;
 };
 
 CicloEnvio::CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes,
@@ -91,11 +98,16 @@ void CicloEnvio::pantalla(const QString& linea)
 FinCiclo CicloEnvio::tVentaTimer(const AjustesEnvio& ajustes)
 {
     const EnCiclo marca(enCiclo_);
+    const QDateTime inicio = QDateTime::currentDateTime();
+    QElapsedTimer reloj;
+    reloj.start();
     log_.limpia();
     tVentaHabilitado_ = false;
+    guardadoEsteCiclo_ = true;
     // A cycle that never reaches the library changes no scale's state.
     basculasCambiadas_.clear();
     if (ajustes.listaGuardada.isEmpty()) {
+        registraCiclo(ajustes, nullptr, FinCiclo::SinLista, inicio, reloj.elapsed());
         return FinCiclo::SinLista;
     }
     EstadoCiclo estado;
@@ -114,6 +126,7 @@ FinCiclo CicloEnvio::tVentaTimer(const AjustesEnvio& ajustes)
             QStringLiteral("Error al guardar el archivo,vuelva a cambiar el precio del artículo: ") + TextoDeError(e),
             kAvisoDelSistema, Icono::Informacion);
     }
+    registraCiclo(ajustes, &estado, fin, inicio, reloj.elapsed());
     // Said when the prices have gone: a box waits for a person, and the scales must not.
     for (const QString& aviso : std::exchange(avisos_, {})) {
         mensajes_.Mensaje(aviso, kAvisoDelSistema, Icono::Informacion);
@@ -173,6 +186,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     const LogAbierto log(bitacora_);
     for (; !q.eof(); q.siguiente()) {
         const FilaArticulo f = LeeFilaArticulo(q);
+        ++e.leidos;
         if (!validaClave(e, f.clave, f.nombre, f.diasTexto, f.pesado, f.precio, f.tecla)) {
             continue;
         }
@@ -209,6 +223,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         }
         const QString linea = AgregaArticulo(a, ajustes.aplicar, *fecha);
         articulos.agrega(linea);
+        ++e.aceptados;
         registra(e, linea);
     }
     q.cierra();
@@ -225,6 +240,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         } catch (const std::exception& error) {
             avisos_.append(TextoDeError(error));
         }
+        e.correo = conecto ? FinCorreo::Enviado : FinCorreo::Fallido;
         if (!conecto) {
             pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));
             guardaLog(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave."));
@@ -299,9 +315,10 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
                                                .arg(kFormatoMiles.toString(e.cambios), kFormatoMiles.toString(e.total))
                                          : QStringLiteral("Enviando artículos.");
     pantalla(enviando);
+    e.enviados = soloCambios ? e.cambios : e.aceptados;
     espera_.espera(enviando, [this] { bascula_.DataSend2(); });
     // Before the outcome's report, so that the report is the cycle's last word.
-    registraBasculas();
+    registraBasculas(e);
     const FinCiclo fin = reportaResultado();
     if (!e.registro || fin != FinCiclo::Terminado) {
         return fin;
@@ -315,24 +332,54 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
     return fin;
 }
 
-void CicloEnvio::registraBasculas()
+void CicloEnvio::registraBasculas(EstadoCiclo& e)
 {
     try {
         const std::optional<QStringList> lineas = LeeLineasResultados(kArchivoResultados, conexiones_.codigo());
-        const std::vector<ResultadoBascula> resultados = ResultadosPorBascula(
-            lineas.value_or(QStringList()), DireccionesArchivoBasculas(kArchivoBasculas, conexiones_.codigo()));
-        if (!resultados.empty()) {
-            basculasCambiadas_ = estado_.registraEnvio(resultados, QDateTime::currentDateTime());
+        e.basculas = ResultadosPorBascula(lineas.value_or(QStringList()),
+                                          DireccionesArchivoBasculas(kArchivoBasculas, conexiones_.codigo()));
+        if (!e.basculas.empty()) {
+            basculasCambiadas_ = estado_.registraEnvio(e.basculas, QDateTime::currentDateTime());
         }
-        estadoBasculasFallido_ = false;
     } catch (const std::exception& error) {
         // The prices went out whatever became of this.
-        if (!std::exchange(estadoBasculasFallido_, true)) {
-            const QString texto =
-                QStringLiteral("No se pudo guardar el estado de las básculas: ") + TextoDeError(error);
-            pantalla(texto);
-            guardaLog(texto);
-        }
+        noGuardado(QStringLiteral("No se pudo guardar el estado de las básculas: "), error);
+    }
+}
+
+void CicloEnvio::registraCiclo(const AjustesEnvio& ajustes, const EstadoCiclo* e, FinCiclo fin, const QDateTime& inicio,
+                               qint64 duracionMs)
+{
+    CicloRegistrado c;
+    c.inicio = inicio;
+    c.duracionMs = duracionMs;
+    c.origen = ajustes.origen;
+    c.fin = fin;
+    if (e != nullptr) {
+        c.completo = !(e->registro && !e->completo);
+        c.leidos = e->leidos;
+        c.enviados = e->enviados;
+        c.rechazados = e->errores.size();
+        c.correo = e->correo;
+        c.basculas = e->basculas;
+    }
+    try {
+        estado_.registraCiclo(c);
+    } catch (const std::exception& error) {
+        noGuardado(QStringLiteral("No se pudo guardar el historial de envíos: "), error);
+    }
+    if (guardadoEsteCiclo_) {
+        estadoFallido_ = false;
+    }
+}
+
+void CicloEnvio::noGuardado(const QString& que, const std::exception& error)
+{
+    guardadoEsteCiclo_ = false;
+    if (!std::exchange(estadoFallido_, true)) {
+        const QString texto = que + TextoDeError(error);
+        pantalla(texto);
+        guardaLog(texto);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/EstadoLocal.h"
 #include "dispatch/LineaArticulo.h"
+#include "dispatch/RegistroCiclo.h"
 #include "notify/EsperaLarga.h"
 #include "platform/FormatosRegionales.h"
 #include "platform/Rutas.h"
@@ -22,15 +23,6 @@ class Conexiones;
 class EnviadorCorreo;
 class LogPantalla;
 class Mensajes;
-
-enum class FinCiclo {
-    SinLista,      // no stored price list: nothing done
-    SinArticulos,  // the selection was empty
-    Terminado,     // the library answered "OK"
-    SinCambios,    // sending only changes, and nothing changed: the library was not called
-    ErrorBascula,  // the library's outcome was anything else
-    Fallo,         // the failure path
-};
 
 // One dispatch cycle per arming of the timer tVenta, never one inside another.
 class CicloEnvio {
@@ -68,7 +60,12 @@ private:
     // Only the lines that changed replace the items file; a record that fails is said.
     void escribeCambios(EstadoCiclo& e);
     // Each scale's outcome of the send into its state.
-    void registraBasculas();
+    void registraBasculas(EstadoCiclo& e);
+    // The cycle into the history.
+    void registraCiclo(const AjustesEnvio& ajustes, const EstadoCiclo* e, FinCiclo fin, const QDateTime& inicio,
+                       qint64 duracionMs);
+    // Said once until the store keeps what it is given again.
+    void noGuardado(const QString& que, const std::exception& error);
     FinCiclo envia(const AjustesEnvio& ajustes, EstadoCiclo& e);
     void sinRegistro(EstadoCiclo& e, const std::exception& error);
     void proximoCompleto(const std::exception& error);
@@ -95,8 +92,10 @@ private:
     // A send went out and its outcome could not be recorded: the next one sends everything.
     bool completoPendiente_ = false;
     std::vector<EstadoDeBascula> basculasCambiadas_;
-    // Why the scales' state is not kept has been said; said again once it is kept and fails anew.
-    bool estadoBasculasFallido_ = false;
+    // Why the scales' state or the history is not kept has been said; said again once a whole cycle
+    // is kept and then it fails anew.
+    bool estadoFallido_ = false;
+    bool guardadoEsteCiclo_ = true;
 };
 
 }  // namespace zelvanto

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QStringList>
 
 #include <string>
 
@@ -12,7 +13,8 @@ namespace zelvanto {
 
 namespace {
 
-constexpr qint64 kVersionEsquema = 2;
+constexpr qint64 kVersionEsquema = 3;
+constexpr qint64 kDiasHistorial = 90;
 
 // WAL with full syncs: a commit is on the disk when it returns, and a crash leaves the last one.
 const char* const kEsquema =
@@ -24,7 +26,19 @@ const char* const kEsquema =
     "CREATE TABLE IF NOT EXISTS bascula("
     "  direccion TEXT PRIMARY KEY, entrada TEXT, estado TEXT NOT NULL, ultimo_intento TEXT NOT NULL,"
     "  ultimo_exito TEXT, falla_desde TEXT, fallos_seguidos INTEGER NOT NULL, ultimo_error TEXT,"
-    "  articulos INTEGER) WITHOUT ROWID;";
+    "  articulos INTEGER) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS ciclo("
+    "  id INTEGER PRIMARY KEY, inicio TEXT NOT NULL, duracion_ms INTEGER NOT NULL, origen TEXT NOT NULL,"
+    "  completo INTEGER NOT NULL, leidos INTEGER NOT NULL, enviados INTEGER NOT NULL, rechazados INTEGER NOT NULL,"
+    "  fin TEXT NOT NULL, correo TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS ciclo_por_inicio ON ciclo(inicio);"
+    "CREATE TABLE IF NOT EXISTS ciclo_bascula("
+    "  ciclo INTEGER NOT NULL, orden INTEGER NOT NULL, entrada TEXT NOT NULL, ip TEXT NOT NULL,"
+    "  puerto INTEGER NOT NULL, estado TEXT NOT NULL, articulos INTEGER, ms INTEGER, detalle TEXT NOT NULL,"
+    "  PRIMARY KEY (ciclo, orden)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS escucha("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1), escuchando INTEGER NOT NULL, motivo TEXT NOT NULL,"
+    "  desde TEXT NOT NULL, proceso INTEGER NOT NULL);";
 
 QString TextoMomento(const QDateTime& momento)
 {
@@ -86,25 +100,59 @@ EstadoDeBascula Siguiente(const std::optional<EstadoDeBascula>& antes, const Res
     return b;
 }
 
+void PonOpcional(SentenciaSqlite& q, int parametro, const std::optional<qint64>& valor)
+{
+    if (valor) {
+        q.pon(parametro, *valor);
+    } else {
+        q.ponNulo(parametro);
+    }
+}
+
+std::optional<qint64> OpcionalDe(const SentenciaSqlite& q, int columna)
+{
+    return q.nulo(columna) ? std::nullopt : std::optional<qint64>(q.entero(columna));
+}
+
+constexpr const char* kColumnasCiclo =
+    "SELECT id, inicio, duracion_ms, origen, completo, leidos, enviados, rechazados, fin, correo FROM ciclo";
+
 }  // namespace
 
-EstadoLocal::EstadoLocal(QString ruta) : ruta_(std::move(ruta)) {}
+EstadoLocal::EstadoLocal(QString ruta, AccesoSqlite acceso) : ruta_(std::move(ruta)), acceso_(acceso) {}
 
 EstadoLocal::~EstadoLocal() = default;
 
 void EstadoLocal::abre()
 {
-    auto base = std::make_unique<BaseSqlite>(ruta_);
-    base->ejecuta("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    const bool lectura = acceso_ == AccesoSqlite::Lectura;
+    if (lectura && !QFile::exists(ruta_)) {
+        throw Error(QStringLiteral("Todavía no hay registro de envíos en ") + ruta_ +
+                        QStringLiteral(": el programa no ha terminado ningún ciclo en esta carpeta."),
+                    ruta_);
+    }
+    auto base = std::make_unique<BaseSqlite>(ruta_, acceso_);
+    if (!lectura) {
+        base->ejecuta("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    }
     SentenciaSqlite version(*base, "PRAGMA user_version");
     version.paso();
     const qint64 v = version.entero(0);
     if (v > kVersionEsquema) {
         throw Error(QStringLiteral("El registro local de la herramienta es de una versión más nueva: ") + ruta_, ruta_);
     }
+    if (lectura) {
+        if (v < kVersionEsquema) {
+            throw Error(QStringLiteral("El registro local de la herramienta es de una versión anterior: ") + ruta_ +
+                            QStringLiteral(". El programa lo pone al día en su próximo ciclo."),
+                        ruta_);
+        }
+        base_ = std::move(base);
+        return;
+    }
     base->ejecuta(kEsquema);
     base->ejecuta(
-        "PRAGMA user_version = 2;"
+        "PRAGMA user_version = 3;"
         "CREATE TEMP TABLE IF NOT EXISTS pendiente("
         "  clave TEXT PRIMARY KEY, orden INTEGER NOT NULL, contenido TEXT NOT NULL) WITHOUT ROWID;");
     base_ = std::move(base);
@@ -118,7 +166,7 @@ BaseSqlite& EstadoLocal::base()
     try {
         abre();
     } catch (const ErrorSqlite& e) {
-        if (!e.archivoDanado()) {
+        if (!e.archivoDanado() || acceso_ == AccesoSqlite::Lectura) {
             throw;
         }
         // Nothing in it is worth more than one full send: kept aside for whoever wants to look.
@@ -275,6 +323,24 @@ std::vector<EstadoDeBascula> EstadoLocal::registraEnvio(const std::vector<Result
             cambiadas.push_back(despues);
         }
     }
+    // Every listed scale has its outcome: one taken off the list is no longer watched.
+    QStringList enviadas;
+    for (const ResultadoBascula& r : resultados) {
+        enviadas.append(r.direccion());
+    }
+    SentenciaSqlite todas(b, "SELECT direccion FROM bascula");
+    QStringList fuera;
+    while (todas.paso()) {
+        if (!enviadas.contains(todas.texto(0))) {
+            fuera.append(todas.texto(0));
+        }
+    }
+    SentenciaSqlite olvida(b, "DELETE FROM bascula WHERE direccion = ?1");
+    for (const QString& d : fuera) {
+        olvida.reinicia();
+        olvida.pon(1, d);
+        olvida.paso();
+    }
     t.confirma();
     return cambiadas;
 }
@@ -287,6 +353,120 @@ std::vector<EstadoDeBascula> EstadoLocal::basculas()
         r.push_back(LeeBascula(q));
     }
     return r;
+}
+
+void EstadoLocal::registraCiclo(const CicloRegistrado& c)
+{
+    BaseSqlite& b = base();
+    TransaccionSqlite t(b);
+    SentenciaSqlite viejos(b, "DELETE FROM ciclo_bascula WHERE ciclo IN (SELECT id FROM ciclo WHERE inicio < ?1)");
+    const QString limite = TextoMomento(c.inicio.addDays(-kDiasHistorial));
+    viejos.pon(1, limite);
+    viejos.paso();
+    SentenciaSqlite borra(b, "DELETE FROM ciclo WHERE inicio < ?1");
+    borra.pon(1, limite);
+    borra.paso();
+    SentenciaSqlite q(b,
+                      "INSERT INTO ciclo(inicio, duracion_ms, origen, completo, leidos, enviados, rechazados, fin, "
+                      "correo) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    q.pon(1, TextoMomento(c.inicio));
+    q.pon(2, c.duracionMs);
+    q.pon(3, CodigoDeOrigen(c.origen));
+    q.pon(4, qint64{c.completo ? 1 : 0});
+    q.pon(5, c.leidos);
+    q.pon(6, c.enviados);
+    q.pon(7, c.rechazados);
+    q.pon(8, CodigoDeFin(c.fin));
+    q.pon(9, CodigoDeCorreo(c.correo));
+    q.paso();
+    const qint64 id = b.ultimoId();
+    SentenciaSqlite bq(b,
+                       "INSERT INTO ciclo_bascula(ciclo, orden, entrada, ip, puerto, estado, articulos, ms, detalle) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    qint64 orden = 0;
+    for (const ResultadoBascula& r : c.basculas) {
+        bq.reinicia();
+        bq.pon(1, id);
+        bq.pon(2, ++orden);
+        bq.pon(3, r.entrada);
+        bq.pon(4, r.ip);
+        bq.pon(5, qint64{r.puerto});
+        bq.pon(6, CodigoDeEstado(r.estado));
+        PonOpcional(bq, 7, r.articulos);
+        PonOpcional(bq, 8, r.ms);
+        bq.pon(9, r.detalle);
+        bq.paso();
+    }
+    t.confirma();
+}
+
+std::vector<CicloRegistrado> EstadoLocal::leeCiclos(SentenciaSqlite& q)
+{
+    SentenciaSqlite bq(base(),
+                       "SELECT entrada, ip, puerto, estado, articulos, ms, detalle FROM ciclo_bascula WHERE ciclo = ?1 "
+                       "ORDER BY orden");
+    std::vector<CicloRegistrado> r;
+    while (q.paso()) {
+        CicloRegistrado c;
+        c.inicio = MomentoDe(q.texto(1));
+        c.duracionMs = q.entero(2);
+        c.origen = OrigenDeCodigo(q.texto(3)).value_or(OrigenCiclo::Boton);
+        c.completo = q.entero(4) != 0;
+        c.leidos = q.entero(5);
+        c.enviados = q.entero(6);
+        c.rechazados = q.entero(7);
+        c.fin = FinDeCodigo(q.texto(8)).value_or(FinCiclo::Fallo);
+        c.correo = CorreoDeCodigo(q.texto(9)).value_or(FinCorreo::NoHizoFalta);
+        bq.reinicia();
+        bq.pon(1, q.entero(0));
+        while (bq.paso()) {
+            ResultadoBascula b;
+            b.entrada = bq.texto(0);
+            b.ip = bq.texto(1);
+            b.puerto = static_cast<int>(bq.entero(2));
+            b.estado = EstadoDeCodigo(bq.texto(3)).value_or(EstadoBascula::Fallida);
+            b.articulos = OpcionalDe(bq, 4);
+            b.ms = OpcionalDe(bq, 5);
+            b.detalle = bq.texto(6);
+            c.basculas.push_back(b);
+        }
+        r.push_back(std::move(c));
+    }
+    return r;
+}
+
+std::vector<CicloRegistrado> EstadoLocal::ciclos(const QDateTime& desde)
+{
+    SentenciaSqlite q(base(), (std::string(kColumnasCiclo) + " WHERE inicio >= ?1 ORDER BY inicio, id").c_str());
+    q.pon(1, TextoMomento(desde));
+    return leeCiclos(q);
+}
+
+std::optional<CicloRegistrado> EstadoLocal::ultimoCiclo()
+{
+    SentenciaSqlite q(base(), (std::string(kColumnasCiclo) + " ORDER BY inicio DESC, id DESC LIMIT 1").c_str());
+    std::vector<CicloRegistrado> r = leeCiclos(q);
+    return r.empty() ? std::nullopt : std::optional<CicloRegistrado>(std::move(r.front()));
+}
+
+void EstadoLocal::registraEscucha(const EstadoEscucha& e)
+{
+    SentenciaSqlite q(
+        base(), "INSERT OR REPLACE INTO escucha(id, escuchando, motivo, desde, proceso) VALUES (1, ?1, ?2, ?3, ?4)");
+    q.pon(1, qint64{e.escuchando ? 1 : 0});
+    q.pon(2, e.motivo);
+    q.pon(3, TextoMomento(e.desde));
+    q.pon(4, e.proceso);
+    q.paso();
+}
+
+std::optional<EstadoEscucha> EstadoLocal::escucha()
+{
+    SentenciaSqlite q(base(), "SELECT escuchando, motivo, desde, proceso FROM escucha WHERE id = 1");
+    if (!q.paso()) {
+        return std::nullopt;
+    }
+    return EstadoEscucha{q.entero(0) != 0, q.texto(1), MomentoDe(q.texto(2)), q.entero(3)};
 }
 
 }  // namespace zelvanto

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dispatch/RegistroCiclo.h"
 #include "dispatch/ResultadosBasculas.h"
+#include "platform/Sqlite.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,9 +14,6 @@
 #include <vector>
 
 namespace zelvanto {
-
-class BaseSqlite;
-class SentenciaSqlite;
 
 // How a scale has been doing, by its address, over the sends that reached the library.
 struct EstadoDeBascula {
@@ -31,13 +30,24 @@ struct EstadoDeBascula {
     bool operator==(const EstadoDeBascula&) const = default;
 };
 
+// Whether the program heard the price changes, as the process that listens last said.
+struct EstadoEscucha {
+    bool escuchando = false;
+    QString motivo;  // why not, when it does not
+    QDateTime desde;
+    qint64 proceso = 0;  // the process that listens
+
+    bool operator==(const EstadoEscucha&) const = default;
+};
+
 // The tool's own state, in a SQLite file beside its settings file: the lines every scale last
 // confirmed, so a cycle can send only what changed, and how each scale has been doing. Opened at
 // its first use; a damaged file is set aside (".danado") and a new one begun, which only costs one
-// full send. Every failure throws Error.
+// full send. It also keeps every cycle for 90 days and whether the price changes are heard. Opened
+// to read, it changes nothing and throws when there is no record yet. Every failure throws Error.
 class EstadoLocal {
 public:
-    explicit EstadoLocal(QString ruta);
+    explicit EstadoLocal(QString ruta, AccesoSqlite acceso = AccesoSqlite::Escritura);
     ~EstadoLocal();
     EstadoLocal(const EstadoLocal&) = delete;
     EstadoLocal& operator=(const EstadoLocal&) = delete;
@@ -61,11 +71,21 @@ public:
     void confirma(const QString& empresa, const QString& lista, bool completo);
 
     // One send's outcome per scale, at a moment; gives back the state of each scale whose state
-    // (good, or the kind of failure) is not the one it had, a scale first seen included.
+    // (good, or the kind of failure) is not the one it had, a scale first seen included. A scale
+    // the outcome does not name left the scale list and is forgotten.
     std::vector<EstadoDeBascula> registraEnvio(const std::vector<ResultadoBascula>& resultados,
                                                const QDateTime& momento);
     // Every scale ever sent to, by address.
     std::vector<EstadoDeBascula> basculas();
+
+    // One more cycle in the history; those older than 90 days before it go.
+    void registraCiclo(const CicloRegistrado& ciclo);
+    // The cycles that started at `desde` or later, the oldest first.
+    std::vector<CicloRegistrado> ciclos(const QDateTime& desde);
+    std::optional<CicloRegistrado> ultimoCiclo();
+
+    void registraEscucha(const EstadoEscucha& escucha);
+    std::optional<EstadoEscucha> escucha();
 
     const QString& ruta() const { return ruta_; }
 
@@ -73,7 +93,10 @@ private:
     BaseSqlite& base();
     void abre();
 
+    std::vector<CicloRegistrado> leeCiclos(SentenciaSqlite& q);
+
     QString ruta_;
+    AccesoSqlite acceso_;
     std::unique_ptr<BaseSqlite> base_;
     // Prepared once for the many rows of a cycle; goes before the base it was made on.
     std::unique_ptr<SentenciaSqlite> inserta_;

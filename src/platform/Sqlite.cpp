@@ -32,10 +32,13 @@ bool ErrorSqlite::archivoDanado() const
     return primario == SQLITE_NOTADB || primario == SQLITE_CORRUPT;
 }
 
-BaseSqlite::BaseSqlite(const QString& ruta) : ruta_(ruta)
+BaseSqlite::BaseSqlite(const QString& ruta, AccesoSqlite acceso) : ruta_(ruta)
 {
-    const int r = sqlite3_open_v2(ruta.toUtf8().constData(), &db_,
-                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int r = sqlite3_open_v2(
+        ruta.toUtf8().constData(), &db_,
+        (acceso == AccesoSqlite::Lectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+            SQLITE_OPEN_NOMUTEX,
+        nullptr);
     if (r != SQLITE_OK) {
         const QString detalle = QString::fromUtf8(db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(r));
         sqlite3_close(db_);
@@ -44,6 +47,11 @@ BaseSqlite::BaseSqlite(const QString& ruta) : ruta_(ruta)
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kEsperaOcupadaMs);
+}
+
+qint64 BaseSqlite::ultimoId() const
+{
+    return sqlite3_last_insert_rowid(db_);
 }
 
 BaseSqlite::~BaseSqlite()

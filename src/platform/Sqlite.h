@@ -22,11 +22,14 @@ private:
     int codigo_;
 };
 
+// Whether a database is opened to change it (made when missing) or only to read it.
+enum class AccesoSqlite { Escritura, Lectura };
+
 // One SQLite database file, opened (and made) at construction. Every failure throws Error, with
 // what SQLite said after a sentence of ours and the file as what failed.
 class BaseSqlite {
 public:
-    explicit BaseSqlite(const QString& ruta);
+    explicit BaseSqlite(const QString& ruta, AccesoSqlite acceso = AccesoSqlite::Escritura);
     ~BaseSqlite();
     BaseSqlite(const BaseSqlite&) = delete;
     BaseSqlite& operator=(const BaseSqlite&) = delete;
@@ -34,6 +37,8 @@ public:
     // Statements without parameters or rows, one or several.
     void ejecuta(const char* sql);
     sqlite3* get() const { return db_; }
+    // The rowid of the last row inserted on this connection.
+    qint64 ultimoId() const;
     const QString& ruta() const { return ruta_; }
     // Throws for a result code that is an error.
     void comprueba(int codigo) const;

@@ -649,6 +649,33 @@ TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscuc
     EXPECT_EQ(lineas([&] { Q_EMIT o.escucha().restablecida(); }), 6);  // the catch-up
     EXPECT_EQ(lineas([&] { o.enviaAhora(); }), 6);                     // zelvanto --enviar
     EXPECT_EQ(lineas(cambioDePrecio), 0);
+
+    // The history holds each of those cycles, with what started it and what it did.
+    struct Fila {
+        OrigenCiclo origen;
+        bool completo;
+        qint64 enviados;
+        FinCiclo fin;
+        bool operator==(const Fila&) const = default;
+    };
+    std::vector<Fila> filas;
+    for (const CicloRegistrado& c : o.ciclo().estado().ciclos(QDateTime::fromSecsSinceEpoch(0))) {
+        filas.push_back({c.origen, c.completo, c.enviados, c.fin});
+        EXPECT_EQ(c.leidos, 11);  // the demo's refused keys included
+        EXPECT_EQ(c.rechazados, 5);
+        EXPECT_EQ(c.correo, FinCorreo::Fallido);  // no mail server in this fixture
+    }
+    const std::vector<Fila> esperadas{
+        {OrigenCiclo::CambioPrecio, true, 6, FinCiclo::Terminado},
+        {OrigenCiclo::CambioPrecio, false, 0, FinCiclo::SinCambios},
+        {OrigenCiclo::CambioPrecio, false, 1, FinCiclo::Terminado},
+        {OrigenCiclo::Boton, true, 6, FinCiclo::Terminado},
+        {OrigenCiclo::CambioPrecio, false, 0, FinCiclo::SinCambios},
+        {OrigenCiclo::Recuperacion, true, 6, FinCiclo::Terminado},
+        {OrigenCiclo::Orden, true, 6, FinCiclo::Terminado},
+        {OrigenCiclo::CambioPrecio, false, 0, FinCiclo::SinCambios},
+    };
+    EXPECT_TRUE(filas == esperadas);
 }
 
 TEST_F(OrquestadorEnvioTest, ElEnvioCompletoDiarioLlegaALaHoraCuandoSoloSeEnvianCambios)
@@ -671,6 +698,8 @@ TEST_F(OrquestadorEnvioTest, ElEnvioCompletoDiarioLlegaALaHoraCuandoSoloSeEnvian
     EXPECT_EQ(lineas(cambioDePrecio), 0);
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(2, 59)}), kNingunCiclo), std::nullopt);
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(3, 0, 30)})), 6);  // the hour came: everything
+    ASSERT_TRUE(o.ciclo().estado().ultimoCiclo().has_value());
+    EXPECT_EQ(o.ciclo().estado().ultimoCiclo()->origen, OrigenCiclo::Diario);
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(9, 0)}), kNingunCiclo), std::nullopt);
     EXPECT_EQ(lineas(cambioDePrecio), 0);
     // The hour is one of the settings.

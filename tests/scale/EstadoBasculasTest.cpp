@@ -4,6 +4,8 @@
 #include "app/Orquestador.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
+#include "dispatch/HistorialCsv.h"
+#include "dispatch/InformeEstado.h"
 #include "dispatch/TextosBasculas.h"
 #include "fixtures/Demo.h"
 #include "notify/Bitacora.h"
@@ -13,7 +15,11 @@
 #include "support/Grabadores.h"
 #include "support/Procesos.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -143,4 +149,76 @@ TEST_F(EstadoBasculasTest, UnCicloQueNoLlegaALaBibliotecaNoCambiaNingunaBascula)
     // Nothing changed: the library is not called, and no scale is news again.
     EXPECT_EQ(ciclo.tVentaTimer(a), FinCiclo::SinCambios);
     EXPECT_TRUE(ciclo.basculasCambiadas().empty());
+}
+
+namespace {
+
+struct Salida {
+    int codigo = -1;
+    QString texto;
+};
+
+// The headless program in the working folder, as a monitoring check would run it.
+Salida Ejecuta(const QString& carpeta, const QStringList& argumentos)
+{
+    QProcess p;
+    p.setWorkingDirectory(carpeta);
+    p.start(kBin + QStringLiteral("/zelvanto-servicio"), argumentos);
+    EXPECT_TRUE(p.waitForFinished(20000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+QByteArray Huella(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+}  // namespace
+
+TEST_F(EstadoBasculasTest, ElEstadoYElHistorialSeLeenDesdeOtroProcesoSinCambiarNada)
+{
+    const QStringList estado{QStringLiteral("--estado")};
+    EXPECT_EQ(Ejecuta(o_.trabajo, estado).codigo, kEstadoCritico);  // no cycle yet
+
+    ciclo();
+    // Somebody listens: this process.
+    orquestador_->ciclo().estado().registraEscucha({true, QString(), QDateTime::currentDateTime(), ::getpid()});
+    const Salida bien = Ejecuta(o_.trabajo, estado);
+    EXPECT_EQ(bien.codigo, kEstadoBien) << bien.texto.toStdString();
+    EXPECT_TRUE(bien.texto.contains(QStringLiteral("scale02  ") + o_.basculas[1])) << bien.texto.toStdString();
+
+    basculas_[1].reset();
+    ciclo();
+    const Salida una = Ejecuta(o_.trabajo, estado);
+    EXPECT_EQ(una.codigo, kEstadoAviso) << una.texto.toStdString();
+    EXPECT_TRUE(una.texto.contains(QStringLiteral("AVISO: 1 de 2 básculas fallan: scale02.")))
+        << una.texto.toStdString();
+
+    basculas_[0].reset();
+    ciclo();
+    const QString base = o_.trabajo + QStringLiteral("/ZelvantoEstado.db");
+    const QByteArray antes = Huella(base);
+    const QByteArray diarioAntes = Huella(base + QStringLiteral("-wal"));
+    EXPECT_EQ(Ejecuta(o_.trabajo, estado).codigo, kEstadoCritico);
+
+    // One line per cycle, with what started it and each scale's outcome.
+    const Salida csv = Ejecuta(o_.trabajo, {QStringLiteral("--historial"), QStringLiteral("--desde"),
+                                            QDate::currentDate().toString(Qt::ISODate)});
+    EXPECT_EQ(csv.codigo, 0);
+    const QStringList lineas = csv.texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 4) << csv.texto.toStdString();
+    EXPECT_EQ(lineas[0], CabeceraHistorialCsv().trimmed());
+    EXPECT_TRUE(lineas[1].contains(QStringLiteral(",orden,completo,11,6,5,terminado,")));
+    EXPECT_TRUE(lineas[2].contains(QStringLiteral(",error_bascula,")));
+    EXPECT_TRUE(lineas[3].endsWith(QStringLiteral("scale02 %1 RECHAZADA").arg(o_.basculas[1])))
+        << lineas[3].toStdString();
+    EXPECT_EQ(
+        Ejecuta(o_.trabajo, {QStringLiteral("--historial"), QStringLiteral("--desde"), QStringLiteral("16/12/2026")})
+            .codigo,
+        2);
+    // Read, not touched.
+    EXPECT_EQ(Huella(base), antes);
+    EXPECT_EQ(Huella(base + QStringLiteral("-wal")), diarioAntes);
 }

@@ -1,0 +1,97 @@
+#include "app/ModoEstado.h"
+
+#include "dispatch/EstadoLocal.h"
+#include "dispatch/HistorialCsv.h"
+#include "dispatch/InformeEstado.h"
+#include "platform/Conversiones.h"
+#include "platform/ProcesoVivo.h"
+#include "platform/Rutas.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace zelvanto {
+
+namespace {
+
+constexpr int kEstadoIlegible = 3;
+constexpr qint64 kHorasPorOmision = 26;  // a day and the daily full send's slack
+
+// How long without a cycle is critical: ZELVANTO_ESTADO_HORAS, 1 to 8760.
+std::chrono::hours HorasSinCiclo()
+{
+    if (!qEnvironmentVariableIsSet("ZELVANTO_ESTADO_HORAS")) {
+        return std::chrono::hours(kHorasPorOmision);
+    }
+    const QString texto = qEnvironmentVariable("ZELVANTO_ESTADO_HORAS");
+    qint64 horas = 0;
+    try {
+        horas = EnteroEstricto(texto);
+    } catch (const ErrorConversion&) {
+        horas = 0;
+    }
+    if (horas < 1 || horas > 8760) {
+        throw Error(QStringLiteral("ZELVANTO_ESTADO_HORAS debe ser un número entero de horas entre 1 y 8760, no '%1'")
+                        .arg(texto));
+    }
+    return std::chrono::hours(horas);
+}
+
+void Escribe(std::FILE* salida, const QString& texto)
+{
+    std::fputs(texto.toUtf8().constData(), salida);
+}
+
+}  // namespace
+
+int EjecutaEstado()
+{
+    try {
+        const std::chrono::hours horas = HorasSinCiclo();
+        if (!QFile::exists(kArchivoEstado)) {
+            LecturaEstado vacia;
+            const InformeEstado informe = EvaluaEstado(vacia, QDateTime::currentDateTime(), horas);
+            Escribe(stdout,
+                    QStringLiteral("Todavía no hay registro de envíos en esta carpeta (%1).\n").arg(kArchivoEstado) +
+                        informe.texto);
+            return informe.salida;
+        }
+        EstadoLocal estado(kArchivoEstado, AccesoSqlite::Lectura);
+        LecturaEstado l;
+        l.basculas = estado.basculas();
+        l.ultimoCiclo = estado.ultimoCiclo();
+        l.escucha = estado.escucha();
+        l.procesoEscuchaVivo = l.escucha && ProcesoVivo(l.escucha->proceso);
+        const InformeEstado informe = EvaluaEstado(l, QDateTime::currentDateTime(), horas);
+        Escribe(stdout, informe.texto);
+        return informe.salida;
+    } catch (const std::exception& e) {
+        Escribe(stderr, QStringLiteral("No se pudo leer el estado: ") + TextoDeError(e) + u'\n');
+    }
+    return kEstadoIlegible;
+}
+
+int EjecutaHistorial(std::optional<QDate> desde)
+{
+    try {
+        // No store yet: no cycle yet, an empty history.
+        if (!QFile::exists(kArchivoEstado)) {
+            Escribe(stdout, CabeceraHistorialCsv());
+            return 0;
+        }
+        EstadoLocal estado(kArchivoEstado, AccesoSqlite::Lectura);
+        const QDateTime inicio = desde ? desde->startOfDay() : QDateTime::fromSecsSinceEpoch(0);
+        QString csv = CabeceraHistorialCsv();
+        for (const CicloRegistrado& c : estado.ciclos(inicio)) {
+            csv += LineaHistorialCsv(c);
+        }
+        Escribe(stdout, csv);
+        return 0;
+    } catch (const std::exception& e) {
+        Escribe(stderr, QStringLiteral("No se pudo leer el historial de envíos: ") + TextoDeError(e) + u'\n');
+    }
+    return 1;
+}
+
+}  // namespace zelvanto

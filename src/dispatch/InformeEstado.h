@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dispatch/EstadoLocal.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace zelvanto {
+
+// Exit codes of the status check, as a monitoring check reads them.
+enum SalidaEstado : int {
+    kEstadoBien = 0,     // every scale took its last send, the price changes are heard
+    kEstadoAviso = 1,    // some scale failing, the listener down, or the last cycle failed
+    kEstadoCritico = 2,  // no scale reachable, or no cycle for too long (or none at all)
+};
+
+// What the store says, as read for the status check.
+struct LecturaEstado {
+    std::vector<EstadoDeBascula> basculas;
+    std::optional<CicloRegistrado> ultimoCiclo;
+    std::optional<EstadoEscucha> escucha;
+    bool procesoEscuchaVivo = false;  // the process that wrote `escucha` still runs
+};
+
+struct InformeEstado {
+    QString texto;  // lines for a person, each ending in '\n'
+    int salida = kEstadoBien;
+};
+
+// The table of the scales, the last cycle and the listener, with the verdict.
+InformeEstado EvaluaEstado(const LecturaEstado& lectura, const QDateTime& ahora, std::chrono::hours maximoSinCiclo);
+
+}  // namespace zelvanto

@@ -1,0 +1,131 @@
+#include "dispatch/RegistroCiclo.h"
+
+#include <array>
+#include <utility>
+
+namespace zelvanto {
+
+namespace {
+
+template <typename T, std::size_t N>
+QString CodigoEn(const std::array<std::pair<T, const char*>, N>& tabla, T valor)
+{
+    for (const auto& [v, codigo] : tabla) {
+        if (v == valor) {
+            return QLatin1String(codigo);
+        }
+    }
+    return {};
+}
+
+template <typename T, std::size_t N>
+std::optional<T> ValorEn(const std::array<std::pair<T, const char*>, N>& tabla, const QString& codigo)
+{
+    for (const auto& [v, texto] : tabla) {
+        if (codigo == QLatin1String(texto)) {
+            return v;
+        }
+    }
+    return std::nullopt;
+}
+
+constexpr std::array<std::pair<OrigenCiclo, const char*>, 6> kOrigenes{{
+    {OrigenCiclo::CambioPrecio, "cambio_precio"},
+    {OrigenCiclo::Recuperacion, "recuperacion"},
+    {OrigenCiclo::Inicio, "inicio"},
+    {OrigenCiclo::Boton, "boton"},
+    {OrigenCiclo::Diario, "diario"},
+    {OrigenCiclo::Orden, "orden"},
+}};
+
+constexpr std::array<std::pair<FinCiclo, const char*>, 6> kFines{{
+    {FinCiclo::SinLista, "sin_lista"},
+    {FinCiclo::SinArticulos, "sin_articulos"},
+    {FinCiclo::Terminado, "terminado"},
+    {FinCiclo::SinCambios, "sin_cambios"},
+    {FinCiclo::ErrorBascula, "error_bascula"},
+    {FinCiclo::Fallo, "fallo"},
+}};
+
+constexpr std::array<std::pair<FinCorreo, const char*>, 3> kCorreos{{
+    {FinCorreo::NoHizoFalta, "no_hizo_falta"},
+    {FinCorreo::Enviado, "enviado"},
+    {FinCorreo::Fallido, "fallido"},
+}};
+
+}  // namespace
+
+bool CicloRegistrado::exitoso() const
+{
+    return fin == FinCiclo::Terminado || fin == FinCiclo::SinCambios || fin == FinCiclo::SinArticulos;
+}
+
+QString CodigoDeOrigen(OrigenCiclo origen)
+{
+    return CodigoEn(kOrigenes, origen);
+}
+
+std::optional<OrigenCiclo> OrigenDeCodigo(const QString& codigo)
+{
+    return ValorEn(kOrigenes, codigo);
+}
+
+QString CodigoDeFin(FinCiclo fin)
+{
+    return CodigoEn(kFines, fin);
+}
+
+std::optional<FinCiclo> FinDeCodigo(const QString& codigo)
+{
+    return ValorEn(kFines, codigo);
+}
+
+QString CodigoDeCorreo(FinCorreo correo)
+{
+    return CodigoEn(kCorreos, correo);
+}
+
+std::optional<FinCorreo> CorreoDeCodigo(const QString& codigo)
+{
+    return ValorEn(kCorreos, codigo);
+}
+
+QString NombreDeOrigen(OrigenCiclo origen)
+{
+    switch (origen) {
+        case OrigenCiclo::CambioPrecio:
+            return QStringLiteral("cambio de precio");
+        case OrigenCiclo::Recuperacion:
+            return QStringLiteral("escucha restablecida");
+        case OrigenCiclo::Inicio:
+            return QStringLiteral("arranque");
+        case OrigenCiclo::Boton:
+            return QStringLiteral("botón Enviar precios");
+        case OrigenCiclo::Diario:
+            return QStringLiteral("envío completo diario");
+        case OrigenCiclo::Orden:
+            return QStringLiteral("orden --enviar");
+    }
+    return {};
+}
+
+QString NombreDeFin(FinCiclo fin)
+{
+    switch (fin) {
+        case FinCiclo::SinLista:
+            return QStringLiteral("sin lista de precios");
+        case FinCiclo::SinArticulos:
+            return QStringLiteral("sin artículos");
+        case FinCiclo::Terminado:
+            return QStringLiteral("terminado");
+        case FinCiclo::SinCambios:
+            return QStringLiteral("sin cambios");
+        case FinCiclo::ErrorBascula:
+            return QStringLiteral("error de básculas");
+        case FinCiclo::Fallo:
+            return QStringLiteral("falló");
+    }
+    return {};
+}
+
+}  // namespace zelvanto

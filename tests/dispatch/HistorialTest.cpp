@@ -1,0 +1,205 @@
+// The history and the status check kept in the tool's store: what a cycle leaves, how long it
+// stays, what a reader in another process sees, and the verdict a monitoring check gets.
+
+#include "dispatch/EstadoLocal.h"
+#include "dispatch/HistorialCsv.h"
+#include "dispatch/InformeEstado.h"
+#include "support/CarpetaPrueba.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+const QDateTime kAhora(QDate(2026, 12, 16), QTime(10, 42, 5));
+
+ResultadoBascula Bascula(const QString& entrada, int puerto, EstadoBascula estado)
+{
+    ResultadoBascula r;
+    r.entrada = entrada;
+    r.ip = QStringLiteral("127.0.0.1");
+    r.puerto = puerto;
+    r.estado = estado;
+    if (estado == EstadoBascula::Ok) {
+        r.articulos = 5012;
+        r.ms = 840;
+    } else {
+        r.detalle = QStringLiteral("connection refused");
+    }
+    return r;
+}
+
+CicloRegistrado Ciclo(const QDateTime& inicio, OrigenCiclo origen)
+{
+    CicloRegistrado c;
+    c.inicio = inicio;
+    c.duracionMs = 1234;
+    c.origen = origen;
+    c.completo = false;
+    c.leidos = 5013;
+    c.enviados = 3;
+    c.rechazados = 1;
+    c.fin = FinCiclo::ErrorBascula;
+    c.correo = FinCorreo::Enviado;
+    c.basculas = {Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok),
+                  Bascula(QStringLiteral("scale02"), 3001, EstadoBascula::Rechazada)};
+    return c;
+}
+
+QByteArray Huella(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+}  // namespace
+
+TEST(HistorialTest, CadaCicloQuedaNoventaDiasConSusBasculas)
+{
+    const CarpetaPrueba carpeta;
+    EstadoLocal estado(carpeta.ruta(QStringLiteral("estado.db")));
+    const CicloRegistrado viejo = Ciclo(kAhora.addDays(-91), OrigenCiclo::Diario);
+    const CicloRegistrado limite = Ciclo(kAhora.addDays(-89), OrigenCiclo::Inicio);
+    CicloRegistrado nuevo = Ciclo(kAhora, OrigenCiclo::CambioPrecio);
+    nuevo.basculas.push_back(Bascula(QStringLiteral("scale03"), 3002, EstadoBascula::SinRespuesta));
+    estado.registraCiclo(viejo);
+    EXPECT_EQ(estado.ciclos(QDateTime::fromSecsSinceEpoch(0)).size(), 1U);
+    estado.registraCiclo(limite);
+    estado.registraCiclo(nuevo);
+
+    // Read back whole, the oldest gone, from another connection as another process would.
+    EstadoLocal lector(carpeta.ruta(QStringLiteral("estado.db")), AccesoSqlite::Lectura);
+    const std::vector<CicloRegistrado> todos = lector.ciclos(QDateTime::fromSecsSinceEpoch(0));
+    ASSERT_EQ(todos.size(), 2U);
+    EXPECT_EQ(todos[0], limite);
+    EXPECT_EQ(todos[1], nuevo);
+    EXPECT_EQ(lector.ultimoCiclo(), nuevo);
+    // From a day on.
+    EXPECT_EQ(lector.ciclos(kAhora.addDays(-1)), std::vector<CicloRegistrado>{nuevo});
+}
+
+TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
+{
+    const CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("estado.db"));
+    // No record yet: said, and nothing made.
+    EXPECT_THROW(EstadoLocal(ruta, AccesoSqlite::Lectura).ultimoCiclo(), Error);
+    EXPECT_FALSE(QFile::exists(ruta));
+
+    EstadoLocal escritor(ruta);
+    escritor.registraCiclo(Ciclo(kAhora, OrigenCiclo::Boton));
+    escritor.registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, kAhora);
+    escritor.registraEscucha({true, QString(), kAhora, 4321});
+    const QByteArray base = Huella(ruta);
+    const QByteArray diario = Huella(ruta + QStringLiteral("-wal"));
+
+    EstadoLocal lector(ruta, AccesoSqlite::Lectura);
+    EXPECT_EQ(lector.basculas().size(), 2U);
+    EXPECT_EQ(lector.escucha(), (EstadoEscucha{true, QString(), kAhora, 4321}));
+    EXPECT_TRUE(lector.ultimoCiclo().has_value());
+    EXPECT_THROW(lector.registraCiclo(Ciclo(kAhora, OrigenCiclo::Boton)), Error);
+    EXPECT_EQ(Huella(ruta), base);
+    EXPECT_EQ(Huella(ruta + QStringLiteral("-wal")), diario);
+    // The writer goes on while it is read.
+    escritor.registraCiclo(Ciclo(kAhora.addSecs(60), OrigenCiclo::CambioPrecio));
+    EXPECT_EQ(lector.ultimoCiclo()->origen, OrigenCiclo::CambioPrecio);
+}
+
+TEST(HistorialTest, UnaBasculaQueSaleDeLaListaSeOlvida)
+{
+    const CarpetaPrueba carpeta;
+    EstadoLocal estado(carpeta.ruta(QStringLiteral("estado.db")));
+    estado.registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, kAhora);
+    ASSERT_EQ(estado.basculas().size(), 2U);
+    estado.registraEnvio({Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok)}, kAhora.addSecs(60));
+    ASSERT_EQ(estado.basculas().size(), 1U);
+    EXPECT_EQ(estado.basculas()[0].entrada, QStringLiteral("scale01"));
+}
+
+namespace {
+
+EstadoDeBascula Estado(const QString& entrada, EstadoBascula estado)
+{
+    EstadoDeBascula b;
+    b.entrada = entrada;
+    b.direccion = QStringLiteral("127.0.0.1:3000");
+    b.estado = estado;
+    b.ultimoIntento = kAhora.addSecs(-60);
+    b.ultimoExito = kAhora.addDays(-1);
+    b.fallosSeguidos = estado == EstadoBascula::Ok ? 0 : 3;
+    return b;
+}
+
+struct CasoEstado {
+    const char* nombre;
+    LecturaEstado lectura;
+    int salida;
+    const char* veredicto;
+};
+
+LecturaEstado Lectura(std::vector<EstadoBascula> estados, qint64 horasDesdeCiclo = 1,
+                      FinCiclo fin = FinCiclo::Terminado, bool escucha = true, bool vivo = true)
+{
+    LecturaEstado l;
+    int i = 0;
+    for (const EstadoBascula e : estados) {
+        l.basculas.push_back(Estado(QStringLiteral("scale0%1").arg(++i), e));
+    }
+    CicloRegistrado c = Ciclo(kAhora.addSecs(-horasDesdeCiclo * 3600), OrigenCiclo::CambioPrecio);
+    c.fin = fin;
+    l.ultimoCiclo = c;
+    l.escucha = EstadoEscucha{escucha, escucha ? QString() : QStringLiteral("servidor caído"), kAhora, 99};
+    l.procesoEscuchaVivo = vivo;
+    return l;
+}
+
+class EstadoSalidaTest : public ::testing::TestWithParam<CasoEstado> {};
+
+}  // namespace
+
+TEST_P(EstadoSalidaTest, ElCodigoDeSalidaDiceLoQuePasa)
+{
+    const CasoEstado& caso = GetParam();
+    const InformeEstado informe = EvaluaEstado(caso.lectura, kAhora, std::chrono::hours(26));
+    EXPECT_EQ(informe.salida, caso.salida) << informe.texto.toStdString();
+    EXPECT_TRUE(informe.texto.contains(QString::fromUtf8(caso.veredicto))) << informe.texto.toStdString();
+}
+
+constexpr EstadoBascula kOk = EstadoBascula::Ok;
+constexpr EstadoBascula kCaida = EstadoBascula::SinRespuesta;
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EstadoSalidaTest,
+    ::testing::Values(
+        CasoEstado{"TodoBien", Lectura({kOk, kOk}), kEstadoBien, "BIEN: todas las básculas"},
+        CasoEstado{"UnaFalla", Lectura({kOk, kCaida}), kEstadoAviso, "AVISO: 1 de 2 básculas fallan: scale02."},
+        CasoEstado{"NingunaLlega", Lectura({kCaida, kCaida}), kEstadoCritico, "CRÍTICO: ninguna báscula"},
+        CasoEstado{"SinCicloHaceMucho", Lectura({kOk}, 27), kEstadoCritico, "CRÍTICO: ningún ciclo en las últimas 26"},
+        CasoEstado{"CicloDentroDelPlazo", Lectura({kOk}, 25), kEstadoBien, "BIEN"},
+        CasoEstado{"NingunCiclo", LecturaEstado{}, kEstadoCritico, "CRÍTICO: no hay ningún ciclo"},
+        CasoEstado{"ElUltimoCicloFallo", Lectura({kOk}, 1, FinCiclo::Fallo), kEstadoAviso, "terminó con \"falló\""},
+        CasoEstado{"SinEscuchar", Lectura({kOk}, 1, FinCiclo::Terminado, false), kEstadoAviso, "servidor caído"},
+        CasoEstado{"ElQueEscuchabaMurio", Lectura({kOk}, 1, FinCiclo::Terminado, true, false), kEstadoAviso,
+                   "el proceso 99 que escuchaba ya no corre"},
+        CasoEstado{"SinBasculasAunPeroConCiclo", Lectura({}), kEstadoBien, "ningún envío ha llegado"}),
+    [](const ::testing::TestParamInfo<CasoEstado>& caso) { return std::string(caso.param.nombre); });
+
+TEST(HistorialCsvTest, UnCampoConComaOComillasVaEntreComillas)
+{
+    CicloRegistrado c = Ciclo(kAhora, OrigenCiclo::Diario);
+    c.basculas[0].entrada = QStringLiteral("caja \"1\", frutas");
+    const QString linea = LineaHistorialCsv(c);
+    EXPECT_TRUE(linea.endsWith(QStringLiteral(
+        ",1234,diario,solo_cambios,5013,3,1,error_bascula,enviado,1,1,\"caja \"\"1\"\", frutas 127.0.0.1:3000 OK; "
+        "scale02 127.0.0.1:3001 RECHAZADA\"\r\n")))
+        << linea.toStdString();
+    EXPECT_EQ(CabeceraHistorialCsv().count(u','), 11);
+}
