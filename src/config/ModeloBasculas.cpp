@@ -94,7 +94,7 @@ int ModeloBasculas::rowCount(const QModelIndex& padre) const
 
 int ModeloBasculas::columnCount(const QModelIndex& padre) const
 {
-    return padre.isValid() ? 0 : 2;
+    return padre.isValid() ? 0 : 4;
 }
 
 QVariant ModeloBasculas::data(const QModelIndex& indice, int rol) const
@@ -103,7 +103,7 @@ QVariant ModeloBasculas::data(const QModelIndex& indice, int rol) const
         return {};
     }
     const auto fila = static_cast<size_t>(indice.row());
-    if (rol == kRolAlcance || rol == Qt::ToolTipRole) {
+    if (rol == kRolAlcance || (rol == Qt::ToolTipRole && indice.column() <= kPuerto)) {
         if (fila >= alcance_.size() || !alcance_[fila]) {
             return {};
         }
@@ -114,10 +114,27 @@ QVariant ModeloBasculas::data(const QModelIndex& indice, int rol) const
         return motivo.isEmpty() ? QStringLiteral("La báscula respondió.")
                                 : QStringLiteral("La báscula no respondió: ") + motivo;
     }
+    const FilaBascula& f = filas_.at(static_cast<size_t>(indice.row()));
+    if (indice.column() == kEstado || indice.column() == kUltimoEnvio) {
+        const auto s = salud_.constFind(f.IpAddress + u':' + textoPuerto(f.RxPort));
+        if (s == salud_.constEnd()) {
+            return rol == Qt::DisplayRole && indice.column() == kEstado ? QVariant(QStringLiteral("sin envíos"))
+                                                                        : QVariant();
+        }
+        switch (rol) {
+            case Qt::DisplayRole:
+                return indice.column() == kEstado ? s->estado : s->ultimoEnvio;
+            case Qt::ToolTipRole:
+                return s->detalle.isEmpty() ? QVariant() : QVariant(s->detalle);
+            case kRolSalud:
+                return s->bien;
+            default:
+                return {};
+        }
+    }
     if (rol != Qt::DisplayRole && rol != Qt::EditRole) {
         return {};
     }
-    const FilaBascula& f = filas_.at(static_cast<size_t>(indice.row()));
     return indice.column() == kIp ? f.IpAddress : textoPuerto(f.RxPort);
 }
 
@@ -126,17 +143,28 @@ QVariant ModeloBasculas::headerData(int seccion, Qt::Orientation orientacion, in
     if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) {
         return {};
     }
-    return seccion == kIp ? QStringLiteral("Dirección IP") : QStringLiteral("Puerto");
+    switch (seccion) {
+        case kIp:
+            return QStringLiteral("Dirección IP");
+        case kPuerto:
+            return QStringLiteral("Puerto");
+        case kEstado:
+            return QStringLiteral("Estado");
+        default:
+            return QStringLiteral("Último envío bueno");
+    }
 }
 
 Qt::ItemFlags ModeloBasculas::flags(const QModelIndex& indice) const
 {
-    return QAbstractTableModel::flags(indice) | Qt::ItemIsEditable;
+    // How a scale did is the sends' to say.
+    return indice.column() <= kPuerto ? QAbstractTableModel::flags(indice) | Qt::ItemIsEditable
+                                      : QAbstractTableModel::flags(indice);
 }
 
 bool ModeloBasculas::setData(const QModelIndex& indice, const QVariant& valor, int rol)
 {
-    if (!indice.isValid() || rol != Qt::EditRole) {
+    if (!indice.isValid() || rol != Qt::EditRole || indice.column() > kPuerto) {
         return false;
     }
     const QString texto = valor.toString().trimmed();
@@ -278,6 +306,14 @@ void ModeloBasculas::borra(int fila)
         } else if (*nueva_ > fila) {
             nueva_ = *nueva_ - 1;
         }
+    }
+}
+
+void ModeloBasculas::marcaSalud(QHash<QString, SaludBascula> salud)
+{
+    salud_ = std::move(salud);
+    if (!filas_.empty()) {
+        Q_EMIT dataChanged(index(0, kEstado), index(rowCount() - 1, kUltimoEnvio));
     }
 }
 

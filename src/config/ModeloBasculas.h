@@ -3,6 +3,7 @@
 #include "config/ListaBasculas.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 #include <optional>
 #include <vector>
@@ -16,15 +17,26 @@ struct Celda {
     bool operator==(const Celda&) const = default;
 };
 
+// How a scale did in the sends, as the grid shows it beside its address.
+struct SaludBascula {
+    bool bien = true;     // took its last send
+    QString estado;       // "al día", "sin respuesta"...
+    QString ultimoEnvio;  // its last good send, as a clerk reads it
+    QString detalle;      // since when, how many tries, the last error: for the tooltip
+};
+
 // The scale list as the grid shows it: "Dirección IP" and "Puerto" over mBasculas, with the grid's
-// quick-entry rules. The rules answer where the focus goes; the grid only moves it there.
+// quick-entry rules, and beside them how each scale did in the sends. The rules answer where the
+// focus goes; the grid only moves it there.
 class ModeloBasculas : public QAbstractTableModel {
 public:
-    enum Columna { kIp = 0, kPuerto = 1 };
+    enum Columna { kIp = 0, kPuerto = 1, kEstado = 2, kUltimoEnvio = 3 };
     static constexpr int kPuertoPorOmision = 3000;
     static constexpr int kLargoIp = 20;
     // Whether the last try reached the scale: a bool, or nothing when it was not tried.
     static constexpr int kRolAlcance = Qt::UserRole + 1;
+    // Whether the scale took its last send: a bool, or nothing when it was never sent to.
+    static constexpr int kRolSalud = Qt::UserRole + 2;
 
     explicit ModeloBasculas(std::vector<FilaBascula>& filas, QObject* padre = nullptr);
 
@@ -57,6 +69,9 @@ public:
     // The outcome of trying each row's scale, in row order: empty when it answered, else why not.
     void marcaAlcance(const std::vector<QString>& motivos);
 
+    // How each scale did, by "address:port"; a scale not named was never sent to.
+    void marcaSalud(QHash<QString, SaludBascula> salud);
+
     // A row added in the grid that nobody has touched yet, if any.
     std::optional<int> filaNueva() const { return nueva_; }
 
@@ -70,6 +85,7 @@ private:
     QString motivo_;
     // One per row once tried; a changed row forgets its mark.
     std::vector<std::optional<QString>> alcance_;
+    QHash<QString, SaludBascula> salud_;
 };
 
 // Why an address cannot name a scale; empty when it can.

@@ -23,20 +23,25 @@ QString NombreDeEstado(EstadoBascula estado)
     return {};
 }
 
-QString LineaDeEstado(const EstadoDeBascula& b, const QDate& hoy)
+QString EstadoDesde(const EstadoDeBascula& b, const QDate& hoy)
 {
-    const QString quien = b.entrada.isEmpty() ? b.direccion : b.entrada + u' ' + b.direccion;
     if (b.estado == EstadoBascula::Ok) {
-        return b.articulos ? QStringLiteral("%1 al día, %2 artículos")
-                                 .arg(quien, QLocale(QLocale::Spanish, QLocale::Mexico).toString(*b.articulos))
-                           : QStringLiteral("%1 al día").arg(quien);
+        return b.articulos ? QStringLiteral("al día, %1 artículos")
+                                 .arg(QLocale(QLocale::Spanish, QLocale::Mexico).toString(*b.articulos))
+                           : QStringLiteral("al día");
     }
     // The hour alone when it is today's.
     const QString desde =
         b.fallaDesde.toString(b.fallaDesde.date() == hoy ? QStringLiteral("HH:mm") : QStringLiteral("dd/MM HH:mm"));
-    return QStringLiteral("%1 %2 desde %3, %4 %5")
-        .arg(quien, NombreDeEstado(b.estado), desde, QString::number(b.fallosSeguidos),
+    return QStringLiteral("%1 desde %2, %3 %4")
+        .arg(NombreDeEstado(b.estado), desde, QString::number(b.fallosSeguidos),
              b.fallosSeguidos == 1 ? QStringLiteral("intento") : QStringLiteral("intentos"));
+}
+
+QString LineaDeEstado(const EstadoDeBascula& b, const QDate& hoy)
+{
+    const QString quien = b.entrada.isEmpty() ? b.direccion : b.entrada + u' ' + b.direccion;
+    return quien + u' ' + EstadoDesde(b, hoy);
 }
 
 }  // namespace zelvanto

@@ -7,12 +7,15 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
+#include <array>
+#include <numeric>
+
 namespace zelvanto {
 
 namespace {
 
-constexpr int kAnchoIp = 184;
-constexpr int kAnchoPuerto = 125;
+// The first widths, and the proportion in which the columns share the grid's width.
+constexpr std::array<int, 4> kAnchos{150, 64, 170, 124};
 
 // Plain line editors whose keys the grid sees first, and whose refused values it hears about.
 class DelegadoBasculas : public QStyledItemDelegate {
@@ -33,13 +36,17 @@ public:
         return editor;
     }
 
-    // A scale tried by "Probar básculas" shows whether it answered.
+    // A scale tried by "Probar básculas" shows whether it answered; its state, whether it took its
+    // last send.
     void initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const override
     {
         QStyledItemDelegate::initStyleOption(opcion, indice);
-        const QVariant alcance = indice.data(ModeloBasculas::kRolAlcance);
-        if (alcance.isValid()) {
-            opcion->backgroundBrush = alcance.toBool() ? QColor(0xd4, 0xf4, 0xd4) : QColor(0xf8, 0xd0, 0xd0);
+        const bool envios = indice.column() >= ModeloBasculas::kEstado;
+        const QVariant marca = indice.data(envios ? ModeloBasculas::kRolSalud : ModeloBasculas::kRolAlcance);
+        if (marca.isValid()) {
+            opcion->backgroundBrush = marca.toBool() ? QColor(0xd4, 0xf4, 0xd4) : QColor(0xf8, 0xd0, 0xd0);
+        } else if (envios) {
+            opcion->palette.setColor(QPalette::Text, opcion->palette.color(QPalette::Disabled, QPalette::Text));
         }
     }
 
@@ -62,8 +69,9 @@ RejillaBasculas::RejillaBasculas(ModeloBasculas& modelo, QWidget* padre) : QTabl
     setModel(&modelo_);
     setItemDelegate(new DelegadoBasculas(this));
     verticalHeader()->hide();
-    setColumnWidth(ModeloBasculas::kIp, kAnchoIp);
-    setColumnWidth(ModeloBasculas::kPuerto, kAnchoPuerto);
+    for (std::size_t c = 0; c < kAnchos.size(); ++c) {
+        setColumnWidth(static_cast<int>(c), kAnchos.at(c));
+    }
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -80,11 +88,17 @@ RejillaBasculas::RejillaBasculas(ModeloBasculas& modelo, QWidget* padre) : QTabl
 void RejillaBasculas::resizeEvent(QResizeEvent* evento)
 {
     QTableView::resizeEvent(evento);
-    // The two columns share the grid's whole width, in the proportion of their first widths.
+    // The columns share the grid's whole width, in the proportion of their first widths.
     const int ancho = viewport()->width();
-    const int ip = ancho * kAnchoIp / (kAnchoIp + kAnchoPuerto);
-    setColumnWidth(ModeloBasculas::kIp, ip);
-    setColumnWidth(ModeloBasculas::kPuerto, ancho - ip);
+    const int total = std::accumulate(kAnchos.begin(), kAnchos.end(), 0);
+    int usado = 0;
+    const std::size_t ultima = kAnchos.size() - 1;
+    for (std::size_t c = 0; c < ultima; ++c) {
+        const int a = ancho * kAnchos.at(c) / total;
+        setColumnWidth(static_cast<int>(c), a);
+        usado += a;
+    }
+    setColumnWidth(static_cast<int>(ultima), ancho - usado);
 }
 
 bool RejillaBasculas::contiene(const QWidget* w) const

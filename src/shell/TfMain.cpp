@@ -63,6 +63,7 @@ TfMain::TfMain(Entorno entorno, QWidget* padre)
     Pages->addTab(creaBasculas(), QStringLiteral("Básculas"));
     Pages->addTab(creaCorreo(), QStringLiteral("Correo"));
     Pages->addTab(creaConfiguracion(), QStringLiteral("Configuración"));
+    Pages->addTab(creaHistorial(), QStringLiteral("Historial"));
     Pages->setCurrentIndex(0);
     setCentralWidget(Pages);
     // Only a change the user makes: the first tab above is selected before this.
@@ -74,6 +75,8 @@ TfMain::TfMain(Entorno entorno, QWidget* padre)
     espera_.ponControles(lbProgreso, pbProgreso,
                          {Pages->widget(1), Pages->widget(2), Pages->widget(3), findChild<QToolBar*>()});
     creaBandeja();
+    connect(orquestador_.get(), &Orquestador::cicloTerminado, this, &TfMain::muestraEnvios);
+    muestraEnvios();
     resize(554, 450);
     setMinimumSize(530, 450);
     // Centred on the screen at its first show; desktops without a window manager would put it in

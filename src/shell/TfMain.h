@@ -31,6 +31,8 @@ class QTimeEdit;
 
 namespace zelvanto {
 
+class PaginaHistorial;
+
 class EtiquetaRecortada;
 class ModeloBasculas;
 class RejillaBasculas;
@@ -105,6 +107,8 @@ public:
     void dxBarButton3Click();
     void bUsuarioClick();
     void muestraBasculas();
+    // How each scale did and the history, from the store: after each cycle.
+    void muestraEnvios();
     // Beyond the saved configuration, for whoever sets up a shop: they save nothing.
     void bProbarCorreoClick();
     void bProbarBasculasClick();
@@ -125,6 +129,7 @@ public:
     QPlainTextEdit* mLog = nullptr;
     QPushButton* bEnviarPrecios = nullptr;
     RejillaBasculas* cxGrid1 = nullptr;
+    PaginaHistorial* pHistorial = nullptr;
     QCheckBox* chkVentana = nullptr;
     QLineEdit* vCorreoRem = nullptr;
     QLineEdit* edPass = nullptr;
@@ -175,6 +180,7 @@ private:
     QWidget* creaBasculas();
     QWidget* creaCorreo();
     QWidget* creaConfiguracion();
+    QWidget* creaHistorial();
 
     // Where the activations stand. Qt activates the window again when a dialog or box of its own
     // closes: an activation that is running does nothing more (EnCurso), and the one that follows a

@@ -4,6 +4,8 @@
 #include "config/AjustesGuardados.h"
 #include "config/ModeloBasculas.h"
 #include "dialogs/Controles.h"
+#include "dispatch/TextosBasculas.h"
+#include "shell/PaginaHistorial.h"
 #include "shell/RejillaBasculas.h"
 #include "shell/TfMain.h"
 
@@ -345,6 +347,44 @@ void TfMain::muestraConfiguracion()
 void TfMain::muestraBasculas()
 {
     modeloBasculas_->recarga();
+}
+
+QWidget* TfMain::creaHistorial()
+{
+    pHistorial = new PaginaHistorial;
+    return pHistorial;
+}
+
+void TfMain::muestraEnvios()
+{
+    EstadoLocal& estado = orquestador_->ciclo().estado();
+    const QDate hoy = QDate::currentDate();
+    // What cannot be read leaves the marks off; the cycle says why the store fails.
+    try {
+        QHash<QString, SaludBascula> salud;
+        for (const EstadoDeBascula& b : estado.basculas()) {
+            // The state in the cell; since when, how many tries and the error in its tooltip.
+            QString detalle = EstadoDesde(b, hoy);
+            detalle[0] = detalle[0].toUpper();
+            detalle += u'.';
+            if (!b.ultimoError.isEmpty()) {
+                detalle += QStringLiteral("\nÚltimo error: ") + b.ultimoError;
+            }
+            salud.insert(b.direccion,
+                         {b.estado == EstadoBascula::Ok, NombreDeEstado(b.estado),
+                          b.ultimoExito.isValid() ? b.ultimoExito.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                                                  : QStringLiteral("nunca"),
+                          detalle});
+        }
+        modeloBasculas_->marcaSalud(std::move(salud));
+    } catch (const std::exception&) {
+        modeloBasculas_->marcaSalud({});
+    }
+    try {
+        pHistorial->muestra(estado.ciclos(hoy.addDays(1 - PaginaHistorial::kDiasGrafica).startOfDay()), hoy);
+    } catch (const std::exception& e) {
+        pHistorial->muestraError(TextoDeError(e));
+    }
 }
 
 void TfMain::llevaA(const Destino& destino)

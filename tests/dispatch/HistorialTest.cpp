@@ -4,6 +4,7 @@
 #include "dispatch/EstadoLocal.h"
 #include "dispatch/HistorialCsv.h"
 #include "dispatch/InformeEstado.h"
+#include "dispatch/ResumenHistorial.h"
 #include "support/CarpetaPrueba.h"
 
 #include <QCryptographicHash>
@@ -202,4 +203,27 @@ TEST(HistorialCsvTest, UnCampoConComaOComillasVaEntreComillas)
         "scale02 127.0.0.1:3001 RECHAZADA\"\r\n")))
         << linea.toStdString();
     EXPECT_EQ(CabeceraHistorialCsv().count(u','), 11);
+}
+
+TEST(ResumenHistorialTest, CadaDiaCuentaSusCiclosConYSinFallasYSuTiempoPromedio)
+{
+    CicloRegistrado bueno = Ciclo(kAhora, OrigenCiclo::CambioPrecio);
+    bueno.fin = FinCiclo::Terminado;
+    bueno.basculas.resize(1);  // scale01 took it
+    bueno.duracionMs = 1000;
+    CicloRegistrado otroBueno = bueno;
+    otroBueno.inicio = kAhora.addSecs(-3600);
+    otroBueno.duracionMs = 3000;
+    CicloRegistrado conBasculaCaida = Ciclo(kAhora.addDays(-2), OrigenCiclo::Diario);  // ErrorBascula, one down
+    CicloRegistrado fallido = bueno;
+    fallido.fin = FinCiclo::Fallo;
+    fallido.inicio = kAhora.addDays(-2);
+    const CicloRegistrado fuera = Ciclo(kAhora.addDays(-3), OrigenCiclo::Diario);  // before the chart's days
+
+    const std::vector<DiaHistorial> dias =
+        ResumenPorDia({fuera, conBasculaCaida, fallido, otroBueno, bueno}, kAhora.date(), 3);
+    ASSERT_EQ(dias.size(), 3U);
+    EXPECT_EQ(dias[0], (DiaHistorial{kAhora.date().addDays(-2), 0, 2, 1.234 / 2 + 0.5}));
+    EXPECT_EQ(dias[1], (DiaHistorial{kAhora.date().addDays(-1), 0, 0, 0.0}));
+    EXPECT_EQ(dias[2], (DiaHistorial{kAhora.date(), 2, 0, 2.0}));
 }

@@ -10,6 +10,7 @@
 #include "fixtures/Demo.h"
 #include "platform/Version.h"
 #include "shell/EtiquetaRecortada.h"
+#include "shell/PaginaHistorial.h"
 #include "shell/RejillaBasculas.h"
 #include "shell/TfMain.h"
 #include "support/BasculaContada.h"
@@ -22,10 +23,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,10 +38,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedBarSeries>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -712,7 +719,71 @@ TEST_F(TfMainTest, LoQueSeLeeEnLaVentanaSeLeeEntero)
     ASSERT_NE(boton, nullptr);
     EXPECT_EQ(boton->toolButtonStyle(), Qt::ToolButtonIconOnly);
 
+    // The grid's columns fill it, each header whole.
     const RejillaBasculas& g = *v.cxGrid1;
-    EXPECT_EQ(g.columnWidth(ModeloBasculas::kIp) + g.columnWidth(ModeloBasculas::kPuerto), g.viewport()->width());
+    int ancho = 0;
+    for (int c = 0; c < g.model()->columnCount(); ++c) {
+        ancho += g.columnWidth(c);
+        const QString titulo = g.model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_LE(g.horizontalHeader()->fontMetrics().horizontalAdvance(titulo), g.columnWidth(c)) << c;
+    }
+    EXPECT_EQ(ancho, g.viewport()->width());
     EXPECT_GT(g.columnWidth(ModeloBasculas::kIp), g.columnWidth(ModeloBasculas::kPuerto));
+}
+
+TEST_F(TfMainTest, LasBasculasDicenComoLesFueYElHistorialGuardaCadaCiclo)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    const QAbstractItemModel& m = *v.cxGrid1->model();
+    EXPECT_EQ(m.index(0, ModeloBasculas::kEstado).data().toString(), QStringLiteral("sin envíos"));
+    EXPECT_FALSE(m.index(0, ModeloBasculas::kEstado).data(ModeloBasculas::kRolSalud).isValid());
+    EXPECT_EQ(v.pHistorial->tabla()->rowCount(), 0);
+
+    const auto envia = [&] {
+        QSignalSpy fin(&v.orquestador(), &Orquestador::cicloTerminado);
+        v.bEnviarPrecios->click();
+        ASSERT_TRUE(fin.wait(20000));
+    };
+    envia();
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    for (int fila = 0; fila < 2; ++fila) {
+        EXPECT_EQ(m.index(fila, ModeloBasculas::kEstado).data().toString(), QStringLiteral("al día"));
+        EXPECT_EQ(m.index(fila, ModeloBasculas::kEstado).data(ModeloBasculas::kRolSalud), QVariant(true));
+        EXPECT_TRUE(m.index(fila, ModeloBasculas::kUltimoEnvio).data().toString().startsWith(hoy));
+    }
+
+    // The second scale stops taking the prices: its state and the error, its last good send kept.
+    const QString ultimoBueno = m.index(1, ModeloBasculas::kUltimoEnvio).data().toString();
+    bascula_->resultado = "127.0.0.2:4002\r\n";
+    {
+        const CajasCerradas cerradas;
+        envia();
+    }
+    EXPECT_EQ(m.index(0, ModeloBasculas::kEstado).data(ModeloBasculas::kRolSalud), QVariant(true));
+    EXPECT_EQ(m.index(1, ModeloBasculas::kEstado).data(ModeloBasculas::kRolSalud), QVariant(false));
+    EXPECT_EQ(m.index(1, ModeloBasculas::kEstado).data().toString(), QStringLiteral("sin recibir los precios"));
+    EXPECT_TRUE(m.index(1, ModeloBasculas::kEstado)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("1 intento.\nÚltimo error: 127.0.0.2:4002")))
+        << m.index(1, ModeloBasculas::kEstado).data(Qt::ToolTipRole).toString().toStdString();
+    EXPECT_EQ(m.index(1, ModeloBasculas::kUltimoEnvio).data().toString(), ultimoBueno);
+    // How a scale did is not typed in.
+    EXPECT_FALSE(m.flags(m.index(1, ModeloBasculas::kEstado)) & Qt::ItemIsEditable);
+
+    // Both cycles on the "Historial" tab, the newest first, and in the chart's last day.
+    const QTableWidget& t = *v.pHistorial->tabla();
+    ASSERT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.item(0, 1)->text(), QStringLiteral("botón Enviar precios"));
+    EXPECT_EQ(t.item(0, 5)->text(), QStringLiteral("error de básculas"));
+    EXPECT_EQ(t.item(0, 6)->text(), QStringLiteral("1 de 2"));
+    EXPECT_EQ(t.item(1, 5)->text(), QStringLiteral("terminado"));
+    const auto series = v.pHistorial->grafica()->chart()->series();
+    ASSERT_EQ(series.size(), 2);
+    const auto* barras = qobject_cast<QStackedBarSeries*>(series[0]);
+    ASSERT_NE(barras, nullptr);
+    EXPECT_EQ(barras->barSets()[0]->at(PaginaHistorial::kDiasGrafica - 1), 1.0);  // without failures
+    EXPECT_EQ(barras->barSets()[1]->at(PaginaHistorial::kDiasGrafica - 1), 1.0);  // with
 }

@@ -9,8 +9,8 @@
 
 namespace zelvanto::prueba {
 
-// A scale library that only counts its calls and answers "OK", as the real one does in its results
-// file.
+// A scale library that only counts its calls and answers in its results file as the real one does:
+// "OK", or what a test gives it.
 class BasculaContada : public BibliotecaBascula {
 public:
     QString DataSend2() override
@@ -22,9 +22,11 @@ public:
         enLlamada = false;
         QFile f(QStringLiteral("dibalscopResults.Txt"));
         f.open(QIODevice::WriteOnly);
-        f.write("OK\r\n");
+        f.write(resultado);
         return QStringLiteral("OK");
     }
+    // The results file it leaves: "OK", or the addresses that failed, as the library writes them.
+    QByteArray resultado = "OK\r\n";
     std::atomic<int> llamadas = 0;
     // The thread of the last call.
     std::atomic<Qt::HANDLE> hilo = nullptr;
