@@ -18,13 +18,14 @@ namespace zelvanto {
 namespace {
 
 const char* const kUsoEscritorio =
-    "Uso: zelvanto [--enviar | --servicio | --estado | --historial [--desde AAAA-MM-DD] | --help | --version]\n"
+    "Uso: zelvanto [--enviar | --servicio | --vista-previa | --estado | --historial [--desde AAAA-MM-DD] |\n"
+    "               --help | --version]\n"
     "\n"
     "  (nada)     Abre el escritorio: la ventana principal y el icono de la bandeja.\n";
 
 const char* const kUsoSinVentana =
-    "Uso: zelvanto-servicio --enviar | --servicio | --estado | --historial [--desde AAAA-MM-DD] | --help |\n"
-    "                       --version\n"
+    "Uso: zelvanto-servicio --enviar | --servicio | --vista-previa | --estado |\n"
+    "                       --historial [--desde AAAA-MM-DD] | --help | --version\n"
     "\n"
     "  El programa sin ventana, para un servidor sin escritorio (el que arranca systemd).\n";
 
@@ -38,6 +39,12 @@ const char* const kModos =
     "             uno al arrancar y otro cada vez que la escucha se restablece. Sale con 0 tras\n"
     "             SIGTERM o SIGINT, al terminar el ciclo en curso; con 5 si Microsip no está\n"
     "             soportado o un ajuste de esta máquina es inválido. Salida como --enviar.\n"
+    "  --vista-previa\n"
+    "             Carga la configuración como --enviar y muestra lo que llevaría el próximo envío:\n"
+    "             artículos nuevos, precios que cambian (anterior y nuevo, contra el último envío\n"
+    "             confirmado) y artículos rechazados con su motivo. No escribe archivos, no llama a\n"
+    "             la librería de básculas, no envía correo ni escribe en ninguna base de datos.\n"
+    "             Sale con 0, 1 si falló, 5 si falló la carga.\n"
     "  --estado   Muestra cada báscula (estado, último envío bueno, fallos seguidos), el último ciclo\n"
     "             y la escucha de cambios de precio, leídos del registro de la carpeta de trabajo\n"
     "             (ZelvantoEstado.db) mientras el servicio o el escritorio corren; no cambia nada.\n"
@@ -80,10 +87,11 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
     const QCommandLineOption servicio(QStringLiteral("servicio"));
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption estado(QStringLiteral("estado"));
+    const QCommandLineOption vistaPrevia(QStringLiteral("vista-previa"));
     const QCommandLineOption historial(QStringLiteral("historial"));
     const QCommandLineOption desde(QStringLiteral("desde"), QString(), QStringLiteral("AAAA-MM-DD"));
     const QCommandLineOption ayuda(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({enviar, servicio, estado, historial, desde, version, ayuda});
+    parser.addOptions({enviar, servicio, estado, historial, desde, vistaPrevia, version, ayuda});
     // One mode per run, and --desde only with --historial: anything else is a mistake worth saying.
     const bool analizado = parser.parse(QCoreApplication::arguments()) && parser.positionalArguments().isEmpty();
     const qsizetype opciones = parser.optionNames().size();
@@ -102,6 +110,9 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
     const bool leido = analizado && opciones == 1 && !parser.isSet(desde);
     if (leido && parser.isSet(estado)) {
         return EjecutaEstado();
+    }
+    if (leido && parser.isSet(vistaPrevia)) {
+        return EjecutaVistaPrevia();
     }
     if (leido && parser.isSet(enviar)) {
         return EjecutaEnviar();

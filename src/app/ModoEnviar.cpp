@@ -43,4 +43,34 @@ int EjecutaEnviar()
     return kSalidaCargaFallida;
 }
 
+int EjecutaVistaPrevia()
+{
+    MensajesConsola mensajes;
+    LogPantallaConsola log;
+    VentanaConsola ventana(mensajes);
+    try {
+        const AjustesEquipo equipo = AjustesEquipo::delEntorno();
+        Bitacora bitacora(equipo.rutas, equipo.formatos, equipo.codigo);
+        Dibalscop bascula;
+        Orquestador orquestador(
+            {mensajes, log, ventana, bitacora, bascula, equipo, Despliegue::delEntorno(equipo).passwordPorOmision()});
+        if (orquestador.cargaConfiguracion() != Arranque::Lista) {
+            return kSalidaCargaFallida;
+        }
+        try {
+            for (const QString& linea : TextoVistaPrevia(orquestador.vistaPrevia())) {
+                log.agrega(linea);
+            }
+            return kSalidaTerminado;
+        } catch (const std::exception& e) {
+            mensajes.Mensaje(QStringLiteral("No se pudo preparar la vista previa: ") + TextoDeError(e), kError,
+                             Icono::Error);
+            return kSalidaFallo;
+        }
+    } catch (const std::exception& e) {
+        MuestraError(mensajes, e);
+    }
+    return kSalidaCargaFallida;
+}
+
 }  // namespace zelvanto

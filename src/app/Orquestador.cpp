@@ -194,6 +194,17 @@ FinCiclo Orquestador::enviaAhora()
     return fin;
 }
 
+VistaPrevia Orquestador::vistaPrevia()
+{
+    // The record opened only to read: a preview leaves no file behind, not even a new record.
+    std::optional<EstadoLocal> registro;
+    if (QFile::exists(kArchivoEstado)) {
+        registro.emplace(kArchivoEstado, AccesoSqlite::Lectura);
+    }
+    return CalculaVistaPrevia(sesion_.conexiones, ajustesDelCiclo(), registro ? &*registro : nullptr, equipo_.formatos,
+                              ahora_().date());
+}
+
 FinCiclo Orquestador::ejecutaCiclo(OrigenCiclo origen)
 {
     AjustesEnvio ajustes = ajustesDelCiclo();

@@ -7,6 +7,7 @@
 #include "config/SesionEmpresa.h"
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/CicloEnvio.h"
+#include "dispatch/VistaPrevia.h"
 #include "notify/CorreoError.h"
 #include "platform/AjustesEquipo.h"
 
@@ -130,6 +131,8 @@ public:
     void bEnviarPreciosClick(OrigenCiclo origen = OrigenCiclo::Boton);
     // One cycle now, for the headless single run.
     FinCiclo enviaAhora();
+    // What the next send would carry, with the settings it would take; changes nothing. Throws.
+    VistaPrevia vistaPrevia();
 
 Q_SIGNALS:
     void cicloTerminado(zelvanto::FinCiclo fin);

@@ -7,6 +7,7 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/ReglasClave.h"
 #include "dispatch/ResultadosBasculas.h"
+#include "dispatch/SeleccionArticulos.h"
 #include "dispatch/SentenciasArticulos.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
@@ -51,7 +52,7 @@ struct CicloEnvio::EstadoCiclo {
     QHash<qint64, QString> caducidades;
     QStringList errores;
     bool correoPendiente = false;
-    QString teclaAnterior;
+    TeclasRepetidas teclas;
     // Sending only changes: the cycle's lines go to the record as they come.
     bool registro = false;
     bool registroFallido = false;
@@ -154,13 +155,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     // Statements of the cycle's own: nothing else that reads the company can close their cursors.
     Consulta q(c.LocalDB, c.TranView, QStringLiteral("QueryArticulos"));
     Consulta borraTecla(c.LocalDB, c.TranUPD, QStringLiteral("QueryTecla"));
-    q.ponSQL(SentenciaArticulos(clasificadores));
-    q.ponEntero(QStringLiteral("rol"), EnteroEstricto(ajustes.rol));
-    if (ajustes.listaSeleccionada.isEmpty()) {
-        throw Error(QStringLiteral("No hay una lista de precios seleccionada"));
-    }
-    q.ponEntero(QStringLiteral("ListaPrecios"), EnteroEstricto(ajustes.listaSeleccionada));
-    q.ponEntero(QStringLiteral("D"), EnteroEstricto(ajustes.listaGuardada));
+    PreparaSeleccion(q, ajustes);
     q.ejecuta();
     if (q.eof()) {
         const QString texto = QStringLiteral("No se encontraron artículos para enviar a la(s) báscula(s)");
@@ -169,15 +164,15 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         return FinCiclo::SinArticulos;
     }
     const QDate hoy = hoy_();
-    if (ajustes.soloCambios) {
-        try {
-            e.completo =
-                ajustes.completo || completoPendiente_ || !estado_.confirmado(ajustes.empresa, ajustes.listaGuardada);
-            estado_.empiezaLineas();
-            e.registro = true;
-        } catch (const std::exception& error) {
-            sinRegistro(e, error);
-        }
+    // The record is kept on every cycle, so that a preview can say what the next send changes; only
+    // "Enviar solo cambios" sends less than everything.
+    try {
+        e.completo = !ajustes.soloCambios || ajustes.completo || completoPendiente_ ||
+                     !estado_.confirmado(ajustes.empresa, ajustes.listaGuardada);
+        estado_.empiezaLineas();
+        e.registro = true;
+    } catch (const std::exception& error) {
+        sinRegistro(e, error);
     }
     // Streamed to the new file as the rows come, so a large company is never held whole in memory.
     // Written whole even when only changes go: it is what goes if the record fails.
@@ -191,9 +186,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
             continue;
         }
         bool teclaBorrada = false;
-        if (f.teclaTexto != e.teclaAnterior) {
-            e.teclaAnterior = f.teclaTexto;
-        } else if (f.teclaTexto != QStringLiteral("0")) {
+        if (e.teclas.repetida(f.teclaTexto)) {
             // The quick key belongs to an earlier article of this cycle.
             if (!c.TranUPD.activa()) {
                 c.TranUPD.inicia();
@@ -206,20 +199,10 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
             c.ConfirmaTransaccion();
             teclaBorrada = true;
         }
-        qint64 dias = f.dias();
-        if (clasificadores && dias == 0) {
-            dias = ajustes.fechaCadGlobal.isEmpty() ? 0 : EnteroEstricto(ajustes.fechaCadGlobal);
-        }
-        ArticuloBascula a;
-        a.clave = f.clave;
-        a.nombre = f.nombre;
-        a.pesado = BanderaPeso(f.pesado);
-        a.tecla = teclaBorrada ? Dinero() : f.tecla;
-        a.precio = f.precio;
-        a.diasCaducidad = dias;
-        auto fecha = e.caducidades.constFind(dias);
+        const ArticuloBascula a = ArticuloDeFila(f, teclaBorrada, ajustes);
+        auto fecha = e.caducidades.constFind(a.diasCaducidad);
         if (fecha == e.caducidades.constEnd()) {
-            fecha = e.caducidades.insert(dias, formatos_.fechaCortaDe(FechaCaducidad(hoy, dias)));
+            fecha = e.caducidades.insert(a.diasCaducidad, formatos_.fechaCortaDe(FechaCaducidad(hoy, a.diasCaducidad)));
         }
         const QString linea = AgregaArticulo(a, ajustes.aplicar, *fecha);
         articulos.agrega(linea);

@@ -250,6 +250,16 @@ qint64 EstadoLocal::lineas()
     return q.entero(0);
 }
 
+QHash<QString, QString> EstadoLocal::lineasConfirmadas()
+{
+    SentenciaSqlite q(base(), "SELECT clave, contenido FROM envio_confirmado");
+    QHash<QString, QString> r;
+    while (q.paso()) {
+        r.insert(q.texto(0), q.texto(1));
+    }
+    return r;
+}
+
 void EstadoLocal::olvidaConfirmacion()
 {
     base().ejecuta("DELETE FROM confirmacion");

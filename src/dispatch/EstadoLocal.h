@@ -5,6 +5,7 @@
 #include "platform/Sqlite.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -63,6 +64,9 @@ public:
     // The cycle's lines that differ from the record, in the order they came; returns how many.
     qint64 cambios(const std::function<void(const QString& contenido)>& cada);
     qint64 lineas();
+
+    // The confirmed lines, key by key.
+    QHash<QString, QString> lineasConfirmadas();
 
     // The library is about to be called: until it answers "OK", nobody knows what the scales hold.
     void olvidaConfirmacion();

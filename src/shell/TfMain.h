@@ -112,6 +112,8 @@ public:
     // Beyond the saved configuration, for whoever sets up a shop: they save nothing.
     void bProbarCorreoClick();
     void bProbarBasculasClick();
+    // "Vista previa": what the next send would carry, in a dialog of its own.
+    void bVistaPreviaClick();
 
     QSystemTrayIcon* bandeja() const { return bandeja_; }
     QMenu* menuBandeja() const { return menuBandeja_; }
@@ -128,6 +130,7 @@ public:
     QTabWidget* Pages = nullptr;
     QPlainTextEdit* mLog = nullptr;
     QPushButton* bEnviarPrecios = nullptr;
+    QPushButton* bVistaPrevia = nullptr;
     RejillaBasculas* cxGrid1 = nullptr;
     PaginaHistorial* pHistorial = nullptr;
     QCheckBox* chkVentana = nullptr;

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -154,10 +156,14 @@ QWidget* TfMain::creaEnvios()
     dentro->addWidget(mLog);
     bEnviarPrecios = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), QStringLiteral("Enviar precios"));
     connect(bEnviarPrecios, &QPushButton::clicked, this, [this] { orquestador_->bEnviarPreciosClick(); });
+    bVistaPrevia = new QPushButton(QStringLiteral("Vista previa"));
+    bVistaPrevia->setToolTip(QStringLiteral("Muestra lo que llevaría el próximo envío; no envía ni guarda nada"));
+    connect(bVistaPrevia, &QPushButton::clicked, this, &TfMain::bVistaPreviaClick);
     auto* capa = new QVBoxLayout(pagina);
     capa->addWidget(grupo);
     auto* fila = new QHBoxLayout;
     fila->addStretch();
+    fila->addWidget(bVistaPrevia);
     fila->addWidget(bEnviarPrecios);
     capa->addLayout(fila);
     return pagina;
@@ -347,6 +353,32 @@ void TfMain::muestraConfiguracion()
 void TfMain::muestraBasculas()
 {
     modeloBasculas_->recarga();
+}
+
+void TfMain::bVistaPreviaClick()
+{
+    QString texto;
+    {
+        const CursorEspera espera(puertoVentana_);
+        try {
+            texto = TextoVistaPrevia(orquestador_->vistaPrevia()).join(u'\n');
+        } catch (const std::exception& e) {
+            texto = QStringLiteral("No se pudo preparar la vista previa: ") + TextoDeError(e);
+        }
+    }
+    auto* dialogo = new QDialog(this);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setObjectName(QStringLiteral("VistaPrevia"));
+    dialogo->setWindowTitle(QStringLiteral("Vista previa del envío"));
+    auto* vista = new QPlainTextEdit(texto);
+    vista->setReadOnly(true);
+    auto* botones = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(botones, &QDialogButtonBox::rejected, dialogo, &QDialog::reject);
+    auto* capa = new QVBoxLayout(dialogo);
+    capa->addWidget(vista);
+    capa->addWidget(botones);
+    dialogo->resize(520, 380);
+    dialogo->open();
 }
 
 QWidget* TfMain::creaHistorial()

@@ -2,6 +2,7 @@
 #include "config/ArchivoBasculas.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
+#include "dispatch/VistaPrevia.h"
 #include "fixtures/Demo.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
@@ -13,10 +14,13 @@
 #include "support/Grabadores.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -710,4 +714,95 @@ TEST_F(OrquestadorEnvioTest, ElEnvioCompletoDiarioLlegaALaHoraCuandoSoloSeEnvian
     pagina().guardados.soloCambios = false;
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 16), QTime(10, 16)}), kNingunCiclo), std::nullopt);
     o.detiene();
+}
+
+namespace {
+
+// Every file under a folder with a digest of its bytes. The company databases are compared by their
+// rows, since any transaction, a read-only one too, moves counters in a database file's header; and
+// SQLite's "-shm" is the readers' shared memory, which every reader marks.
+QMap<QString, QByteArray> Archivos(const QString& carpeta)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        if (ruta.endsWith(QStringLiteral(".fdb"), Qt::CaseInsensitive) || ruta.endsWith(QStringLiteral("-shm"))) {
+            continue;
+        }
+        QFile f(ruta);
+        r.insert(ruta, f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                                   : QByteArray("?"));
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST_F(CicloEnvioTest, LaVistaPreviaMuestraLoQueIriaYNoCambiaNada)
+{
+    pagina().guardados.soloCambios = true;
+    const auto filas = [this]() -> QString {
+        return valor(QStringLiteral("SELECT HASH(LIST(ARTICULO_ID || ':' || COALESCE(TECLA_RAPIDA, -1), ',')) FROM "
+                                    "(SELECT ARTICULO_ID, TECLA_RAPIDA FROM LIBRES_ARTICULOS ORDER BY ARTICULO_ID)")) +
+               u'/' +
+               valor(QStringLiteral("SELECT HASH(LIST(ARTICULO_ID || ':' || PRECIO, ',')) FROM (SELECT ARTICULO_ID, "
+                                    "PRECIO FROM PRECIOS_ARTICULOS ORDER BY ARTICULO_ID, PRECIO_EMPRESA_ID)"));
+    };
+    const auto previa = [&] {
+        const QMap<QString, QByteArray> archivos = Archivos(carpeta_.ruta());
+        const QString antes = filas();
+        const int llamadas = bascula_.llamadas;
+        const qsizetype lineas = log_.lineas.size();
+        const qsizetype cajas = mensajes_.mostrados.size();
+        VistaPrevia v = orquestador_->vistaPrevia();
+        const QMap<QString, QByteArray> despues = Archivos(carpeta_.ruta());
+        EXPECT_EQ(despues.keys(), archivos.keys());  // no exchange file, log, record...
+        for (auto a = archivos.cbegin(); a != archivos.cend(); ++a) {
+            EXPECT_EQ(despues.value(a.key()), a.value()) << a.key().toStdString();
+        }
+        EXPECT_EQ(filas(), antes);  // ...no quick key cleared, nothing written
+        EXPECT_EQ(bascula_.llamadas, llamadas);
+        EXPECT_EQ(log_.lineas.size(), lineas);
+        EXPECT_EQ(mensajes_.mostrados.size(), cajas);
+        return v;
+    };
+
+    // Nothing confirmed yet: every accepted article would go, and each refused one says why.
+    const VistaPrevia primera = previa();
+    EXPECT_FALSE(primera.confirmado);
+    EXPECT_EQ(primera.leidos, 11);
+    EXPECT_EQ(primera.aceptados, 6);
+    EXPECT_EQ(primera.nuevos.size(), 6U);
+    QStringList motivos;
+    for (const RechazoPrevisto& r : primera.rechazados) {
+        motivos.append(r.motivo);
+    }
+    motivos.removeDuplicates();
+    motivos.sort();
+    EXPECT_EQ(motivos, (QStringList{QStringLiteral("clave alfanumérica"), QStringLiteral("clave mayor a 5 dígitos"),
+                                    QStringLiteral("no tiene clave en el rol Clave bascula")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LIBRES_ARTICULOS WHERE TECLA_RAPIDA = 5")),
+              QStringLiteral("3"));
+
+    // After a confirmed send, one price changes: that article alone, its old and new price.
+    ASSERT_EQ(orquestador_->enviaAhora(), FinCiclo::Terminado);
+    EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = 70 WHERE PRECIO_EMPRESA_ID = 42 AND "
+                                           "ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
+                                           "'Longaniza');"));
+    const VistaPrevia segunda = previa();
+    EXPECT_TRUE(segunda.confirmado);
+    EXPECT_TRUE(segunda.nuevos.empty());
+    ASSERT_EQ(segunda.cambios.size(), 1U);
+    EXPECT_EQ(segunda.cambios[0], (ArticuloPrevisto{QStringLiteral("00033"), QStringLiteral("Longaniza"),
+                                                    QStringLiteral("55.5"), QStringLiteral("70")}));
+    const QStringList texto = TextoVistaPrevia(segunda);
+    EXPECT_TRUE(texto.contains(QStringLiteral("  00033 Longaniza: 55.5 -> 70"))) << texto.join(u'\n').toStdString();
+    // The send it showed is the one that goes.
+    ASSERT_EQ(ciclo_->tVentaTimer([&] {
+        AjustesEnvio a = ajustes();
+        a.empresa = empresa_;
+        return a;
+    }()),
+              FinCiclo::Terminado);
 }

@@ -17,6 +17,7 @@
 #include "support/Grabadores.h"
 #include "support/Procesos.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,10 @@ protected:
     }
     std::map<QString, QString> esperado()
     {
+        // In a folder of its own: its "OK" reached no scale, and must not confirm the tool's record.
+        const QString aparte = carpeta_.ruta(QStringLiteral("oraculo"));
+        QDir().mkpath(aparte);
+        const EnCarpeta enAparte(aparte);
         BibliotecaOraculo oraculo(rutas().zelvanto(QStringLiteral("dibalscopItems2.Txt")));
         CicloEnvio completo(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_, oraculo, rutas(),
                             FormatosRegionales(), [this] { return hoy_; });

@@ -28,6 +28,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -786,4 +787,22 @@ TEST_F(TfMainTest, LasBasculasDicenComoLesFueYElHistorialGuardaCadaCiclo)
     ASSERT_NE(barras, nullptr);
     EXPECT_EQ(barras->barSets()[0]->at(PaginaHistorial::kDiasGrafica - 1), 1.0);  // without failures
     EXPECT_EQ(barras->barSets()[1]->at(PaginaHistorial::kDiasGrafica - 1), 1.0);  // with
+}
+
+TEST_F(TfMainTest, VistaPreviaMuestraElProximoEnvioSinEnviarNada)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    v.bVistaPrevia->click();
+    auto* dialogo = v.findChild<QDialog*>(QStringLiteral("VistaPrevia"));
+    ASSERT_NE(dialogo, nullptr);
+    const QString texto = dialogo->findChild<QPlainTextEdit*>()->toPlainText();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Vista previa del próximo envío (no se envió nada a las básculas):")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\nRechazados:\n"))) << texto.toStdString();
+    EXPECT_EQ(bascula_->llamadas, 0);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("dibalscopResults.Txt")) &&
+                 QFile(QStringLiteral("dibalscopResults.Txt")).size() > 0);
+    dialogo->reject();
 }

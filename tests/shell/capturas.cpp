@@ -109,6 +109,16 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // What the next send would carry.
+    v.Pages->setCurrentIndex(0);
+    v.bVistaPrevia->click();
+    if (auto* previa = v.findChild<QDialog*>(QStringLiteral("VistaPrevia"))) {
+        const bool bien = guarda(QStringLiteral("vista-previa"), previa);
+        previa->reject();
+        if (!bien) {
+            return 1;
+        }
+    }
     // A scale stops: the next send's box is read and closed, as a clerk would.
     ::kill(static_cast<pid_t>(a[2].toLongLong()), SIGTERM);
     QTimer cierraCajas;

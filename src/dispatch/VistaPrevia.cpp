@@ -1,0 +1,137 @@
+#include "dispatch/VistaPrevia.h"
+
+#include "db/Consulta.h"
+#include "db/Transaccion.h"
+#include "dispatch/EstadoLocal.h"
+#include "dispatch/ReglasClave.h"
+#include "dispatch/SeleccionArticulos.h"
+#include "platform/FormatosRegionales.h"
+#include "sesion/Conexiones.h"
+
+#include <QHash>
+#include <QLocale>
+
+namespace zelvanto {
+
+namespace {
+
+QString MotivoRechazo(ResultadoClave r, const QString& rol)
+{
+    switch (r) {
+        case ResultadoClave::SinClave:
+            return QStringLiteral("no tiene clave en el rol ") + rol;
+        case ResultadoClave::MayorACinco:
+            return QStringLiteral("clave mayor a 5 dígitos");
+        case ResultadoClave::Alfanumerica:
+            return QStringLiteral("clave alfanumérica");
+        case ResultadoClave::Aceptada:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, EstadoLocal* registro,
+                               const FormatosRegionales& formatos, const QDate& hoy)
+{
+    if (ajustes.listaGuardada.isEmpty()) {
+        throw Error(QStringLiteral("No hay una lista de precios guardada: no hay envío que mostrar."));
+    }
+    VistaPrevia v;
+    QHash<QString, QString> confirmadas;
+    if (registro != nullptr && registro->confirmado(ajustes.empresa, ajustes.listaGuardada)) {
+        v.confirmado = true;
+        confirmadas = registro->lineasConfirmadas();
+    }
+    // Its own transaction, read-only: nothing the preview does can reach the company's data.
+    Transaccion lectura(c.LocalDB, QStringLiteral("TranVistaPrevia"));
+    lectura.parametros = {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                          QStringLiteral("nowait")};
+    lectura.inicia();
+    {
+        Consulta d(c.LocalDB, lectura, QStringLiteral("QueryDuplicadosVista"));
+        d.ponSQL(SentenciaDuplicados(ajustes.clasificadores));
+        for (d.ejecuta(); !d.eof(); d.siguiente()) {
+            v.rolDuplicado.append(d.texto(3));
+        }
+    }
+    Consulta q(c.LocalDB, lectura, QStringLiteral("QueryArticulosVista"));
+    PreparaSeleccion(q, ajustes);
+    TeclasRepetidas teclas;
+    QHash<qint64, QString> caducidades;
+    for (q.ejecuta(); !q.eof(); q.siguiente()) {
+        const FilaArticulo f = LeeFilaArticulo(q);
+        ++v.leidos;
+        const ResultadoClave r = ClasificaClave(f.clave);
+        if (r != ResultadoClave::Aceptada) {
+            v.rechazados.push_back({f.clave, f.nombre, MotivoRechazo(r, ajustes.nombreRol)});
+            continue;
+        }
+        ++v.aceptados;
+        // The cycle would clear the repeated quick key; the preview only says what would go.
+        const ArticuloBascula a = ArticuloDeFila(f, teclas.repetida(f.teclaTexto), ajustes);
+        auto fecha = caducidades.constFind(a.diasCaducidad);
+        if (fecha == caducidades.constEnd()) {
+            fecha = caducidades.insert(a.diasCaducidad, formatos.fechaCortaDe(FechaCaducidad(hoy, a.diasCaducidad)));
+        }
+        const QString linea = AgregaArticulo(a, false, *fecha);
+        // As the record keeps it: the line less its action, by the padded key.
+        const QString contenido = linea.mid(2);
+        const QString clave = contenido.section(u'|', 0, 0);
+        const QString precio = contenido.section(u'|', 2, 2);
+        const auto antes = confirmadas.constFind(clave);
+        if (antes == confirmadas.constEnd()) {
+            v.nuevos.push_back({clave, f.nombre, QString(), precio});
+        } else if (*antes != contenido) {
+            v.cambios.push_back({clave, f.nombre, antes->section(u'|', 2, 2), precio});
+        }
+    }
+    return v;
+}
+
+QStringList TextoVistaPrevia(const VistaPrevia& v)
+{
+    const QLocale miles(QLocale::Spanish, QLocale::Mexico);
+    QStringList t;
+    t << QStringLiteral("Vista previa del próximo envío (no se envió nada a las básculas):");
+    t << QStringLiteral("%1 artículos leídos, %2 aceptados, %3 rechazados.")
+             .arg(miles.toString(v.leidos), miles.toString(v.aceptados),
+                  miles.toString(static_cast<qint64>(v.rechazados.size())));
+    if (v.confirmado) {
+        t << QStringLiteral("Contra el último envío confirmado: %1 nuevos, %2 con cambios.")
+                 .arg(miles.toString(static_cast<qint64>(v.nuevos.size())),
+                      miles.toString(static_cast<qint64>(v.cambios.size())));
+    } else {
+        t << QStringLiteral(
+            "No hay un envío confirmado para esta empresa y lista de precios: el próximo envío lleva todos los "
+            "artículos aceptados.");
+    }
+    if (!v.nuevos.empty()) {
+        t << (v.confirmado ? QStringLiteral("Nuevos:") : QStringLiteral("Artículos que se enviarían:"));
+        for (const ArticuloPrevisto& a : v.nuevos) {
+            t << QStringLiteral("  %1 %2: %3").arg(a.clave, a.nombre, a.precio);
+        }
+    }
+    if (!v.cambios.empty()) {
+        t << QStringLiteral("Cambios:");
+        for (const ArticuloPrevisto& a : v.cambios) {
+            t << (a.precioAnterior == a.precio
+                      ? QStringLiteral("  %1 %2: %3 (mismo precio, cambia otro dato)").arg(a.clave, a.nombre, a.precio)
+                      : QStringLiteral("  %1 %2: %3 -> %4").arg(a.clave, a.nombre, a.precioAnterior, a.precio));
+        }
+    }
+    if (!v.rechazados.empty()) {
+        t << QStringLiteral("Rechazados:");
+        for (const RechazoPrevisto& r : v.rechazados) {
+            t << QStringLiteral("  %1 %2: %3")
+                     .arg(r.clave.isEmpty() ? QStringLiteral("(sin clave)") : r.clave, r.nombre, r.motivo);
+        }
+    }
+    for (const QString& nombre : v.rolDuplicado) {
+        t << QStringLiteral("Rol de báscula duplicado en el artículo ") + nombre;
+    }
+    return t;
+}
+
+}  // namespace zelvanto
