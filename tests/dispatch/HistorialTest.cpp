@@ -146,7 +146,7 @@ struct CasoEstado {
     const char* veredicto;
 };
 
-LecturaEstado Lectura(std::vector<EstadoBascula> estados, qint64 horasDesdeCiclo = 1,
+LecturaEstado Lectura(const std::vector<EstadoBascula>& estados, qint64 horasDesdeCiclo = 1,
                       FinCiclo fin = FinCiclo::Terminado, bool escucha = true, bool vivo = true)
 {
     LecturaEstado l;
