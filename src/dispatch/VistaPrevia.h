@@ -12,7 +12,7 @@ namespace zelvanto {
 
 class Conexiones;
 class EstadoLocal;
-class FormatosRegionales;
+struct FormatosRegionales;
 
 // An article the next send would carry, against what the scales last confirmed.
 struct ArticuloPrevisto {

@@ -357,6 +357,11 @@ void TfMain::muestraBasculas()
 
 void TfMain::bVistaPreviaClick()
 {
+    // The running cycle's own statements hold the company connection until it ends.
+    if (orquestador_->ciclo().enCiclo()) {
+        avisaEnEstado(QStringLiteral("Hay un envío en curso: pida la vista previa cuando termine."));
+        return;
+    }
     QString texto;
     {
         const CursorEspera espera(puertoVentana_);

@@ -754,7 +754,7 @@ TEST_F(CicloEnvioTest, LaVistaPreviaMuestraLoQueIriaYNoCambiaNada)
         const QString antes = filas();
         const int llamadas = bascula_.llamadas;
         const qsizetype lineas = log_.lineas.size();
-        const qsizetype cajas = mensajes_.mostrados.size();
+        const std::size_t cajas = mensajes_.mostrados.size();
         VistaPrevia v = orquestador_->vistaPrevia();
         const QMap<QString, QByteArray> despues = Archivos(carpeta_.ruta());
         EXPECT_EQ(despues.keys(), archivos.keys());  // no exchange file, log, record...
