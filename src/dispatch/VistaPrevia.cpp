@@ -11,6 +11,9 @@
 #include <QHash>
 #include <QLocale>
 
+#include <utility>
+#include <vector>
+
 namespace zelvanto {
 
 namespace {
@@ -60,6 +63,9 @@ VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, Estad
     PreparaSeleccion(q, ajustes);
     TeclasRepetidas teclas;
     QHash<qint64, QString> caducidades;
+    // Each key's name and line, in the order the keys first came.
+    std::vector<std::pair<QString, QString>> lineas;
+    QHash<QString, std::size_t> porClave;
     for (q.ejecuta(); !q.eof(); q.siguiente()) {
         const FilaArticulo f = LeeFilaArticulo(q);
         ++v.leidos;
@@ -75,16 +81,26 @@ VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, Estad
         if (fecha == caducidades.constEnd()) {
             fecha = caducidades.insert(a.diasCaducidad, formatos.fechaCortaDe(FechaCaducidad(hoy, a.diasCaducidad)));
         }
-        const QString linea = AgregaArticulo(a, false, *fecha);
-        // As the record keeps it: the line less its action, by the padded key.
-        const QString contenido = linea.mid(2);
+        // As the record keeps it: the line less its action, by the padded key. A key met twice
+        // keeps its last line, as a scale would.
+        const QString contenido = AgregaArticulo(a, false, *fecha).mid(2);
+        const QString clave = contenido.section(u'|', 0, 0);
+        const auto visto = porClave.constFind(clave);
+        if (visto == porClave.constEnd()) {
+            porClave.insert(clave, lineas.size());
+            lineas.push_back({f.nombre, contenido});
+        } else {
+            lineas[*visto] = {f.nombre, contenido};
+        }
+    }
+    for (const auto& [nombre, contenido] : lineas) {
         const QString clave = contenido.section(u'|', 0, 0);
         const QString precio = contenido.section(u'|', 2, 2);
         const auto antes = confirmadas.constFind(clave);
         if (antes == confirmadas.constEnd()) {
-            v.nuevos.push_back({clave, f.nombre, QString(), precio});
+            v.nuevos.push_back({clave, nombre, QString(), precio});
         } else if (*antes != contenido) {
-            v.cambios.push_back({clave, f.nombre, antes->section(u'|', 2, 2), precio});
+            v.cambios.push_back({clave, nombre, antes->section(u'|', 2, 2), precio});
         }
     }
     return v;

@@ -798,11 +798,24 @@ TEST_F(CicloEnvioTest, LaVistaPreviaMuestraLoQueIriaYNoCambiaNada)
                                                     QStringLiteral("55.5"), QStringLiteral("70")}));
     const QStringList texto = TextoVistaPrevia(segunda);
     EXPECT_TRUE(texto.contains(QStringLiteral("  00033 Longaniza: 55.5 -> 70"))) << texto.join(u'\n').toStdString();
-    // The send it showed is the one that goes.
-    ASSERT_EQ(ciclo_->tVentaTimer([&] {
-        AjustesEnvio a = ajustes();
-        a.empresa = empresa_;
-        return a;
-    }()),
-              FinCiclo::Terminado);
+    // Once that send is confirmed there is nothing left to show, a key two articles share included:
+    // the scale keeps the last line, and so does the preview.
+    const QString rol =
+        valor(QStringLiteral("SELECT ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = "
+                             "'Clave bascula'"));
+    EjecutaScript(empresa_, QStringLiteral("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA, ESTATUS) VALUES "
+                                           "(900, 'Gemelo', 'KG', 'A');"
+                                           "INSERT INTO LIBRES_ARTICULOS (ARTICULO_ID, ENVIAR_A_BASCULA, PESADO, "
+                                           "DIAS_DE_CADUCIDAD, TECLA_RAPIDA) VALUES (900, 'S', 'S', 5, NULL);"
+                                           "INSERT INTO CLAVES_ARTICULOS VALUES (-1, '33', 900, %1);"
+                                           "INSERT INTO PRECIOS_ARTICULOS VALUES (-1, 900, 42, 9.5);")
+                                .arg(rol));
+    AjustesEnvio a = ajustes();
+    a.empresa = empresa_;
+    a.soloCambios = true;
+    // The program's own cycle: its dates are today's, as the preview's are.
+    ASSERT_EQ(orquestador_->ciclo().tVentaTimer(a), FinCiclo::Terminado);
+    const VistaPrevia tercera = previa();
+    EXPECT_TRUE(tercera.nuevos.empty());
+    EXPECT_TRUE(tercera.cambios.empty()) << TextoVistaPrevia(tercera).join(u'\n').toStdString();
 }
