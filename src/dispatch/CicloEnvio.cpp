@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 
 #include <optional>
 #include <utility>
@@ -28,9 +27,6 @@
 namespace zelvanto {
 
 namespace {
-
-// Counts as a shop reads them: 5,012.
-const QLocale kFormatoMiles(QLocale::Spanish, QLocale::Mexico);
 
 // Marks the cycle as running for its whole length.
 class EnCiclo {
@@ -294,9 +290,10 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
             proximoCompleto(error);
         }
     }
-    const QString enviando = soloCambios ? QStringLiteral("Enviando %1 de %2 artículos (solo cambios).")
-                                               .arg(kFormatoMiles.toString(e.cambios), kFormatoMiles.toString(e.total))
-                                         : QStringLiteral("Enviando artículos.");
+    const QString enviando =
+        soloCambios
+            ? QStringLiteral("Enviando %1 de %2 artículos (solo cambios).").arg(ConMiles(e.cambios), ConMiles(e.total))
+            : QStringLiteral("Enviando artículos.");
     pantalla(enviando);
     e.enviados = soloCambios ? e.cambios : e.aceptados;
     espera_.espera(enviando, [this] { bascula_.DataSend2(); });

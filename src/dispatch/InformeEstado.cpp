@@ -1,8 +1,7 @@
 #include "dispatch/InformeEstado.h"
 
 #include "dispatch/TextosBasculas.h"
-
-#include <QLocale>
+#include "platform/FormatosRegionales.h"
 
 #include <algorithm>
 
@@ -26,14 +25,13 @@ QString Columnas(const QStringList& celdas, const std::vector<int>& anchos)
 
 QString TablaBasculas(const std::vector<EstadoDeBascula>& basculas)
 {
-    const QLocale miles(QLocale::Spanish, QLocale::Mexico);
     std::vector<QStringList> filas{{QStringLiteral("Entrada"), QStringLiteral("Dirección"), QStringLiteral("Estado"),
                                     QStringLiteral("Último envío bueno"), QStringLiteral("Fallos seguidos"),
                                     QStringLiteral("Artículos")}};
     for (const EstadoDeBascula& b : basculas) {
         filas.push_back({b.entrada, b.direccion, NombreDeEstado(b.estado), Momento(b.ultimoExito),
                          QString::number(b.fallosSeguidos),
-                         b.articulos ? miles.toString(*b.articulos) : QStringLiteral("-")});
+                         b.articulos ? ConMiles(*b.articulos) : QStringLiteral("-")});
     }
     std::vector<int> anchos(filas.front().size(), 0);
     for (const QStringList& f : filas) {
@@ -54,12 +52,11 @@ QString TablaBasculas(const std::vector<EstadoDeBascula>& basculas)
 
 QString LineaCiclo(const CicloRegistrado& c)
 {
-    const QLocale miles(QLocale::Spanish, QLocale::Mexico);
     return QStringLiteral("Último ciclo: %1, por %2, %3, %4 s: %5 (%6 leídos, %7 enviados, %8 rechazados).\n")
         .arg(c.inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), NombreDeOrigen(c.origen),
              c.completo ? QStringLiteral("envío completo") : QStringLiteral("solo cambios"),
              QString::number(static_cast<double>(c.duracionMs) / 1000.0, 'f', 1), NombreDeFin(c.fin),
-             miles.toString(c.leidos), miles.toString(c.enviados), miles.toString(c.rechazados));
+             ConMiles(c.leidos), ConMiles(c.enviados), ConMiles(c.rechazados));
 }
 
 QString LineaEscucha(const LecturaEstado& l)

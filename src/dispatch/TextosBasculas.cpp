@@ -1,6 +1,6 @@
 #include "dispatch/TextosBasculas.h"
 
-#include <QLocale>
+#include "platform/FormatosRegionales.h"
 
 namespace zelvanto {
 
@@ -26,8 +26,7 @@ QString NombreDeEstado(EstadoBascula estado)
 QString EstadoDesde(const EstadoDeBascula& b, const QDate& hoy)
 {
     if (b.estado == EstadoBascula::Ok) {
-        return b.articulos ? QStringLiteral("al día, %1 artículos")
-                                 .arg(QLocale(QLocale::Spanish, QLocale::Mexico).toString(*b.articulos))
+        return b.articulos ? QStringLiteral("al día, %1 artículos").arg(ConMiles(*b.articulos))
                            : QStringLiteral("al día");
     }
     // The hour alone when it is today's.

@@ -9,7 +9,6 @@
 #include "sesion/Conexiones.h"
 
 #include <QHash>
-#include <QLocale>
 
 #include <utility>
 #include <vector>
@@ -108,16 +107,13 @@ VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, Estad
 
 QStringList TextoVistaPrevia(const VistaPrevia& v)
 {
-    const QLocale miles(QLocale::Spanish, QLocale::Mexico);
     QStringList t;
     t << QStringLiteral("Vista previa del próximo envío (no se envió nada a las básculas):");
     t << QStringLiteral("%1 artículos leídos, %2 aceptados, %3 rechazados.")
-             .arg(miles.toString(v.leidos), miles.toString(v.aceptados),
-                  miles.toString(static_cast<qint64>(v.rechazados.size())));
+             .arg(ConMiles(v.leidos), ConMiles(v.aceptados), ConMiles(static_cast<qint64>(v.rechazados.size())));
     if (v.confirmado) {
         t << QStringLiteral("Contra el último envío confirmado: %1 nuevos, %2 con cambios.")
-                 .arg(miles.toString(static_cast<qint64>(v.nuevos.size())),
-                      miles.toString(static_cast<qint64>(v.cambios.size())));
+                 .arg(ConMiles(static_cast<qint64>(v.nuevos.size())), ConMiles(static_cast<qint64>(v.cambios.size())));
     } else {
         t << QStringLiteral(
             "No hay un envío confirmado para esta empresa y lista de precios: el próximo envío lleva todos los "

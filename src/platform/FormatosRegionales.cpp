@@ -103,4 +103,10 @@ QString FormatosRegionales::horaLargaDe(const QTime& hora) const
     return locale.toString(hora, horaLarga);
 }
 
+QString ConMiles(qint64 n)
+{
+    static const QLocale kMexico(QLocale::Spanish, QLocale::Mexico);
+    return kMexico.toString(n);
+}
+
 }  // namespace zelvanto

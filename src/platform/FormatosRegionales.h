@@ -33,4 +33,7 @@ struct FormatosRegionales {
     QString fechaCortaDe(const QDate& fecha) const;
 };
 
+// A count as a shop reads it, whatever the machine's region: 5,012.
+QString ConMiles(qint64 n);
+
 }  // namespace zelvanto

@@ -2,6 +2,7 @@
 
 #include "dispatch/ResumenHistorial.h"
 #include "dispatch/TextosBasculas.h"
+#include "platform/FormatosRegionales.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
-#include <QLocale>
 #include <QSplitter>
 #include <QStackedBarSeries>
 #include <QTableWidget>
@@ -41,9 +41,8 @@ QString Basculas(const CicloRegistrado& c)
 // All a row has no room for.
 QString Detalle(const CicloRegistrado& c)
 {
-    const QLocale miles(QLocale::Spanish, QLocale::Mexico);
     QString texto = QStringLiteral("%1 artículos leídos, %2 enviados, %3 rechazados.")
-                        .arg(miles.toString(c.leidos), miles.toString(c.enviados), miles.toString(c.rechazados));
+                        .arg(ConMiles(c.leidos), ConMiles(c.enviados), ConMiles(c.rechazados));
     switch (c.correo) {
         case FinCorreo::Enviado:
             texto += QStringLiteral("\nCorreo de claves rechazadas: enviado.");
@@ -111,7 +110,6 @@ void PaginaHistorial::llenaTabla(const std::vector<CicloRegistrado>& ciclos)
 {
     tabla_->setRowCount(static_cast<int>(ciclos.size()));
     int fila = 0;
-    const QLocale miles(QLocale::Spanish, QLocale::Mexico);
     // The newest first: what a person looks for.
     for (auto c = ciclos.crbegin(); c != ciclos.crend(); ++c, ++fila) {
         const QStringList celdas{
@@ -119,7 +117,7 @@ void PaginaHistorial::llenaTabla(const std::vector<CicloRegistrado>& ciclos)
             NombreDeOrigen(c->origen),
             c->completo ? QStringLiteral("completo") : QStringLiteral("cambios"),
             QStringLiteral("%1 s").arg(static_cast<double>(c->duracionMs) / 1000.0, 0, 'f', 1),
-            miles.toString(c->enviados),
+            ConMiles(c->enviados),
             NombreDeFin(c->fin),
             Basculas(*c),
         };
