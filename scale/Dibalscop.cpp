@@ -1,5 +1,5 @@
 // Stand-in for the scale vendor's library: reads ./dibalscopScales.ini and the items file, sends
-// the items to the scales through ./libcommL.so (up to 32 at once), and writes
+// the items to the scales through libcommL.so (up to 32 at once), and writes
 // ./dibalscopResults.Txt: "OK", "No commL.dll", an empty file when there is nothing to send, what
 // is wrong with the scale file when it lists no usable scale, or the scales that failed; after that
 // first line, once the scales were tried, one line per scale as ResultadoEnvio.h says.
@@ -44,6 +44,24 @@ std::string rutaArticulos()
     const char* raiz = std::getenv("DRAVONQUIL_ROOT");
     std::string r = raiz != nullptr && *raiz != '\0' ? raiz : "/opt/Dravonquil";
     return r + "/Zelvanto/dibalscopItems2.Txt";
+}
+
+// The communication module from the library's own folder, as the vendor's takes it from the
+// program's folder (an installed package keeps both there), else from the working folder.
+void* abreModulo()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&abreModulo), &info) != 0 && info.dli_fname != nullptr) {
+        std::string ruta = info.dli_fname;
+        const size_t barra = ruta.rfind('/');
+        if (barra != std::string::npos) {
+            ruta = ruta.substr(0, barra + 1) + "libcommL.so";
+            if (void* m = ::dlopen(ruta.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                return m;
+            }
+        }
+    }
+    return ::dlopen("./libcommL.so", RTLD_NOW | RTLD_LOCAL);
 }
 
 void escribeResultado(const std::string& texto)
@@ -119,7 +137,7 @@ std::string conversacion(const std::vector<std::string>& articulos)
 extern "C" __attribute__((visibility("default"))) const char* DataSend2()
 {
     static thread_local std::string resultado;
-    void* comm = ::dlopen("./libcommL.so", RTLD_NOW | RTLD_LOCAL);
+    void* comm = abreModulo();
     if (comm == nullptr) {
         resultado = "No commL.dll";
         escribeResultado(resultado + "\r\n");

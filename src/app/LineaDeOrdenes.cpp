@@ -3,6 +3,9 @@
 #include "app/ModoEnviar.h"
 #include "app/ModoEstado.h"
 #include "app/ModoServicio.h"
+#include "notify/Mensajes.h"
+#include "platform/CarpetaTrabajo.h"
+#include "platform/Errores.h"
 #include "platform/LocaleUtf8.h"
 #include "platform/Version.h"
 
@@ -17,40 +20,52 @@ namespace zelvanto {
 
 namespace {
 
+// Laid out as help2man reads it (the manual pages are this text): the usage, a paragraph, then
+// each mode on a line of its own with its description indented below.
 const char* const kUsoEscritorio =
     "Uso: zelvanto [--enviar | --servicio | --vista-previa | --estado | --historial [--desde AAAA-MM-DD] |\n"
     "               --help | --version]\n"
     "\n"
-    "  (nada)     Abre el escritorio: la ventana principal y el icono de la bandeja.\n";
+    "El programa de escritorio; sin argumentos abre la ventana principal y el icono de la bandeja.\n"
+    "Los modos sin ventana son los de zelvanto-servicio.\n";
 
 const char* const kUsoSinVentana =
     "Uso: zelvanto-servicio --enviar | --servicio | --vista-previa | --estado |\n"
     "                       --historial [--desde AAAA-MM-DD] | --help | --version\n"
     "\n"
-    "  El programa sin ventana, para un servidor sin escritorio (el que arranca systemd).\n";
+    "El programa sin ventana, para un servidor sin escritorio (el que arranca systemd).\n";
 
 const char* const kModos =
-    "  --enviar   Carga la configuración (Zelvanto.ini de la carpeta de trabajo, DRAVONQUIL_ROOT)\n"
-    "             y ejecuta un ciclo de envío de precios a las básculas, sin ventana.\n"
-    "             Las líneas del log en pantalla salen por stdout; los mensajes, por stderr\n"
-    "             como \"[título] texto\".\n"
-    "  --servicio Sin ventana y sin fin: carga la configuración (la reintenta mientras la empresa\n"
-    "             no abra), escucha los cambios de precio y ejecuta un ciclo por cada aviso, más\n"
-    "             uno al arrancar y otro cada vez que la escucha se restablece. Sale con 0 tras\n"
-    "             SIGTERM o SIGINT, al terminar el ciclo en curso; con 5 si Microsip no está\n"
-    "             soportado o un ajuste de esta máquina es inválido. Salida como --enviar.\n"
+    "\n"
+    "Modos:\n"
+    "  --enviar\n"
+    "         Carga la configuración (Zelvanto.ini de la carpeta de trabajo, DRAVONQUIL_ROOT)\n"
+    "         y ejecuta un ciclo de envío de precios a las básculas, sin ventana. Las líneas del\n"
+    "         log en pantalla salen por stdout; los mensajes, por stderr como \"[título] texto\".\n"
+    "  --servicio\n"
+    "         Sin ventana y sin fin: carga la configuración (la reintenta mientras la empresa\n"
+    "         no abra), escucha los cambios de precio y ejecuta un ciclo por cada aviso, más\n"
+    "         uno al arrancar y otro cada vez que la escucha se restablece. Sale con 0 tras\n"
+    "         SIGTERM o SIGINT, al terminar el ciclo en curso; con 5 si Microsip no está\n"
+    "         soportado o un ajuste de esta máquina es inválido. Salida como --enviar.\n"
     "  --vista-previa\n"
-    "             Carga la configuración como --enviar y muestra lo que llevaría el próximo envío:\n"
-    "             artículos nuevos, precios que cambian (anterior y nuevo, contra el último envío\n"
-    "             confirmado) y artículos rechazados con su motivo. No escribe archivos, no llama a\n"
-    "             la librería de básculas, no envía correo ni escribe en ninguna base de datos.\n"
-    "             Sale con 0, 1 si falló, 5 si falló la carga.\n"
-    "  --estado   Muestra cada báscula (estado, último envío bueno, fallos seguidos), el último ciclo\n"
-    "             y la escucha de cambios de precio, leídos del registro de la carpeta de trabajo\n"
-    "             (ZelvantoEstado.db) mientras el servicio o el escritorio corren; no cambia nada.\n"
+    "         Carga la configuración como --enviar y muestra lo que llevaría el próximo envío:\n"
+    "         artículos nuevos, precios que cambian (anterior y nuevo, contra el último envío\n"
+    "         confirmado) y artículos rechazados con su motivo. No escribe archivos, no llama a\n"
+    "         la librería de básculas, no envía correo ni escribe en ninguna base de datos.\n"
+    "         Sale con 0, 1 si falló, 5 si falló la carga.\n"
+    "  --estado\n"
+    "         Muestra cada báscula (estado, último envío bueno, fallos seguidos), el último\n"
+    "         ciclo y la escucha de cambios de precio, leídos del registro de la carpeta de\n"
+    "         trabajo (ZelvantoEstado.db) mientras el servicio o el escritorio corren; no cambia\n"
+    "         nada.\n"
     "  --historial [--desde AAAA-MM-DD]\n"
-    "             Los ciclos de envío registrados (se guardan 90 días) como CSV por stdout, desde el\n"
-    "             día dado o todos.\n"
+    "         Los ciclos de envío registrados (se guardan 90 días) como CSV por stdout, desde el\n"
+    "         día dado o todos.\n"
+    "  --help\n"
+    "         Esta ayuda.\n"
+    "  --version\n"
+    "         La versión del programa.\n"
     "\n"
     "Códigos de salida de --enviar:\n"
     "  0  el ciclo terminó con \"Terminado.\"\n"
@@ -65,7 +80,25 @@ const char* const kModos =
     "  1  alguna báscula falla, nadie escucha los cambios de precio o el último ciclo falló\n"
     "  2  ninguna báscula recibió su último envío, o ningún ciclo en las últimas\n"
     "     ZELVANTO_ESTADO_HORAS horas (26 si no se da), o ninguno registrado\n"
-    "  3  el registro no se pudo leer\n";
+    "  3  el registro no se pudo leer\n"
+    "\n"
+    "Carpeta de trabajo: la actual, o la que nombra ZELVANTO_CARPETA (instalado, la de\n"
+    "/etc/default/zelvanto). Si no existe, o si el escritorio, --enviar o --servicio no pueden\n"
+    "escribir en ella, el programa lo dice en una línea y sale con 5.\n";
+
+// The working folder before the mode that uses it: a wrong one is a setting of this machine.
+template <typename Modo>
+int enSuCarpeta(UsoCarpeta uso, const Modo& modo)
+{
+    try {
+        EntraEnCarpetaDeTrabajo(uso);
+    } catch (const std::exception& e) {
+        const QString linea = u'[' + kError + QStringLiteral("] ") + TextoDeError(e) + u'\n';
+        std::fputs(linea.toUtf8().constData(), stderr);
+        return kSalidaCargaFallida;
+    }
+    return modo();
+}
 
 void escribeUso(std::FILE* salida, Programa programa)
 {
@@ -105,20 +138,20 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
                 return 2;
             }
         }
-        return EjecutaHistorial(dia);
+        return enSuCarpeta(UsoCarpeta::Lee, [&] { return EjecutaHistorial(dia); });
     }
     const bool leido = analizado && opciones == 1 && !parser.isSet(desde);
     if (leido && parser.isSet(estado)) {
-        return EjecutaEstado();
+        return enSuCarpeta(UsoCarpeta::Lee, EjecutaEstado);
     }
     if (leido && parser.isSet(vistaPrevia)) {
-        return EjecutaVistaPrevia();
+        return enSuCarpeta(UsoCarpeta::Lee, EjecutaVistaPrevia);
     }
     if (leido && parser.isSet(enviar)) {
-        return EjecutaEnviar();
+        return enSuCarpeta(UsoCarpeta::Escribe, EjecutaEnviar);
     }
     if (leido && parser.isSet(servicio)) {
-        return EjecutaServicio();
+        return enSuCarpeta(UsoCarpeta::Escribe, EjecutaServicio);
     }
     if (leido && parser.isSet(version)) {
         std::printf("%s\n", VersionPrograma().toUtf8().constData());

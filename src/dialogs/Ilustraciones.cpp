@@ -123,16 +123,21 @@ QPixmap ImagenPresentacion()
     return p;
 }
 
+QPixmap IconoDeLado(int lado)
+{
+    QPixmap p = lienzo(lado, lado);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    dibujaBascula(g, QRectF(0.5, lado * 0.1, lado - 1.0, lado * 0.85), false);
+    g.end();
+    return p;
+}
+
 QIcon IconoAplicacion()
 {
     QIcon icono;
     for (const int lado : {16, 24, 32, 48, 64}) {
-        QPixmap p = lienzo(lado, lado);
-        QPainter g(&p);
-        g.setRenderHint(QPainter::Antialiasing);
-        dibujaBascula(g, QRectF(0.5, lado * 0.1, lado - 1.0, lado * 0.85), false);
-        g.end();
-        icono.addPixmap(p);
+        icono.addPixmap(IconoDeLado(lado));
     }
     return icono;
 }

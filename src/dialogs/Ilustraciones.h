@@ -13,5 +13,7 @@ QPixmap LogoProducto();
 QPixmap ImagenPresentacion();
 // The logo's scale alone, square, for the window and the notification area.
 QIcon IconoAplicacion();
+// The same at one size, for the menu's icon files.
+QPixmap IconoDeLado(int lado);
 
 }  // namespace zelvanto

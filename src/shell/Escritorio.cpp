@@ -1,6 +1,7 @@
 #include "shell/Escritorio.h"
 
 #include "dispatch/BibliotecaBascula.h"
+#include "platform/CarpetaTrabajo.h"
 #include "platform/Errores.h"
 #include "platform/LocaleUtf8.h"
 #include "platform/SenalesTerminacion.h"
@@ -26,6 +27,7 @@ int EjecutaEscritorio(int& argc, char** argv)
     // Numbers are written with "." for decimals and "," for thousands whatever the user's region.
     QLocale::setDefault(QLocale::c());
     try {
+        EntraEnCarpetaDeTrabajo(UsoCarpeta::Escribe);
         const AjustesEquipo equipo = AjustesEquipo::delEntorno();
         InstanciaUnica unica(equipo.rutas.raiz());
         if (unica.hayOtra()) {

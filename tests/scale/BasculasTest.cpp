@@ -9,6 +9,8 @@
 #include "support/Equipo.h"
 #include "support/Procesos.h"
 
+#include <dlfcn.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -55,7 +57,7 @@ protected:
         qputenv("DRAVONQUIL_ROOT", carpeta_.ruta(QStringLiteral("raiz")).toLocal8Bit());
         qputenv("DIBALSCOP_CONEXION_MS", QByteArray("2000"));
         qputenv("DIBALSCOP_RESPUESTA_MS", QByteArray("1500"));
-        QFile::copy(kBin + QStringLiteral("/libcommL.so"), trabajo() + QStringLiteral("/libcommL.so"));
+        // No module in the working folder: the library takes the one beside itself.
         en_ = std::make_unique<EnCarpeta>(trabajo());
     }
     void TearDown() override { qunsetenv("DRAVONQUIL_ROOT"); }
@@ -179,7 +181,7 @@ TEST_F(BasculasTest, CadaBasculaDiceComoLeFueDespuesDeLaPrimeraLinea)
     EXPECT_GE(*porBascula[2].ms, 1500);
 }
 
-TEST_F(BasculasTest, SinModuloDeComunicacionOSinArticulos)
+TEST_F(BasculasTest, SinArticulosElResultadoQuedaVacio)
 {
     const Simulador a(almacen(1));
     EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), {a.direccion()}, false);
@@ -190,12 +192,31 @@ TEST_F(BasculasTest, SinModuloDeComunicacionOSinArticulos)
     QFile::remove(carpeta_.ruta(QStringLiteral("raiz/Zelvanto/dibalscopItems2.Txt")));
     EXPECT_EQ(biblioteca_.DataSend2(), QString());
     EXPECT_EQ(resultado(), QString());
+}
 
+// A copy of the library in a folder of its own: the module is then only where the test puts it.
+TEST_F(BasculasTest, ElModuloSeBuscaJuntoALaLibreriaYLuegoEnLaCarpetaDeTrabajo)
+{
+    const QString sola = carpeta_.ruta(QStringLiteral("sola/libDibalscop.so"));
+    QDir().mkpath(carpeta_.ruta(QStringLiteral("sola")));
+    ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/libDibalscop.so"), sola));
+    const std::unique_ptr<void, int (*)(void*)> copia(::dlopen(sola.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL),
+                                                      &::dlclose);
+    ASSERT_NE(copia, nullptr) << ::dlerror();
+    using Funcion = const char* (*)();
+    const auto dataSend2 = reinterpret_cast<Funcion>(::dlsym(copia.get(), "DataSend2"));
+    ASSERT_NE(dataSend2, nullptr);
+
+    const Simulador a(almacen(1));
+    EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), {a.direccion()}, false);
     articulos({linea("M", "00001", "UNO")});
-    QFile::remove(QStringLiteral("libcommL.so"));
-    EXPECT_EQ(biblioteca_.DataSend2(), QStringLiteral("No commL.dll"));
+    EXPECT_STREQ(dataSend2(), "No commL.dll");
     EXPECT_EQ(resultado(), QStringLiteral("No commL.dll"));
     EXPECT_TRUE(lineasDe(almacen(1)).isEmpty());
+
+    ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/libcommL.so"), QStringLiteral("libcommL.so")));
+    EXPECT_STREQ(dataSend2(), "OK");
+    EXPECT_EQ(lineasDe(almacen(1)), QStringList{linea("M", "00001", "UNO")});
 }
 
 TEST_F(BasculasTest, QuienHablaSinFinDeLineaSeCortaASuPlazo)

@@ -5,6 +5,8 @@
 #include "support/CarpetaPrueba.h"
 #include "support/Procesos.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -43,6 +45,12 @@ protected:
     Salida enviar(const std::vector<std::pair<QString, QString>>& extra = {},
                   const QString& programa = QStringLiteral("zelvanto")) const
     {
+        return ejecuta(programa, {QStringLiteral("--enviar")}, extra, carpeta_.ruta(QStringLiteral("trabajo")));
+    }
+
+    Salida ejecuta(const QString& programa, const QStringList& argumentos,
+                   const std::vector<std::pair<QString, QString>>& extra, const QString& desde) const
+    {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const auto& [nombre, valor] : extra) {
@@ -54,8 +62,8 @@ protected:
         env.insert(QStringLiteral("ZELVANTO_DESPLIEGUE"), carpeta_.ruta(QStringLiteral("despliegue.ini")));
         env.insert(QStringLiteral("DIBALSCOP_RESPUESTA_MS"), QStringLiteral("2000"));
         p.setProcessEnvironment(env);
-        p.setWorkingDirectory(carpeta_.ruta(QStringLiteral("trabajo")));
-        p.start(kBin + u'/' + programa, {QStringLiteral("--enviar")});
+        p.setWorkingDirectory(desde);
+        p.start(kBin + u'/' + programa, argumentos);
         EXPECT_TRUE(p.waitForFinished(120000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
@@ -189,6 +197,57 @@ TEST_F(EnviarTest, ContrasenaDeCorreoQueNoAbreNoDetieneElEnvio)
         << s.stdout_.toStdString();
     EXPECT_EQ(lineas.last(), QStringLiteral("Terminado."));
     EXPECT_TRUE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt"))));
+}
+
+// The installed service and menu entry name the folder instead of starting in it.
+TEST_F(EnviarTest, LaCarpetaDeTrabajoNombradaSeUsaOSuFalloSeDiceEnUnaLinea)
+{
+    const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
+    PreparaDemo(opciones({a.direccion()}));
+    const QString trabajo = carpeta_.ruta(QStringLiteral("trabajo"));
+    const QString otra = carpeta_.ruta(QStringLiteral("otra"));
+    QDir().mkpath(otra);
+    const Salida bien = ejecuta(QStringLiteral("zelvanto-servicio"), {QStringLiteral("--enviar")},
+                                {{QStringLiteral("ZELVANTO_CARPETA"), trabajo}}, otra);
+    EXPECT_EQ(bien.codigo, 0) << bien.stderr_.toStdString();
+    EXPECT_TRUE(bien.stdout_.endsWith(QStringLiteral("Terminado.\n"))) << bien.stdout_.toStdString();
+    EXPECT_TRUE(QFile::exists(trabajo + QStringLiteral("/ZelvantoEstado.db")));
+    EXPECT_TRUE(QDir(otra).isEmpty());
+
+    const QString archivo = trabajo + QStringLiteral("/Zelvanto.ini");
+    const QString soloLectura = carpeta_.ruta(QStringLiteral("solo-lectura"));
+    QDir().mkpath(soloLectura);
+    QFile::setPermissions(soloLectura, QFile::ReadOwner | QFile::ExeOwner);
+    struct Caso {
+        QString carpeta;
+        const char* modo;
+        QString error;
+    };
+    std::vector<Caso> casos = {
+        {otra + QStringLiteral("/no-hay"), "--enviar",
+         QStringLiteral("[Error] La carpeta de trabajo %1/no-hay (ZELVANTO_CARPETA) no existe.\n").arg(otra)},
+        {otra + QStringLiteral("/no-hay"), "--estado",
+         QStringLiteral("[Error] La carpeta de trabajo %1/no-hay (ZELVANTO_CARPETA) no existe.\n").arg(otra)},
+        {archivo, "--servicio",
+         QStringLiteral("[Error] La carpeta de trabajo %1 (ZELVANTO_CARPETA) no es una carpeta.\n").arg(archivo)},
+    };
+    // Root writes anywhere: the installed package's check tries this one as the service's user.
+    if (::geteuid() != 0) {
+        casos.push_back({soloLectura, "--servicio", QStringLiteral("[Error] El usuario ")});
+    }
+    for (const Caso& c : casos) {
+        const Salida s = ejecuta(QStringLiteral("zelvanto-servicio"), {QString::fromLatin1(c.modo)},
+                                 {{QStringLiteral("ZELVANTO_CARPETA"), c.carpeta}}, otra);
+        EXPECT_EQ(s.codigo, 5) << c.modo;
+        EXPECT_TRUE(s.stderr_.startsWith(c.error)) << s.stderr_.toStdString();
+        EXPECT_EQ(s.stderr_.count(u'\n'), 1) << s.stderr_.toStdString();
+        EXPECT_TRUE(s.stdout_.isEmpty()) << s.stdout_.toStdString();
+    }
+    // --estado reads the named folder's store: the scale took the send, and nobody listens.
+    const Salida estado = ejecuta(QStringLiteral("zelvanto-servicio"), {QStringLiteral("--estado")},
+                                  {{QStringLiteral("ZELVANTO_CARPETA"), trabajo}}, otra);
+    EXPECT_EQ(estado.codigo, 1) << estado.stderr_.toStdString();
+    EXPECT_TRUE(estado.stdout_.contains(a.direccion())) << estado.stdout_.toStdString();
 }
 
 TEST(LineaDeOrdenes, UnModoPorEjecucionYLoDemasEsUnError)
