@@ -9,6 +9,8 @@
 #ifndef SI_NO_CONVERSION
 #define SI_NO_CONVERSION
 #endif
+#include "TextoErrno.h"
+
 #include <SimpleIni.h>
 
 #include <cerrno>
@@ -52,7 +54,7 @@ inline std::vector<Bascula> leeBasculas(const char* ruta, std::string& problema)
     std::vector<Bascula> basculas;
     CSimpleIniA ini(false, false, false);
     if (ini.LoadFile(ruta) < 0) {
-        problema = "No se pudo leer dibalscopScales.ini";
+        problema = "No se pudo leer dibalscopScales.ini: " + TextoErrno(errno);
         return basculas;
     }
     const char* texto = ini.GetValue("config", "scales", nullptr);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -33,10 +34,18 @@ constexpr size_t kEnviosALaVez = 32;
 
 using Envia = int (*)(const char*, int, const char*, size_t, int, int, char*, size_t);
 
+// A wait in milliseconds; anything but a whole number from 0 to an hour keeps the default (the
+// program refuses such a value at its start).
 int entornoMs(const char* nombre, int porOmision)
 {
     const char* v = std::getenv(nombre);
-    return v != nullptr && *v != '\0' ? std::atoi(v) : porOmision;
+    if (v == nullptr || *v == '\0') {
+        return porOmision;
+    }
+    char* fin = nullptr;
+    errno = 0;
+    const long valor = std::strtol(v, &fin, 10);
+    return errno == 0 && *fin == '\0' && valor >= 0 && valor <= 3600000 ? static_cast<int>(valor) : porOmision;
 }
 
 std::string rutaArticulos()

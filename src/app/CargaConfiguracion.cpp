@@ -7,6 +7,8 @@
 #include "notify/Mensajes.h"
 #include "platform/Rutas.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace zelvanto {
@@ -28,6 +30,7 @@ int buscaSinMayusculas(const QStringList& lista, const QString& texto)
 Arranque Orquestador::cargaConfiguracion(ArbolSinEmpresa arbol)
 {
     PaginaConfiguracion& p = pagina_;
+    motivoSinEmpresa_.clear();
     p.listas.conexiones = LeeConexionesMicrosip(equipo_.carpetaComun, equipo_.codigo);
     p.editados.conexion = p.listas.conexiones.empty() ? -1 : 0;
     const CargaInicial carga = cargaArchivo();
@@ -56,6 +59,8 @@ Orquestador::CargaInicial Orquestador::cargaArchivo()
         LeeAjustesServidor(kArchivoAjustes, equipo_.codigo, equipo_.clave, passwordPorOmision_);
     if (!a) {
         bitacora_.Log(QStringLiteral("\r\nCrear archivo log."));
+        motivoSinEmpresa_ =
+            QStringLiteral("no hay %1 en la carpeta de trabajo %2").arg(kArchivoAjustes, QDir::currentPath());
         return r;
     }
     r.archivo = true;
@@ -63,17 +68,35 @@ Orquestador::CargaInicial Orquestador::cargaArchivo()
     const auto it = std::find_if(p.listas.conexiones.begin(), p.listas.conexiones.end(), [&](const EntradaConexion& e) {
         return QString::compare(e.nombre, a->conexion, Qt::CaseInsensitive) == 0;
     });
-    if (!a->conexion.isEmpty() && it != p.listas.conexiones.end()) {
-        p.editados.conexion = static_cast<int>(it - p.listas.conexiones.begin());
-        p.DoVerificaConexion(sesion_.conexiones.credenciales);
-        const int indice = cargaEmpresas() ? buscaSinMayusculas(p.listas.empresas, a->empresa) : -1;
-        bool abierta = false;
-        if (!a->empresa.isEmpty() && indice >= 0) {
-            p.editados.empresa = indice;
-            r.empresa = conectaEmpresa();
-            abierta = r.empresa->abierta;
-        }
-        p.listas.listaHabilitada = abierta;
+    if (a->conexion.isEmpty()) {
+        motivoSinEmpresa_ = kArchivoAjustes + QStringLiteral(" no nombra una conexión de Microsip");
+        return r;
+    }
+    if (it == p.listas.conexiones.end()) {
+        motivoSinEmpresa_ = QStringLiteral("la conexión \"%1\" de %2 no está entre las conexiones de Microsip de %3")
+                                .arg(a->conexion, kArchivoAjustes, equipo_.carpetaComun);
+        return r;
+    }
+    p.editados.conexion = static_cast<int>(it - p.listas.conexiones.begin());
+    p.DoVerificaConexion(sesion_.conexiones.credenciales);
+    p.listas.listaHabilitada = false;
+    if (!cargaEmpresas()) {
+        motivoSinEmpresa_ = QStringLiteral("no se pudieron leer las empresas de la conexión \"%1\"").arg(a->conexion);
+        return r;
+    }
+    const int indice = buscaSinMayusculas(p.listas.empresas, a->empresa);
+    if (a->empresa.isEmpty() || indice < 0) {
+        motivoSinEmpresa_ = a->empresa.isEmpty()
+                                ? QString(kArchivoAjustes + QStringLiteral(" no nombra una empresa"))
+                                : QStringLiteral("la empresa \"%1\" de %2 no está en la conexión \"%3\"")
+                                      .arg(a->empresa, kArchivoAjustes, a->conexion);
+        return r;
+    }
+    p.editados.empresa = indice;
+    r.empresa = conectaEmpresa();
+    p.listas.listaHabilitada = r.empresa->abierta;
+    if (!r.empresa->abierta) {
+        motivoSinEmpresa_ = QStringLiteral("no se pudo conectar a la empresa \"%1\"").arg(a->empresa);
     }
     return r;
 }
@@ -150,6 +173,7 @@ Arranque Orquestador::atiendeEmpresa(const EmpresaConectada& empresa)
         case EstadoEsquema::Instalar:
             break;
     }
+    motivoSinEmpresa_ = QStringLiteral("el esquema de la empresa no está instalado o no está al día");
     ventana_.abreInstalador();
     // The installer adds the tool's key role: the lists are read again once it has closed.
     pagina_.ponListas(sesion_.LeeListas());

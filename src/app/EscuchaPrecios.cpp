@@ -3,7 +3,7 @@
 #include "dispatch/CicloEnvio.h"
 #include "notify/Bitacora.h"
 #include "notify/Mensajes.h"
-#include "platform/Conversiones.h"
+#include "platform/EnteroDelEntorno.h"
 #include "platform/Errores.h"
 #include "sesion/Conexiones.h"
 
@@ -21,22 +21,8 @@ enum : int { kIndiceEvento = 0, kIndiceLatido = 1 };
 
 std::chrono::milliseconds segundosDelEntorno(const char* nombre, std::chrono::milliseconds porOmision)
 {
-    if (!qEnvironmentVariableIsSet(nombre)) {
-        return porOmision;
-    }
-    const QString texto = qEnvironmentVariable(nombre);
-    qint64 segundos = 0;
-    try {
-        segundos = EnteroEstricto(texto);
-    } catch (const ErrorConversion&) {
-        segundos = 0;
-    }
-    if (segundos < 1 || segundos > 3600) {
-        throw Error(QStringLiteral("%1 debe ser un número entero de segundos entre 1 y 3600, no '%2'")
-                        .arg(QLatin1String(nombre), texto),
-                    QLatin1String(nombre));
-    }
-    return std::chrono::seconds(segundos);
+    const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(porOmision).count();
+    return std::chrono::seconds(EnteroDelEntorno(nombre, 1, 3600, segundos, QStringLiteral("segundos")));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "dispatch/EstadoLocal.h"
 #include "dispatch/HistorialCsv.h"
 #include "dispatch/InformeEstado.h"
-#include "platform/Conversiones.h"
+#include "platform/EnteroDelEntorno.h"
 #include "platform/ProcesoVivo.h"
 #include "platform/Rutas.h"
 
@@ -16,26 +16,14 @@ namespace zelvanto {
 namespace {
 
 constexpr int kEstadoIlegible = 3;
+constexpr int kAjusteInvalido = 5;       // as for every mode: a setting of this machine is wrong
 constexpr qint64 kHorasPorOmision = 26;  // a day and the daily full send's slack
 
 // How long without a cycle is critical: ZELVANTO_ESTADO_HORAS, 1 to 8760.
 std::chrono::hours HorasSinCiclo()
 {
-    if (!qEnvironmentVariableIsSet("ZELVANTO_ESTADO_HORAS")) {
-        return std::chrono::hours(kHorasPorOmision);
-    }
-    const QString texto = qEnvironmentVariable("ZELVANTO_ESTADO_HORAS");
-    qint64 horas = 0;
-    try {
-        horas = EnteroEstricto(texto);
-    } catch (const ErrorConversion&) {
-        horas = 0;
-    }
-    if (horas < 1 || horas > 8760) {
-        throw Error(QStringLiteral("ZELVANTO_ESTADO_HORAS debe ser un número entero de horas entre 1 y 8760, no '%1'")
-                        .arg(texto));
-    }
-    return std::chrono::hours(horas);
+    return std::chrono::hours(
+        EnteroDelEntorno("ZELVANTO_ESTADO_HORAS", 1, 8760, kHorasPorOmision, QStringLiteral("horas")));
 }
 
 void Escribe(std::FILE* salida, const QString& texto)
@@ -47,8 +35,14 @@ void Escribe(std::FILE* salida, const QString& texto)
 
 int EjecutaEstado()
 {
+    std::chrono::hours horas{};
     try {
-        const std::chrono::hours horas = HorasSinCiclo();
+        horas = HorasSinCiclo();
+    } catch (const std::exception& e) {
+        Escribe(stderr, QStringLiteral("[Error] ") + TextoDeError(e) + u'\n');
+        return kAjusteInvalido;
+    }
+    try {
         if (!QFile::exists(kArchivoEstado)) {
             LecturaEstado vacia;
             const InformeEstado informe = EvaluaEstado(vacia, QDateTime::currentDateTime(), horas);

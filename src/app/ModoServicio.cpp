@@ -61,6 +61,7 @@ int EjecutaServicio()
         QTimer reintento;
         reintento.setSingleShot(true);
         std::chrono::milliseconds espera = tiempos.reintentoInicial;
+        QString motivoAnterior;
         const auto arranca = [&] {
             Arranque arranque = Arranque::SinConfigurar;
             try {
@@ -77,12 +78,22 @@ int EjecutaServicio()
                 case Arranque::Termina:
                     bucle.exit(kSalidaCargaFallida);
                     return;
-                case Arranque::SinConfigurar:
-                    log.agrega(QStringLiteral("La empresa no se pudo abrir; nuevo intento en %1 s.")
-                                   .arg(static_cast<double>(espera.count()) / 1000.0));
+                case Arranque::SinConfigurar: {
+                    // Every retry says why; the log file, each time the reason changes.
+                    const QString& motivo = orquestador.motivoSinEmpresa();
+                    log.agrega(QStringLiteral("La empresa no se pudo abrir (%1); nuevo intento en %2 s.")
+                                   .arg(motivo, QString::number(static_cast<double>(espera.count()) / 1000.0)));
+                    if (motivo != motivoAnterior) {
+                        motivoAnterior = motivo;
+                        if (const auto aviso = bitacora.GuardaLogSinDetener(
+                                QStringLiteral("La empresa no se pudo abrir: ") + motivo)) {
+                            log.agrega(*aviso);
+                        }
+                    }
                     reintento.start(espera);
                     espera = std::min(espera * 2, tiempos.reintentoMaximo);
                     return;
+                }
             }
         };
         QObject::connect(&reintento, &QTimer::timeout, &bucle, arranca);

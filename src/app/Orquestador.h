@@ -108,6 +108,9 @@ public:
     // the installer when its schema is not ready), then the settings tree. Failures other than a
     // missing file throw.
     Arranque cargaConfiguracion(ArbolSinEmpresa arbol = ArbolSinEmpresa::Lee);
+    // Why the last start-up load left the company closed, in a clerk's words (what failed on the
+    // way was also said through the messages); empty after one that opened it.
+    const QString& motivoSinEmpresa() const { return motivoSinEmpresa_; }
     // "&Conectar": the companies of the selected connection, with the wait cursor.
     void conectaServidor();
     // A change of the company list: selects a company by its name (ignoring case) and connects it;
@@ -162,6 +165,7 @@ private:
     const AjustesEquipo& equipo_;
     Bitacora& bitacora_;
     QString passwordPorOmision_;
+    QString motivoSinEmpresa_;
     SesionEmpresa sesion_;
     PaginaConfiguracion pagina_;
     CorreoError correo_;

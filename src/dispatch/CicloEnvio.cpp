@@ -455,6 +455,11 @@ FinCiclo CicloEnvio::reportaResultado()
                    "\",Esto se debe a que no hay artículos para enviar o su ejecutable no se encuentra dentro "
                    "de la ruta establecida.");
         linea = QStringLiteral("Error al enviar artículos, No hay artículos para enviar.");
+    } else if (primera->contains(QStringLiteral("dibalscopScales.ini"))) {
+        // Our library names its scale list when it cannot use it: no scale was tried, so this is
+        // not a list of addresses that did not answer.
+        linea = QStringLiteral("Error al enviar artículos, la lista de básculas no se pudo usar: ") + *primera;
+        caja = linea;
     } else {
         caja = QStringLiteral(
                    "Error al enviar artículos, no se pudo establecer conexion con la(s) básculas con la(s) "

@@ -17,7 +17,9 @@ int BanderaPeso(const QString& pesado);
 QString CodigoPesoError(const QString& pesado);
 
 // One line of the key-error list: key, name without commas, weight code, price, shelf life as
-// read, quick key, weight code.
+// read, quick key, weight code. One article stays one line of seven fields: in the texts, line
+// breaks and other control characters, a comma and the backslash are written as \r, \n, \t,
+// \xHH and \\.
 QString LineaErrorClave(const QString& clave, const QString& nombre, const QString& pesado, Dinero precio,
                         const QString& dias, Dinero tecla);
 

@@ -17,11 +17,40 @@ constexpr int kEsperaOcupadaMs = 5000;
     throw ErrorSqlite(codigo, QString::fromUtf8(detalle), ruta);
 }
 
+// What the common failures mean, before SQLite's own English words.
+QString causaEnEspanol(int codigo)
+{
+    switch (codigo & 0xff) {
+        case SQLITE_FULL:
+            return QStringLiteral("no queda espacio en el disco");
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return QStringLiteral("no hay permiso para escribir ahí");
+        case SQLITE_CANTOPEN:
+            return QStringLiteral("no se pudo abrir el archivo");
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return QStringLiteral("el archivo está dañado");
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral("otro programa lo tiene ocupado");
+        case SQLITE_IOERR:
+            return QStringLiteral("el disco no respondió");
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 ErrorSqlite::ErrorSqlite(int codigo, const QString& detalle, const QString& ruta)
-    : Error(QStringLiteral("Error en el registro local de la herramienta (") + ruta + QStringLiteral("): ") + detalle,
-            ruta),
+    : Error(
+          [&] {
+              const QString causa = causaEnEspanol(codigo);
+              return QStringLiteral("Error en el registro local de la herramienta (%1): %2")
+                  .arg(ruta, causa.isEmpty() ? detalle : causa + QStringLiteral("; ") + detalle);
+          }(),
+          ruta),
       codigo_(codigo)
 {
 }

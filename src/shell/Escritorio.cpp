@@ -1,6 +1,7 @@
 #include "shell/Escritorio.h"
 
 #include "dispatch/BibliotecaBascula.h"
+#include "notify/Mensajes.h"
 #include "platform/CarpetaTrabajo.h"
 #include "platform/Errores.h"
 #include "platform/LocaleUtf8.h"
@@ -32,6 +33,10 @@ int EjecutaEscritorio(int& argc, char** argv)
         InstanciaUnica unica(equipo.rutas.raiz());
         if (unica.hayOtra()) {
             return 0;
+        }
+        // Something else held the name: said, and this one starts anyway.
+        if (!unica.aviso().isEmpty()) {
+            QMessageBox::warning(nullptr, kAvisoDelSistema, unica.aviso());
         }
         TfMain ventana({equipo, Despliegue::delEntorno(equipo), std::make_unique<Dibalscop>()});
         QObject::connect(&unica, &InstanciaUnica::pedida, &ventana, &TfMain::traeAlFrente);

@@ -1,10 +1,16 @@
 #include "shell/InstanciaUnica.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
 
-#include <unistd.h>
+#include <optional>
 
 namespace zelvanto {
 
@@ -12,19 +18,45 @@ namespace {
 
 constexpr int kEsperaMs = 1000;
 const QByteArray kMuestra = QByteArrayLiteral("muestra\n");
+const QByteArray kSoyZelvanto = QByteArrayLiteral("zelvanto\n");
+
+// The user the other end of a local socket runs as.
+std::optional<uid_t> usuarioDelOtroLado(const QLocalSocket& s)
+{
+    ucred credenciales{};
+    socklen_t largo = sizeof(credenciales);
+    if (::getsockopt(static_cast<int>(s.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenciales, &largo) != 0) {
+        return std::nullopt;
+    }
+    return credenciales.uid;
+}
+
+bool esDeEsteUsuario(const QLocalSocket& s)
+{
+    return usuarioDelOtroLado(s) == ::getuid();
+}
 
 }  // namespace
 
 InstanciaUnica::InstanciaUnica(const QString& raiz, QObject* padre) : QObject(padre)
 {
+    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QByteArray huella = QCryptographicHash::hash(QDir(raiz).absolutePath().toUtf8(), QCryptographicHash::Sha256);
-    nombre_ = QStringLiteral("zelvanto-%1-%2").arg(::getuid()).arg(QString::fromLatin1(huella.toHex().left(16)));
+    if (!carpeta.isEmpty()) {
+        nombre_ = carpeta + QStringLiteral("/zelvanto-") + QString::fromLatin1(huella.toHex().left(16));
+    }
     connect(&servidor_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = servidor_.nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            if (!esDeEsteUsuario(*s)) {
+                s->abort();
+                continue;
+            }
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
                 // The later start's command line is not read: only its request counts.
                 if (s->readAll().contains(kMuestra)) {
+                    s->write(kSoyZelvanto);
+                    s->flush();
                     Q_EMIT pedida();
                 }
             });
@@ -34,18 +66,47 @@ InstanciaUnica::InstanciaUnica(const QString& raiz, QObject* padre) : QObject(pa
 
 bool InstanciaUnica::hayOtra()
 {
+    if (nombre_.isEmpty()) {
+        aviso_ = QStringLiteral(
+            "No se pudo comprobar si ya corre otro Zelvanto de este usuario: no hay una carpeta de ejecución "
+            "propia del usuario (XDG_RUNTIME_DIR).");
+        return false;
+    }
     QLocalSocket otra;
     otra.connectToServer(nombre_);
     if (otra.waitForConnected(kEsperaMs)) {
-        otra.write(kMuestra);
-        otra.waitForBytesWritten(kEsperaMs);
-        otra.disconnectFromServer();
-        return true;
+        if (!esDeEsteUsuario(otra)) {
+            aviso_ = QStringLiteral(
+                         "El nombre %1, que usa Zelvanto para no abrirse dos veces, lo tenía un programa de "
+                         "otro usuario; se tomó para este.")
+                         .arg(nombre_);
+        } else {
+            // The answer is awaited in an event loop of its own, so that an instance in this very
+            // process (the tests) can give it.
+            QEventLoop espera;
+            QTimer::singleShot(kEsperaMs, &espera, &QEventLoop::quit);
+            connect(&otra, &QLocalSocket::readyRead, &espera, &QEventLoop::quit);
+            otra.write(kMuestra);
+            otra.flush();
+            espera.exec();
+            if (otra.readAll().startsWith(kSoyZelvanto)) {
+                otra.disconnectFromServer();
+                return true;
+            }
+            aviso_ = QStringLiteral(
+                         "El nombre %1, que usa Zelvanto para no abrirse dos veces, lo tenía un programa "
+                         "que no es Zelvanto; se tomó para este.")
+                         .arg(nombre_);
+        }
+        otra.abort();
     }
-    // Nobody answers: a socket left by an instance that died is taken over.
+    // Nobody answers, or not as our instance: the name is taken over.
     QLocalServer::removeServer(nombre_);
     servidor_.setSocketOptions(QLocalServer::UserAccessOption);
-    servidor_.listen(nombre_);
+    if (!servidor_.listen(nombre_)) {
+        aviso_ = QStringLiteral("Zelvanto no podrá traer esta ventana al frente si se abre otra vez: %1")
+                     .arg(servidor_.errorString());
+    }
     return false;
 }
 

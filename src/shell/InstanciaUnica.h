@@ -7,19 +7,22 @@
 namespace zelvanto {
 
 // At most one desktop per user and installation: a second start finds the first through a local
-// socket, asks it to come forward and ends. The name is the user's and the installation root's, so
-// two installations of one machine, or two users, never meet.
+// socket, asks it to come forward and ends. The socket lives in the user's runtime folder (mode
+// 0700, which Qt checks), its name is the installation root's, and each side checks that the other
+// runs as the same user; so another user can neither take the name nor receive the request.
 class InstanciaUnica : public QObject {
     Q_OBJECT
 
 public:
     explicit InstanciaUnica(const QString& raiz, QObject* padre = nullptr);
 
-    // True when another instance answered and was asked to come forward; otherwise this one now
-    // listens for later starts.
+    // True when our other instance answered and was asked to come forward; otherwise this one now
+    // listens for later starts (taking the name over from whatever held it) and aviso() says why
+    // it could not be sure, when it could not.
     bool hayOtra();
 
     QString nombre() const { return nombre_; }
+    const QString& aviso() const { return aviso_; }
 
 Q_SIGNALS:
     // A later start asked this one to come forward.
@@ -27,6 +30,7 @@ Q_SIGNALS:
 
 private:
     QString nombre_;
+    QString aviso_;
     QLocalServer servidor_;
 };
 

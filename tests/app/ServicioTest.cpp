@@ -311,7 +311,8 @@ TEST_F(ServicioTest, PasswordEquivocadoSeDiceEnCadaIntentoYSuArregloSeToma)
     prepara(servidor, QStringLiteral("no-es-esta"));
     s_ = arranca();
     ServicioEnMarcha* s = s_.get();
-    const QString reintento = QStringLiteral("La empresa no se pudo abrir; nuevo intento en ");
+    const QString reintento =
+        QStringLiteral("La empresa no se pudo abrir (no se pudieron leer las empresas de la conexión ");
     ASSERT_TRUE(s->espera([&] { return s->lineas(reintento, true) >= 2; }, 60000)) << s->todo().toStdString();
     EXPECT_TRUE(s->corriendo());
 
@@ -329,6 +330,38 @@ TEST_F(ServicioTest, PasswordEquivocadoSeDiceEnCadaIntentoYSuArregloSeToma)
     EXPECT_EQ(s->mensajes(QStringLiteral("[Error de datos] El nombre de usuario o la contraseña no son válidos")),
               intentos)
         << s->todo().toStdString();
+    terminaBien();
+}
+
+// A settings file emptied by a failed save: each retry says what is missing, the log file once.
+TEST_F(ServicioTest, ZelvantoIniVacioDiceQueFaltaYSuArregloSeToma)
+{
+    const ServidorPrueba servidor = ServidorPrueba::delEntorno();
+    ASSERT_FALSE(servidor.host.isEmpty()) << "start the test server: eval \"$(scripts/fbserver env)\"";
+    prepara(servidor, servidor.password);
+    QFile ini(carpeta_.ruta(QStringLiteral("trabajo/Zelvanto.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray bueno = ini.readAll();
+    ini.close();
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.close();
+
+    s_ = arranca();
+    ServicioEnMarcha* s = s_.get();
+    const QString motivo = QStringLiteral("Zelvanto.ini no nombra una conexión de Microsip");
+    const QString reintento =
+        QStringLiteral("La empresa no se pudo abrir (") + motivo + QStringLiteral("); nuevo intento en ");
+    ASSERT_TRUE(s->espera([&] { return s->lineas(reintento, true) >= 3; }, 60000)) << s->todo().toStdString();
+
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(bueno);
+    ini.close();
+    ASSERT_TRUE(listo(*s)) << s->todo().toStdString();
+    QFile log(carpeta_.ruta(QStringLiteral("raiz/logs/ZelvantoLog.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QString::fromLatin1(log.readAll()).count(QStringLiteral("La empresa no se pudo abrir: Zelvanto.ini no nombra")),
+        1);
     terminaBien();
 }
 

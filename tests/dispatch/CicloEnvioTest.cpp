@@ -365,6 +365,9 @@ TEST_F(CicloEnvioTest, ResultadosDeLaLibreria)
         "Error al leer el archivo de resultados \"dibalscopResults.Txt\", no se encuentra en la ruta del programa.");
     const QString commL =
         QStringLiteral("Error al enviar artículos, la libreria commL.dll no se encuentra en la ruta del programa. ");
+    const QString lista = QStringLiteral(
+        "Error al enviar artículos, la lista de básculas no se pudo usar: No se pudo leer dibalscopScales.ini: "
+        "Permission denied");
     const Caso casos[] = {
         {QByteArray("OK\r\nlo que sea\r\n"), FinCiclo::Terminado, {}, QStringLiteral("Terminado.")},
         {QByteArray("OK"), FinCiclo::Terminado, {}, QStringLiteral("Terminado.")},
@@ -372,6 +375,8 @@ TEST_F(CicloEnvioTest, ResultadosDeLaLibreria)
         {QByteArray("No commL.dll\r\n"), FinCiclo::ErrorBascula, commL, commL},
         {QByteArray("OK \r\n"), FinCiclo::ErrorBascula, ipCaja + QStringLiteral("OK "), ip + QStringLiteral("OK ")},
         {QByteArray("ok\r\n"), FinCiclo::ErrorBascula, ipCaja + QStringLiteral("ok"), ip + QStringLiteral("ok")},
+        {QByteArray("No se pudo leer dibalscopScales.ini: Permission denied\r\n"), FinCiclo::ErrorBascula, lista,
+         lista},
         {QByteArray("127.0.0.1:3101, 127.0.0.1:3102\r\n"), FinCiclo::ErrorBascula,
          ipCaja + QStringLiteral("127.0.0.1:3101, 127.0.0.1:3102"),
          ip + QStringLiteral("127.0.0.1:3101, 127.0.0.1:3102")},

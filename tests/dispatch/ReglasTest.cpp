@@ -50,6 +50,21 @@ TEST(ReglasClave, ClavesYPeso)
         LineaErrorClave(QStringLiteral("12A"), QStringLiteral("Queso, fresco"), QStringLiteral("S"),
                         Dinero::deTexto(QStringLiteral("12.50")), QString(), Dinero::deTexto(QStringLiteral("5"))),
         QStringLiteral("12A,Queso fresco,1,12.5,,5,1"));
+
+    // Whatever a key, a name or a shelf life holds, one article is one line of seven fields.
+    const std::tuple<const char*, const char*, const char*, const char*> raros[] = {
+        {"1,2", "Pan", "3", "1\\x2C2,Pan,2,1,3,0,2"},
+        {"12\r\n3", "Pan", "", "12\\r\\n3,Pan,2,1,,0,2"},
+        {"\t9\x01", "Queso\r\nfresco, rico", "1\n", "\\t9\\x01,Queso\\r\\nfresco rico,2,1,1\\n,0,2"},
+        {"C:\\12", "Pan\x7f", "2,5", "C:\\\\12,Pan\\x7F,2,1,2\\x2C5,0,2"},
+    };
+    for (const auto& [clave, nombre, dias, esperada] : raros) {
+        const QString linea = LineaErrorClave(QString::fromUtf8(clave), QString::fromUtf8(nombre), QStringLiteral("N"),
+                                              Dinero::deTexto(QStringLiteral("1")), QString::fromUtf8(dias), Dinero());
+        EXPECT_EQ(linea, QString::fromUtf8(esperada)) << clave;
+        EXPECT_EQ(linea.split(u',').size(), 7) << clave;
+        EXPECT_FALSE(linea.contains(u'\r') || linea.contains(u'\n')) << clave;
+    }
 }
 
 TEST(LineaArticulo, EjemploYBordes)

@@ -4,6 +4,7 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/ResultadosBasculas.h"
 #include "fixtures/Demo.h"
+#include "platform/Errores.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
 #include "support/Equipo.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -231,8 +233,11 @@ TEST_F(BasculasTest, QuienHablaSinFinDeLineaSeCortaASuPlazo)
 
 TEST_F(BasculasTest, UnArchivoDeBasculasSinBasculasUtilesNuncaDiceOk)
 {
+    // A missing file is said with the system's words for it.
+    const QByteArray falta =
+        QByteArray("No se pudo leer dibalscopScales.ini: ") + TextoDelSistema(ENOENT).toLocal8Bit();
     const std::pair<std::optional<QByteArray>, const char*> casos[] = {
-        {std::nullopt, "No se pudo leer dibalscopScales.ini"},
+        {std::nullopt, falta.constData()},
         {QByteArray("\x01\xff garbage \x00\x02", 13), "dibalscopScales.ini no lista basculas (scales=)"},
         {"[config]\r\nscales=0\r\n", "dibalscopScales.ini no lista basculas (scales=0)"},
         {"[config]\r\nscales=-3\r\n", "dibalscopScales.ini no lista basculas (scales=-3)"},

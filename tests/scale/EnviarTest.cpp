@@ -53,14 +53,14 @@ protected:
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const auto& [nombre, valor] : extra) {
-            env.insert(nombre, valor);
-        }
         env.insert(QStringLiteral("DRAVONQUIL_ROOT"), carpeta_.ruta(QStringLiteral("raiz")));
         env.insert(QStringLiteral("XDG_CONFIG_DIRS"), carpeta_.ruta(QStringLiteral("comun")));
         env.insert(QStringLiteral("ZELVANTO_CLAVE"), carpeta_.ruta(QStringLiteral("Zelvanto.key")));
         env.insert(QStringLiteral("ZELVANTO_DESPLIEGUE"), carpeta_.ruta(QStringLiteral("despliegue.ini")));
         env.insert(QStringLiteral("DIBALSCOP_RESPUESTA_MS"), QStringLiteral("2000"));
+        for (const auto& [nombre, valor] : extra) {
+            env.insert(nombre, valor);
+        }
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(desde);
         p.start(kBin + u'/' + programa, argumentos);
@@ -176,6 +176,39 @@ TEST_F(EnviarTest, AjustesMalosDelEquipoSeInformanSinAbortar)
         EXPECT_TRUE(s.stderr_.contains(texto)) << s.stderr_.toStdString();
         EXPECT_FALSE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt"))));
     }
+}
+
+// A number that is not one, or out of range, stops every mode at its start and names the variable.
+TEST_F(EnviarTest, AjustesNumericosMalosDetienenCadaModoAlArrancar)
+{
+    const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
+    PreparaDemo(opciones({a.direccion()}));
+    struct Caso {
+        const char* modo;
+        const char* variable;
+        const char* valor;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"--enviar", "DIBALSCOP_CONEXION_MS", "abc",
+         "DIBALSCOP_CONEXION_MS debe ser un número entero de milisegundos entre 1 y 600000, no 'abc'"},
+        {"--enviar", "DIBALSCOP_RESPUESTA_MS", "15000ms", "DIBALSCOP_RESPUESTA_MS debe ser"},
+        {"--vista-previa", "DIBALSCOP_MS_POR_ARTICULO", "-1", "DIBALSCOP_MS_POR_ARTICULO debe ser"},
+        {"--servicio", "DIBALSCOP_CONEXION_MS", "0", "DIBALSCOP_CONEXION_MS debe ser"},
+        {"--servicio", "ZELVANTO_LATIDO_S", "30s",
+         "ZELVANTO_LATIDO_S debe ser un número entero de segundos entre 1 y 3600, no '30s'"},
+        {"--estado", "ZELVANTO_ESTADO_HORAS", "",
+         "ZELVANTO_ESTADO_HORAS debe ser un número entero de horas entre 1 y 8760, no ''"},
+    };
+    for (const Caso& c : casos) {
+        const Salida s = ejecuta(QStringLiteral("zelvanto-servicio"), {QString::fromLatin1(c.modo)},
+                                 {{QString::fromLatin1(c.variable), QString::fromLatin1(c.valor)}},
+                                 carpeta_.ruta(QStringLiteral("trabajo")));
+        EXPECT_EQ(s.codigo, 5) << c.modo << ' ' << c.variable;
+        EXPECT_TRUE(s.stderr_.startsWith(QStringLiteral("[Error] "))) << s.stderr_.toStdString();
+        EXPECT_TRUE(s.stderr_.contains(QString::fromUtf8(c.texto))) << s.stderr_.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt"))));
 }
 
 TEST_F(EnviarTest, ContrasenaDeCorreoQueNoAbreNoDetieneElEnvio)

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -20,9 +21,21 @@ using namespace zelvanto::prueba;
 
 namespace {
 
+// The user's runtime folder, mode 0700, for this test alone.
 class InstanciaUnicaTest : public ::testing::Test, protected ConAplicacion<QCoreApplication> {
 protected:
+    void SetUp() override
+    {
+        antes_ = qgetenv("XDG_RUNTIME_DIR");
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", antes_); }
+    QString runtime() const { return carpeta_.ruta(QStringLiteral("runtime")); }
+
     CarpetaPrueba carpeta_;
+    QByteArray antes_;
 };
 
 }  // namespace
@@ -36,8 +49,35 @@ TEST_F(InstanciaUnicaTest, LaSegundaPideALaPrimeraQueSeMuestre)
     EXPECT_FALSE(otraInstalacion.hayOtra());
     InstanciaUnica segunda(carpeta_.ruta(QStringLiteral("raiz")));
     EXPECT_TRUE(segunda.hayOtra());
-    ASSERT_TRUE(pedida.wait(5000));
+    // Asked while the later one waited for its answer, or soon after.
+    ASSERT_TRUE(!pedida.isEmpty() || pedida.wait(5000));
     EXPECT_EQ(pedida.size(), 1);
+    // Only this user can make anything in that folder.
+    EXPECT_TRUE(primera.nombre().startsWith(runtime() + u'/')) << primera.nombre().toStdString();
+    EXPECT_TRUE(primera.aviso().isEmpty());
+}
+
+// Whatever listens on the name without answering as Zelvanto does is said, and the name is taken.
+TEST_F(InstanciaUnicaTest, UnOcupanteQueNoEsZelvantoSeDiceYSeTomaSuNombre)
+{
+    const QString raiz = carpeta_.ruta(QStringLiteral("raiz"));
+    QLocalServer ocupante;
+    ASSERT_TRUE(ocupante.listen(InstanciaUnica(raiz).nombre()));
+    QByteArray recibido;
+    QObject::connect(&ocupante, &QLocalServer::newConnection, [&] {
+        QLocalSocket* s = ocupante.nextPendingConnection();
+        QObject::connect(s, &QLocalSocket::readyRead, [&recibido, s] { recibido += s->readAll(); });
+    });
+
+    InstanciaUnica nuestra(raiz);
+    EXPECT_FALSE(nuestra.hayOtra());
+    EXPECT_TRUE(nuestra.aviso().contains(QStringLiteral("lo tenía un programa que no es Zelvanto; se tomó para este")))
+        << nuestra.aviso().toStdString();
+    QSignalSpy pedida(&nuestra, &InstanciaUnica::pedida);
+    InstanciaUnica despues(raiz);
+    EXPECT_TRUE(despues.hayOtra());
+    ASSERT_TRUE(!pedida.isEmpty() || pedida.wait(5000));
+    EXPECT_TRUE(despues.aviso().isEmpty());
 }
 
 TEST_F(InstanciaUnicaTest, ElProgramaRepetidoTerminaEnSilencioYElPrimeroSigue)
@@ -47,11 +87,6 @@ TEST_F(InstanciaUnicaTest, ElProgramaRepetidoTerminaEnSilencioYElPrimeroSigue)
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     entorno.insert(QStringLiteral("DRAVONQUIL_ROOT"), raiz);
     entorno.insert(QStringLiteral("XDG_CONFIG_DIRS"), carpeta_.ruta(QStringLiteral("comun")));
-    // Qt wants a runtime folder of the user's alone, or says so on stderr.
-    const QString runtime = carpeta_.ruta(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     entorno.insert(QStringLiteral("ZELVANTO_CLAVE"), carpeta_.ruta(QStringLiteral("Zelvanto.key")));
     QProcess primero;
     primero.setProcessEnvironment(entorno);
