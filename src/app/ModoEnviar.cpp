@@ -8,22 +8,39 @@
 
 namespace zelvanto {
 
-int EjecutaEnviar()
+namespace {
+
+// The console ports, this machine's settings and the orchestrator after a start-up load that
+// opened the company; then `modo` on it. A load that did not open it, or a setting of this machine
+// that is wrong, is exit code 5 (the reason already said).
+template <typename Modo>
+int conEmpresaAbierta(const Modo& modo)
 {
     MensajesConsola mensajes;
     LogPantallaConsola log;
     VentanaConsola ventana(mensajes);
-    // Settings of this machine (code page, date format) are read inside: a bad one is reported.
     try {
         const AjustesEquipo equipo = AjustesEquipo::delEntorno();
         Bitacora bitacora(equipo.rutas, equipo.formatos, equipo.codigo);
         Dibalscop bascula;
         Orquestador orquestador(
             {mensajes, log, ventana, bitacora, bascula, equipo, Despliegue::delEntorno(equipo).passwordPorOmision()});
-        // A schema the version check refused has no installer here: its message stands, no cycle.
+        // A schema the version check refused has no installer here: its message stands.
         if (orquestador.cargaConfiguracion() != Arranque::Lista) {
             return kSalidaCargaFallida;
         }
+        return modo(orquestador, mensajes, log);
+    } catch (const std::exception& e) {
+        MuestraError(mensajes, e);
+    }
+    return kSalidaCargaFallida;
+}
+
+}  // namespace
+
+int EjecutaEnviar()
+{
+    return conEmpresaAbierta([](Orquestador& orquestador, Mensajes&, LogPantalla&) {
         switch (orquestador.enviaAhora()) {
             case FinCiclo::Terminado:
             case FinCiclo::SinCambios:  // never met here: --enviar sends everything
@@ -37,26 +54,13 @@ int EjecutaEnviar()
             case FinCiclo::Fallo:
                 return kSalidaFallo;
         }
-    } catch (const std::exception& e) {
-        MuestraError(mensajes, e);
-    }
-    return kSalidaCargaFallida;
+        return kSalidaCargaFallida;
+    });
 }
 
 int EjecutaVistaPrevia()
 {
-    MensajesConsola mensajes;
-    LogPantallaConsola log;
-    VentanaConsola ventana(mensajes);
-    try {
-        const AjustesEquipo equipo = AjustesEquipo::delEntorno();
-        Bitacora bitacora(equipo.rutas, equipo.formatos, equipo.codigo);
-        Dibalscop bascula;
-        Orquestador orquestador(
-            {mensajes, log, ventana, bitacora, bascula, equipo, Despliegue::delEntorno(equipo).passwordPorOmision()});
-        if (orquestador.cargaConfiguracion() != Arranque::Lista) {
-            return kSalidaCargaFallida;
-        }
+    return conEmpresaAbierta([](Orquestador& orquestador, Mensajes& mensajes, LogPantalla& log) {
         try {
             for (const QString& linea : TextoVistaPrevia(orquestador.vistaPrevia())) {
                 log.agrega(linea);
@@ -67,10 +71,7 @@ int EjecutaVistaPrevia()
                              Icono::Error);
             return kSalidaFallo;
         }
-    } catch (const std::exception& e) {
-        MuestraError(mensajes, e);
-    }
-    return kSalidaCargaFallida;
+    });
 }
 
 }  // namespace zelvanto
