@@ -6,6 +6,7 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/TextosBasculas.h"
 #include "notify/Bitacora.h"
+#include "platform/Errores.h"
 #include "platform/SenalesTerminacion.h"
 #include "sesion/Despliegue.h"
 
@@ -64,10 +65,12 @@ int EjecutaServicio()
         QString motivoAnterior;
         const auto arranca = [&] {
             Arranque arranque = Arranque::SinConfigurar;
+            QString fallo;
             try {
                 arranque = orquestador.cargaConfiguracion(ArbolSinEmpresa::Omite);
             } catch (const std::exception& e) {
                 MuestraError(mensajes, e);
+                fallo = TextoDeError(e);
             }
             switch (arranque) {
                 case Arranque::Lista:
@@ -80,7 +83,7 @@ int EjecutaServicio()
                     return;
                 case Arranque::SinConfigurar: {
                     // Every retry says why; the log file, each time the reason changes.
-                    const QString& motivo = orquestador.motivoSinEmpresa();
+                    const QString motivo = fallo.isEmpty() ? orquestador.motivoSinEmpresa() : fallo;
                     log.agrega(QStringLiteral("La empresa no se pudo abrir (%1); nuevo intento en %2 s.")
                                    .arg(motivo, QString::number(static_cast<double>(espera.count()) / 1000.0)));
                     if (motivo != motivoAnterior) {
