@@ -40,15 +40,17 @@ QString EntraEnCarpetaDeTrabajo(UsoCarpeta uso)
             throw Error(QStringLiteral("La carpeta de trabajo %1 (ZELVANTO_CARPETA) no es una carpeta.").arg(nombrada));
         }
         if (::chdir(nombrada.toLocal8Bit().constData()) != 0) {
+            const int error = errno;  // before the user's name is looked up
             throw Error(QStringLiteral("No se pudo entrar en la carpeta de trabajo %1 (ZELVANTO_CARPETA) como usuario "
                                        "%2: %3")
-                            .arg(nombrada, usuarioEfectivo(), TextoDelSistema(errno)));
+                            .arg(nombrada, usuarioEfectivo(), TextoDelSistema(error)));
         }
     }
     QString carpeta = QDir::currentPath();
     if (uso == UsoCarpeta::Escribe && ::access(".", W_OK | X_OK) != 0) {
+        const int error = errno;
         throw Error(QStringLiteral("El usuario %1 no puede escribir en la carpeta de trabajo %2: %3")
-                        .arg(usuarioEfectivo(), carpeta, TextoDelSistema(errno)));
+                        .arg(usuarioEfectivo(), carpeta, TextoDelSistema(error)));
     }
     return carpeta;
 }
