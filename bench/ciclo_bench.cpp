@@ -40,7 +40,7 @@ public:
     }
     void agrega(const QString&) override { ++lineas; }
     void limpia() override {}
-    bool EnviaEmail() override { return true; }
+    SalidaCorreo EnviaEmail() override { return SalidaCorreo::Conecto; }
     int lineas = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -75,6 +76,31 @@ int falla(char* error, size_t largo, const std::string& texto, int codigo = kRec
     return codigo;
 }
 
+// The scale's IPv4 address: dotted as written, or its host name looked up. Empty with the reason
+// in `motivo` when there is none.
+bool direccionDe(const char* ip, sockaddr_in& dir, std::string& motivo)
+{
+    if (::inet_pton(AF_INET, ip, &dir.sin_addr) == 1) {
+        return true;
+    }
+    if (*ip == '\0') {
+        motivo = "direccion no valida";
+        return false;
+    }
+    addrinfo pista{};
+    pista.ai_family = AF_INET;
+    pista.ai_socktype = SOCK_STREAM;
+    addrinfo* encontradas = nullptr;
+    const int r = ::getaddrinfo(ip, nullptr, &pista, &encontradas);
+    if (r != 0 || encontradas == nullptr) {
+        motivo = std::string("no se encontro ") + ip + ": " + (r != 0 ? ::gai_strerror(r) : "sin direccion IPv4");
+        return false;
+    }
+    dir.sin_addr = reinterpret_cast<const sockaddr_in*>(encontradas->ai_addr)->sin_addr;
+    ::freeaddrinfo(encontradas);
+    return true;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip, int puerto, const char* datos,
@@ -84,8 +110,9 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
     dir.sin_port = htons(static_cast<uint16_t>(puerto));
-    if (::inet_pton(AF_INET, ip, &dir.sin_addr) != 1) {
-        return falla(error, largoError, "direccion no valida");
+    std::string motivo;
+    if (!direccionDe(ip, dir, motivo)) {
+        return falla(error, largoError, motivo);
     }
     const Socket s;
     if (s.get() < 0) {

@@ -24,10 +24,16 @@ namespace {
 // each mode on a line of its own with its description indented below.
 const char* const kUsoEscritorio =
     "Uso: zelvanto [--enviar | --servicio | --vista-previa | --estado | --historial [--desde AAAA-MM-DD] |\n"
-    "               --help | --version]\n"
+    "               --al-iniciar-sesion | --help | --version]\n"
     "\n"
     "El programa de escritorio; sin argumentos abre la ventana principal y el icono de la bandeja.\n"
-    "Los modos sin ventana son los de zelvanto-servicio.\n";
+    "Los modos sin ventana son los de zelvanto-servicio.\n"
+    "\n"
+    "Al iniciar la sesión:\n"
+    "  --al-iniciar-sesion\n"
+    "         Como sin argumentos, para la entrada de inicio automático: si este usuario no\n"
+    "         puede usar la carpeta de trabajo, lo dice en una línea por stderr y sale con 0,\n"
+    "         sin ventana ni aviso.\n";
 
 const char* const kUsoSinVentana =
     "Uso: zelvanto-servicio --enviar | --servicio | --vista-previa | --estado |\n"

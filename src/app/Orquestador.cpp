@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace zelvanto {
@@ -19,18 +21,23 @@ constexpr int kIntervaloVentaMs = 100;
 
 AjustesEnvio AjustesEnvioDe(const PaginaConfiguracion& p)
 {
-    // The stored price list and switches, with the selection the page shows: as the Parts have it.
+    // What is stored, never what the controls hold while a person edits them: a price change that
+    // arrives in edit mode must not send a list nobody saved.
+    const AjustesGuardados& g = p.guardados;
     AjustesEnvio a;
-    a.listaGuardada = p.guardados.listaPrecio;
-    a.listaSeleccionada = p.listaSeleccionada();
-    a.rol = p.editados.rol;
-    if (const RolClave* rol = p.rolSeleccionado()) {
+    // The stored list chooses the articles and gives their prices.
+    a.listaGuardada = g.listaPrecio;
+    a.listaSeleccionada = g.listaPrecio;
+    a.rol = g.rolClave;
+    const auto rol = std::find_if(p.listas.roles.cbegin(), p.listas.roles.cend(),
+                                  [&g](const RolClave& r) { return QString::number(r.ID) == g.rolClave; });
+    if (rol != p.listas.roles.cend()) {
         a.nombreRol = rol->Nombre;
     }
-    a.clasificadores = p.guardados.usarClasificadores;
-    a.aplicar = p.guardados.aplicar;
-    a.soloCambios = p.guardados.soloCambios;
-    a.fechaCadGlobal = p.editados.fechaCadGlobal;
+    a.clasificadores = g.usarClasificadores;
+    a.aplicar = g.aplicar;
+    a.soloCambios = g.soloCambios;
+    a.fechaCadGlobal = g.fechaCadGlobal;
     return a;
 }
 
@@ -43,7 +50,7 @@ Orquestador::Orquestador(Partes p, QObject* padre)
       passwordPorOmision_(std::move(p.passwordPorOmision)),
       sesion_(p.mensajes, equipo_.codigo),
       correo_([this] { return LeeAjustesCorreo(sesion_.registro); }, equipo_.clave, p.log, p.mensajes, equipo_.rutas,
-              [this] { return pagina_.editados.correoRem; }, equipo_.caCorreo, p.espera),
+              [this] { return pagina_.guardados.correo.remitente; }, equipo_.caCorreo, p.espera),
       ciclo_(
           sesion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, equipo_.rutas, equipo_.formatos,
           [ahora = p.ahora] { return ahora().date(); }, p.espera),

@@ -66,7 +66,7 @@ struct FinGuardar {
     Arranque arranque = Arranque::SinConfigurar;  // of the reload, when there was one
 };
 
-// The settings a cycle takes from the page when it starts.
+// The settings a cycle takes from what the page has stored, when it starts.
 AjustesEnvio AjustesEnvioDe(const PaginaConfiguracion& pagina);
 
 // One lifecycle for the desktop and the headless modes: it owns the company session and its page

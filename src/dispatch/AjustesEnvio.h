@@ -10,8 +10,8 @@ namespace zelvanto {
 // while it runs waits for the next cycle.
 struct AjustesEnvio {
     QString listaGuardada;      // the stored price list; empty: no cycle
-    QString listaSeleccionada;  // the id of the list selected on the page; empty: none
-    QString rol;                // the key role's id
+    QString listaSeleccionada;  // the list whose prices go (the stored one); empty: none
+    QString rol;                // the stored key role's id
     QString nombreRol;          // its name, for the messages
     bool clasificadores = false;
     bool aplicar = false;

@@ -40,6 +40,18 @@ private:
     bool& b_;
 };
 
+// A cycle that leaves early drops its lines: the store is never left inside their transaction.
+class LineasDelCiclo {
+public:
+    explicit LineasDelCiclo(EstadoLocal& estado) : estado_(estado) {}
+    ~LineasDelCiclo() { estado_.abandonaLineas(); }
+    LineasDelCiclo(const LineasDelCiclo&) = delete;
+    LineasDelCiclo& operator=(const LineasDelCiclo&) = delete;
+
+private:
+    EstadoLocal& estado_;
+};
+
 }  // namespace
 
 struct CicloEnvio::EstadoCiclo {
@@ -160,6 +172,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         return FinCiclo::SinArticulos;
     }
     const QDate hoy = hoy_();
+    const LineasDelCiclo lineas(estado_);
     // The record is kept on every cycle, so that a preview can say what the next send changes; only
     // "Enviar solo cambios" sends less than everything.
     try {
@@ -207,22 +220,40 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     q.cierra();
     articulos.confirma();
+    // Ended before anything waits on a peer: the listener writes to the same store meanwhile.
+    if (e.registro) {
+        try {
+            estado_.terminaLineas();
+        } catch (const std::exception& error) {
+            sinRegistro(e, error);
+        }
+    }
+    // Whatever a record that failed left open.
+    estado_.abandonaLineas();
     if (e.registro && !e.completo) {
         escribeCambios(e);
     }
     GuardaLineas(rutas_.zelvanto(kArchivoErrores), e.errores, conexiones_.codigo());
     if (e.correoPendiente) {
         // The e-mail only reports the refused keys: whatever becomes of it, the prices still go.
-        bool conecto = false;
+        SalidaCorreo salida = SalidaCorreo::SinConexion;
         try {
-            conecto = correo_.EnviaEmail();
+            salida = correo_.EnviaEmail();
         } catch (const std::exception& error) {
             avisos_.append(TextoDeError(error));
         }
-        e.correo = conecto ? FinCorreo::Enviado : FinCorreo::Fallido;
-        if (!conecto) {
-            pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));
-            guardaLog(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave."));
+        switch (salida) {
+            case SalidaCorreo::Conecto:
+                e.correo = FinCorreo::Enviado;
+                break;
+            case SalidaCorreo::SinCorreo:
+                e.correo = FinCorreo::SinCorreo;
+                break;
+            case SalidaCorreo::SinConexion:
+                e.correo = FinCorreo::Fallido;
+                pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));
+                guardaLog(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave."));
+                break;
         }
     }
     return envia(ajustes, e);
@@ -248,7 +279,6 @@ void CicloEnvio::registra(EstadoCiclo& e, const QString& linea)
 void CicloEnvio::escribeCambios(EstadoCiclo& e)
 {
     try {
-        estado_.terminaLineas();
         e.total = estado_.lineas();
         ArchivoDeLineas cambios(rutas_.zelvanto(kArchivoArticulos), conexiones_.codigo());
         // "M" whatever the option says: a send of changes never empties a scale's table.
@@ -283,7 +313,6 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     if (e.registro) {
         try {
-            estado_.terminaLineas();
             estado_.olvidaConfirmacion();
         } catch (const std::exception& error) {
             e.registro = false;

@@ -133,7 +133,11 @@ void EstadoLocal::abre()
     }
     auto base = std::make_unique<BaseSqlite>(ruta_, acceso_);
     if (!lectura) {
-        base->ejecuta("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+        // The journal stays in proportion to a store of a few hundred kilobytes: checkpointed every
+        // 64 pages and cut back to 256 KiB when it starts over, not kept at its largest for ever.
+        base->ejecuta(
+            "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 64;"
+            "PRAGMA journal_size_limit = 262144;");
     }
     SentenciaSqlite version(*base, "PRAGMA user_version");
     version.paso();
@@ -153,6 +157,8 @@ void EstadoLocal::abre()
     base->ejecuta(kEsquema);
     base->ejecuta(
         "PRAGMA user_version = 3;"
+        // A cycle's lines live for one cycle: never spilled to a file of their own.
+        "PRAGMA temp_store = MEMORY;"
         "CREATE TEMP TABLE IF NOT EXISTS pendiente("
         "  clave TEXT PRIMARY KEY, orden INTEGER NOT NULL, contenido TEXT NOT NULL) WITHOUT ROWID;");
     base_ = std::move(base);
@@ -230,6 +236,19 @@ void EstadoLocal::terminaLineas()
     }
 }
 
+void EstadoLocal::abandonaLineas() noexcept
+{
+    if (!enLineas_ || !base_) {
+        return;
+    }
+    enLineas_ = false;
+    try {
+        base_->ejecuta("ROLLBACK");
+    } catch (const std::exception&) {
+        // SQLite has rolled back by itself when ROLLBACK fails
+    }
+}
+
 qint64 EstadoLocal::cambios(const std::function<void(const QString&)>& cada)
 {
     SentenciaSqlite q(base(),
@@ -269,17 +288,16 @@ void EstadoLocal::confirma(const QString& empresa, const QString& lista, bool co
 {
     BaseSqlite& b = base();
     TransaccionSqlite t(b);
+    // Only what differs is written: a shop's full send mostly confirms what the record already holds.
     if (completo) {
-        b.ejecuta(
-            "DELETE FROM envio_confirmado;"
-            "INSERT INTO envio_confirmado(clave, contenido) SELECT clave, contenido FROM temp.pendiente;");
-    } else {
-        // Only the lines that went: the rest are confirmed as they stand.
-        b.ejecuta(
-            "INSERT INTO envio_confirmado(clave, contenido) SELECT p.clave, p.contenido FROM temp.pendiente p "
-            "LEFT JOIN envio_confirmado c ON c.clave = p.clave WHERE c.contenido IS NOT p.contenido "
-            "ON CONFLICT(clave) DO UPDATE SET contenido = excluded.contenido;");
+        // A full send leaves the scales with the cycle's lines alone.
+        b.ejecuta("DELETE FROM envio_confirmado WHERE clave NOT IN (SELECT clave FROM temp.pendiente);");
     }
+    // A send of changes confirms the lines that went; the rest stand as they are.
+    b.ejecuta(
+        "INSERT INTO envio_confirmado(clave, contenido) SELECT p.clave, p.contenido FROM temp.pendiente p "
+        "LEFT JOIN envio_confirmado c ON c.clave = p.clave WHERE c.contenido IS NOT p.contenido "
+        "ON CONFLICT(clave) DO UPDATE SET contenido = excluded.contenido;");
     SentenciaSqlite q(b, "INSERT OR REPLACE INTO confirmacion(id, empresa, lista, momento) VALUES (1, ?1, ?2, ?3)");
     q.pon(1, empresa);
     q.pon(2, lista);

@@ -61,6 +61,9 @@ public:
     void empiezaLineas();
     void agrega(QStringView clave, QStringView contenido);
     void terminaLineas();
+    // Drops the lines of a cycle that left before terminaLineas(), so the store is never left inside
+    // its transaction; nothing when none are open. Never throws.
+    void abandonaLineas() noexcept;
     // The cycle's lines that differ from the record, in the order they came; returns how many.
     qint64 cambios(const std::function<void(const QString& contenido)>& cada);
     qint64 lineas();

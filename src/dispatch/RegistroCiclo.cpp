@@ -47,10 +47,11 @@ constexpr std::array<std::pair<FinCiclo, const char*>, 6> kFines{{
     {FinCiclo::Fallo, "fallo"},
 }};
 
-constexpr std::array<std::pair<FinCorreo, const char*>, 3> kCorreos{{
+constexpr std::array<std::pair<FinCorreo, const char*>, 4> kCorreos{{
     {FinCorreo::NoHizoFalta, "no_hizo_falta"},
     {FinCorreo::Enviado, "enviado"},
     {FinCorreo::Fallido, "fallido"},
+    {FinCorreo::SinCorreo, "sin_correo"},
 }};
 
 }  // namespace

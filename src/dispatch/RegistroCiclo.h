@@ -30,7 +30,12 @@ enum class OrigenCiclo {
 };
 
 // What became of the e-mail of the refused keys.
-enum class FinCorreo { NoHizoFalta, Enviado, Fallido };
+enum class FinCorreo {
+    NoHizoFalta,  // no key was refused
+    Enviado,      // the server was reached
+    Fallido,
+    SinCorreo,  // the shop has no e-mail configured
+};
 
 // One cycle as the history keeps it.
 struct CicloRegistrado {

@@ -150,15 +150,19 @@ CorreoError::CorreoError(std::function<AjustesCorreo()> leeAjustes, const ClaveI
 {
 }
 
-bool CorreoError::EnviaEmail()
+SalidaCorreo CorreoError::EnviaEmail()
 {
-    bool resultado = true;
+    SalidaCorreo resultado = SalidaCorreo::Conecto;
     const AjustesCorreo ajustes = leeAjustes_();
     const QString& remitente = ajustes.remitente;
     const QString& guardada = ajustes.passwordGuardada;
     const QString& host = ajustes.host;
     const QString& puerto = ajustes.puerto;
     QString destinos = ajustes.destinos;
+    // A shop without e-mail: no address to send to and no server. Nothing is wrong, so nothing is said.
+    if (EsVacio(remitente) && EsVacio(destinos) && EsVacio(host) && remitenteEnPantalla_().isEmpty()) {
+        return SalidaCorreo::SinCorreo;
+    }
     QString cuerpo;
     if (EsVacio(remitente)) {
         cuerpo = kCuerpoSinRemitente;
@@ -183,7 +187,7 @@ bool CorreoError::EnviaEmail()
         log_.agrega(
             QStringLiteral("Error al enviar el mensaje: el ajuste \"%1\" del correo tiene caracteres de control")
                 .arg(QString::fromLatin1(ajuste)));
-        return false;
+        return SalidaCorreo::SinConexion;
     }
     try {
         m.puerto = PuertoDe(puerto);
@@ -200,7 +204,7 @@ bool CorreoError::EnviaEmail()
                 log_.agrega(QStringLiteral("Error al enviar el mensaje: no se pudo abrir la contraseña del correo "
                                            "(\"Password\"): ") +
                             QString::fromUtf8(e.what()));
-                return false;
+                return SalidaCorreo::SinConexion;
             }
         }
         const ResultadoSmtp r = EnviaSmtp(m, espera_, plazos, ca_);
@@ -208,7 +212,7 @@ bool CorreoError::EnviaEmail()
             log_.agrega(QStringLiteral("=-=-=-=-Correo enviado correctamente.=-=-=-="));
         } else if (!r.conecto) {
             log_.agrega(QStringLiteral("Error al conectar con el servidor."));
-            resultado = false;
+            resultado = SalidaCorreo::SinConexion;
         } else {
             log_.agrega(QStringLiteral("Error al enviar el mensaje: ") + r.detalle);
         }
@@ -218,7 +222,7 @@ bool CorreoError::EnviaEmail()
         }
         // Not dropped unseen: the list was not mailed, and the log says why.
         log_.agrega(QStringLiteral("Error al enviar el mensaje: ") + TextoDeError(e));
-        resultado = false;
+        resultado = SalidaCorreo::SinConexion;
     }
     return resultado;
 }

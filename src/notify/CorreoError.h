@@ -41,7 +41,7 @@ public:
                 Mensajes& mensajes, RutasDravonquil rutas, std::function<QString()> remitenteEnPantalla, QString ca,
                 EsperaLarga* espera = nullptr);
 
-    bool EnviaEmail() override;
+    SalidaCorreo EnviaEmail() override;
 
     // Bounds of every network wait.
     PlazosSmtp plazos;

@@ -55,6 +55,11 @@ ErrorEntradaSalida::ErrorEntradaSalida(int codigo, const QString& ruta)
 {
 }
 
+ErrorEntradaSalida::ErrorEntradaSalida(int codigo, const QString& ruta, const QString& causa)
+    : Error(QStringLiteral("Error de E/S %1 (%2): %3").arg(codigo).arg(causa, ruta), ruta), codigo_(codigo)
+{
+}
+
 ErrorConversion::ErrorConversion(const QString& texto, QString que) : Error(texto, std::move(que)) {}
 
 QString TextoDeError(const std::exception& e)

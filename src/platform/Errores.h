@@ -32,6 +32,8 @@ public:
 class ErrorEntradaSalida : public Error {
 public:
     ErrorEntradaSalida(int codigo, const QString& ruta);
+    // With our own words for the cause, instead of the system's.
+    ErrorEntradaSalida(int codigo, const QString& ruta, const QString& causa);
     int codigo() const { return codigo_; }
 
 private:

@@ -67,6 +67,15 @@ int EscribeTodo(int fd, const QByteArray& bytes)
 
 ArchivoAtomico::ArchivoAtomico(const QString& ruta) : ruta_(ruta)
 {
+    // The new file takes the old one's place with its rights: a file its owner closed to others
+    // stays closed, and one its owner made read-only is not replaced at all.
+    struct stat anterior {};
+    // A link in its place is replaced, never followed, so it lends nothing.
+    const bool existe = ::lstat(QFile::encodeName(ruta).constData(), &anterior) == 0 && S_ISREG(anterior.st_mode);
+    if (existe && (anterior.st_mode & S_IWUSR) == 0) {
+        throw ErrorEntradaSalida(EACCES, ruta,
+                                 QStringLiteral("el archivo es de solo lectura; quite esa protección para cambiarlo"));
+    }
     limpiaTemporales(ruta);
     temporal_ = QFile::encodeName(QFileInfo(ruta).dir().filePath(prefijoTemporal(ruta)) + QString::number(::getpid()) +
                                   QStringLiteral(".XXXXXX"));
@@ -74,7 +83,13 @@ ArchivoAtomico::ArchivoAtomico(const QString& ruta) : ruta_(ruta)
     if (fd_ < 0) {
         throw ErrorEntradaSalida(errno, QFile::decodeName(temporal_));
     }
-    if (::fchmod(fd_, 0644) != 0) {
+    if (existe && (anterior.st_uid != ::geteuid() || anterior.st_gid != ::getegid())) {
+        // Only root can keep another owner; a group the writer belongs to is kept either way.
+        if (::fchown(fd_, anterior.st_uid, anterior.st_gid) != 0) {
+            static_cast<void>(::fchown(fd_, static_cast<uid_t>(-1), anterior.st_gid));
+        }
+    }
+    if (::fchmod(fd_, existe ? anterior.st_mode & 07777 : 0644) != 0) {
         const int error = errno;
         ::close(fd_);
         ::unlink(temporal_.constData());

@@ -13,7 +13,9 @@ int EscribeTodo(int fd, const QByteArray& bytes);
 // whose folder is flushed too. A reader sees the old file or the new one, never half of one.
 // Temporary files that a killed run left for the same target are removed first. Written in parts
 // as they come; until confirma() the target is untouched, and the new file goes if it is never
-// confirmed. Throws ErrorEntradaSalida.
+// confirmed. The new file keeps the old one's mode (and its owner and group where the writer may
+// set them); a file whose owner made it read-only is refused before anything is written. Throws
+// ErrorEntradaSalida.
 class ArchivoAtomico {
 public:
     explicit ArchivoAtomico(const QString& ruta);

@@ -15,9 +15,11 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 
+#include <cstdio>
+
 namespace zelvanto {
 
-int EjecutaEscritorio(int& argc, char** argv)
+int EjecutaEscritorio(int& argc, char** argv, InicioEscritorio inicio)
 {
     // Before any thread: a session that ends, or a kill, closes the program in order.
     SenalesTerminacion senales;
@@ -29,6 +31,16 @@ int EjecutaEscritorio(int& argc, char** argv)
     QLocale::setDefault(QLocale::c());
     try {
         EntraEnCarpetaDeTrabajo(UsoCarpeta::Escribe);
+    } catch (const std::exception& e) {
+        if (inicio == InicioEscritorio::Sesion) {
+            const QString linea = u'[' + kError + QStringLiteral("] ") + TextoDeError(e) + u'\n';
+            std::fputs(linea.toUtf8().constData(), stderr);
+            return 0;
+        }
+        QMessageBox::critical(nullptr, kError, QStringLiteral("Error: \n") + TextoDeError(e));
+        return 5;
+    }
+    try {
         const AjustesEquipo equipo = AjustesEquipo::delEntorno();
         InstanciaUnica unica(equipo.rutas.raiz());
         if (unica.hayOtra()) {

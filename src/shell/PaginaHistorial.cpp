@@ -50,6 +50,9 @@ QString Detalle(const CicloRegistrado& c)
         case FinCorreo::Fallido:
             texto += QStringLiteral("\nCorreo de claves rechazadas: no se pudo enviar.");
             break;
+        case FinCorreo::SinCorreo:
+            texto += QStringLiteral("\nCorreo de claves rechazadas: no hay correo configurado.");
+            break;
         case FinCorreo::NoHizoFalta:
             break;
     }

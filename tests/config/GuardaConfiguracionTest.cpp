@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -393,6 +394,31 @@ TEST_F(GuardaConfiguracionTest, UnDiscoLlenoDejaElArchivoViejoYDiceQueNoSeGuardo
     EXPECT_FALSE(texto.contains(QStringLiteral("Se guardó:"))) << texto.toStdString();
     EXPECT_EQ(archivo(QStringLiteral("Zelvanto.ini")), ini);
     EXPECT_EQ(archivo(QStringLiteral("dibalscopScales.ini")), basculas);
+}
+
+TEST_F(GuardaConfiguracionTest, GuardarRespetaLosPermisosDelArchivo)
+{
+    // It holds the database login: closed to others, it stays closed.
+    const QString ini = QStringLiteral("Zelvanto.ini");
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    e().host = QStringLiteral("otro.host");
+    ASSERT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado) << textos().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(ini).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+
+    // Made read-only by its owner: refused and said, the file as it was.
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray antes = archivo(ini);
+    mensajes_.mostrados.clear();
+    e().host = QStringLiteral("tercer.host");
+    EXPECT_FALSE(orquestador_->bSaveClick(pagina(), acceso_).guardado);
+    ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().join(u'|').toStdString();
+    const QString& texto = mensajes_.mostrados[0].texto;
+    EXPECT_TRUE(texto.contains(QStringLiteral("el archivo es de solo lectura"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\rNo se guardó: Zelvanto.ini,"))) << texto.toStdString();
+    EXPECT_EQ(archivo(ini), antes);
+    EXPECT_EQ(QFileInfo(ini).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 TEST_F(GuardaConfiguracionTest, UnValorQueNoCabeNoEmpiezaAGuardar)

@@ -60,15 +60,15 @@ public:
 
 class CorreoFalso : public EnviadorCorreo {
 public:
-    bool EnviaEmail() override
+    SalidaCorreo EnviaEmail() override
     {
         ++llamadas;
         if (!error.isEmpty()) {
             throw std::runtime_error(error.toStdString());
         }
-        return conectado;
+        return salida;
     }
-    bool conectado = true;
+    SalidaCorreo salida = SalidaCorreo::Conecto;
     QString error;
     int llamadas = 0;
 };
@@ -269,9 +269,9 @@ TEST_F(CicloEnvioTest, SinArticulos)
 
 TEST_F(CicloEnvioTest, TodoRechazadoEscribeVacioYLlamaALaLibreria)
 {
-    pagina().editados.rol = QStringLiteral("17");  // keys "P-101"...: all alphanumeric
+    pagina().guardados.rolClave = QStringLiteral("17");  // keys "P-101"...: all alphanumeric
     bascula_.resultado = QByteArray();
-    correo_.conectado = false;
+    correo_.salida = SalidaCorreo::SinConexion;
     EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::ErrorBascula);
     EXPECT_EQ(bascula_.llamadas, 1);
     EXPECT_EQ(bascula_.articulosVistos, 0);
@@ -310,7 +310,7 @@ TEST_F(CicloEnvioTest, SinCarpetaDeIntercambioFallaTrasConfirmarLasTeclas)
 
 TEST_F(CicloEnvioTest, ParametroQueNoEsEnteroVaAlCaminoDeFallo)
 {
-    pagina().editados.rol.clear();
+    pagina().guardados.rolClave.clear();
     EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Fallo);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_EQ(mensajes_.mostrados[0].texto,
@@ -329,12 +329,12 @@ TEST_F(CicloEnvioTest, CaducidadFueraDeLasFechasVaAlCaminoDeFallo)
                                                    "WHERE VALOR = '12';"));
         },
         // ...and a general shelf life past any date, for the articles without one.
-        [this] { pagina().editados.fechaCadGlobal = QStringLiteral("99999999999"); },
+        [this] { pagina().guardados.fechaCadGlobal = QStringLiteral("99999999999"); },
     };
     for (const auto& prepara : casos) {
         EjecutaScript(empresa_, QStringLiteral("UPDATE CLASIFICADORES_CAT_VALORES SET VALOR = '12' WHERE VALOR = "
                                                "'3000000000';"));
-        pagina().editados.fechaCadGlobal = QStringLiteral("15");
+        pagina().guardados.fechaCadGlobal = QStringLiteral("15");
         ASSERT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
         const int llamadas = bascula_.llamadas;
         mensajes_.mostrados.clear();
@@ -345,6 +345,43 @@ TEST_F(CicloEnvioTest, CaducidadFueraDeLasFechasVaAlCaminoDeFallo)
             << mensajes_.mostrados[0].texto.toStdString();
         EXPECT_EQ(bascula_.llamadas, llamadas);
     }
+}
+
+TEST_F(CicloEnvioTest, UnCicloQueFallaNoDejaElRegistroAMedias)
+{
+    AjustesEnvio a = ajustes();
+    a.soloCambios = true;
+    a.empresa = empresa_;
+    a.clasificadores = true;
+    // Fails among the rows, after the record's lines began and a repeated quick key was cleared.
+    a.fechaCadGlobal = QStringLiteral("99999999999");
+    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::Fallo);
+    a.fechaCadGlobal = QStringLiteral("15");
+    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::Terminado);
+    EXPECT_FALSE(logArchivo().contains(QStringLiteral("No se pudo"))) << logArchivo().toStdString();
+    const std::vector<CicloRegistrado> ciclos = ciclo_->estado().ciclos(QDateTime());
+    ASSERT_EQ(ciclos.size(), 2U);
+    EXPECT_EQ(ciclos[0].fin, FinCiclo::Fallo);
+    EXPECT_EQ(ciclos[1].fin, FinCiclo::Terminado);
+    // The record holds what went, and the scales' state was kept: nothing to send again.
+    EXPECT_EQ(ciclo_->estado().lineasConfirmadas().size(), articulos().size());
+    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::SinCambios);
+    EXPECT_EQ(ciclo_->estado().ciclos(QDateTime()).size(), 3U);
+}
+
+TEST_F(CicloEnvioTest, ElCicloTomaLoGuardadoNoLoQueSeEstaEditando)
+{
+    pagina().guardados.usarClasificadores = true;
+    ASSERT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    const QStringList guardado = articulos();
+    // A clerk in edit mode picks another price list and key role, and types a shelf life that gives
+    // no date, without saving; a price change arrives meanwhile.
+    pagina().editados.lista = static_cast<int>(pagina().listas.idsPrecio.indexOf(QStringLiteral("43")));
+    ASSERT_GE(pagina().editados.lista, 0);
+    pagina().editados.rol = QStringLiteral("17");
+    pagina().editados.fechaCadGlobal = QStringLiteral("99999999999");
+    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(articulos(), guardado);
 }
 
 TEST_F(CicloEnvioTest, ResultadosDeLaLibreria)
@@ -672,8 +709,11 @@ TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscuc
         filas.push_back({c.origen, c.completo, c.enviados, c.fin});
         EXPECT_EQ(c.leidos, 11);  // the demo's refused keys included
         EXPECT_EQ(c.rechazados, 5);
-        EXPECT_EQ(c.correo, FinCorreo::Fallido);  // no mail server in this fixture
+        EXPECT_EQ(c.correo, FinCorreo::SinCorreo);  // this shop has no e-mail configured
     }
+    // ...and a shop without e-mail is not told its e-mail failed.
+    EXPECT_FALSE(log_.lineas.join(u'\n').contains(QStringLiteral("correo"))) << log_.lineas.join(u'\n').toStdString();
+    EXPECT_FALSE(logArchivo().contains(QStringLiteral("Error al enviar por correo")));
     const std::vector<Fila> esperadas{
         {OrigenCiclo::CambioPrecio, true, 6, FinCiclo::Terminado},
         {OrigenCiclo::CambioPrecio, false, 0, FinCiclo::SinCambios},

@@ -9,6 +9,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,34 @@ TEST(HistorialTest, CadaCicloQuedaNoventaDiasConSusBasculas)
     EXPECT_EQ(lector.ultimoCiclo(), nuevo);
     // From a day on.
     EXPECT_EQ(lector.ciclos(kAhora.addDays(-1)), std::vector<CicloRegistrado>{nuevo});
+}
+
+TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
+{
+    // A service that sends for days: every cycle rewrites a shop's lines and adds to the history.
+    const CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("ZelvantoEstado.db"));
+    EstadoLocal estado(ruta);
+    qint64 mayor = 0;
+    for (int ciclo = 0; ciclo < 40; ++ciclo) {
+        estado.empiezaLineas();
+        for (int i = 0; i < 2000; ++i) {
+            const QString clave = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+            const QString linea =
+                clave + QStringLiteral("|0|%1.50|ARTICULO %2|ARTICULO|0|1|0|0|0|16/12/2026|200").arg(ciclo).arg(i);
+            estado.agrega(clave, linea);
+        }
+        estado.terminaLineas();
+        estado.olvidaConfirmacion();
+        estado.confirma(QStringLiteral("empresa.fdb"), QStringLiteral("42"), ciclo % 2 == 0);
+        estado.registraCiclo(Ciclo(kAhora.addSecs(ciclo), OrigenCiclo::CambioPrecio));
+        mayor = std::max(mayor, QFileInfo(ruta + QStringLiteral("-wal")).size());
+    }
+    // Without a limit it settles at SQLite's 1,000-page checkpoint, four megabytes, and stays there.
+    const qint64 datos = QFileInfo(ruta).size();
+    EXPECT_GT(datos, 0);
+    EXPECT_LE(mayor, std::max<qint64>(2 * datos, 1024 * 1024)) << "datos " << datos;
+    EXPECT_EQ(estado.lineasConfirmadas().size(), 2000);
 }
 
 TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)

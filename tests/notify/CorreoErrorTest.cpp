@@ -96,7 +96,8 @@ protected:
         QFile f(salida() + u'/' + QString::fromLatin1(archivo));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    bool envia() { return correo_.EnviaEmail(); }
+    // As the Part's Boolean: false only when the server was not reached.
+    bool envia() { return correo_.EnviaEmail() != SalidaCorreo::SinConexion; }
     // The test CA, trusted besides the system's certificates.
     static QString ca() { return ca_->ruta() + QStringLiteral("/ca.pem"); }
     CorreoError correoConCa(const QString& archivoCa)
@@ -210,6 +211,21 @@ TEST_F(CorreoErrorTest, SinRemitenteNiDestinatarios)
     EXPECT_EQ(log_.lineas,
               QStringList{QStringLiteral("Error al enviar el mensaje: No hay destinatarios para el correo")});
     EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/001.eml")));
+
+    // A shop with no e-mail at all, not even a server: nothing to send and nothing wrong to say.
+    QString vacio;
+    registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("Host"), vacio, false);
+    log_.lineas.clear();
+    mensajes_.mostrados.clear();
+    EXPECT_EQ(correo_.EnviaEmail(), SalidaCorreo::SinCorreo);
+    EXPECT_TRUE(log_.lineas.isEmpty()) << log_.lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(mensajes_.mostrados.empty());
+    // Blanks are nothing too; a sender on the tab is something, and its error is raised as before.
+    QString blancos = QStringLiteral("  ");
+    registro_.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, QStringLiteral("CorreoDes"), blancos, false);
+    EXPECT_EQ(correo_.EnviaEmail(), SalidaCorreo::SinCorreo);
+    remitenteEnPantalla_ = QStringLiteral("basculas@tienda.mx");
+    EXPECT_THROW(correo_.EnviaEmail(), std::runtime_error);
 }
 
 TEST_F(CorreoErrorTest, FallosDeConexion)
@@ -231,7 +247,7 @@ TEST_F(CorreoErrorTest, FallosDeConexion)
         CorreoError sinCa = correoConCa({});
         log_.lineas.clear();
         puerto(QString::number(smtp.puerto()));
-        EXPECT_FALSE(sinCa.EnviaEmail());
+        EXPECT_EQ(sinCa.EnviaEmail(), SalidaCorreo::SinConexion);
         EXPECT_EQ(log_.lineas, QStringList{QStringLiteral("Error al conectar con el servidor.")});
     }
     log_.lineas.clear();

@@ -283,6 +283,28 @@ TEST_F(BasculasTest, EntradasMalasSeNombranSinContactarYLasDemasReciben)
     EXPECT_TRUE(lineasDe(almacen(2)).isEmpty());
 }
 
+TEST_F(BasculasTest, UnaBasculaPorNombreSeBuscaYUnNombreQueNoExisteSeNombra)
+{
+    const Simulador buena(almacen(1));
+    const QString puerto = buena.direccion().section(u':', 1);
+    // "localhost" is in every machine's hosts file; ".invalid" never resolves.
+    const QStringList direcciones = {QStringLiteral("localhost:") + puerto,
+                                     QStringLiteral("bascula-apagada.invalid:") + puerto};
+    EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), direcciones, false);
+    articulos({linea("M", "00001", "UNO")});
+    EXPECT_EQ(biblioteca_.DataSend2(), QStringLiteral("bascula-apagada.invalid:") + puerto);
+    EXPECT_EQ(lineasDe(almacen(1)), QStringList{linea("M", "00001", "UNO")});
+    const std::optional<QStringList> lineas =
+        LeeLineasResultados(QStringLiteral("dibalscopResults.Txt"), CodigoDePrueba());
+    ASSERT_TRUE(lineas);
+    const std::vector<ResultadoBascula> porBascula = ResultadosPorBascula(*lineas, direcciones);
+    ASSERT_EQ(porBascula.size(), 2U);
+    EXPECT_EQ(porBascula[0].estado, EstadoBascula::Ok);
+    EXPECT_EQ(porBascula[1].estado, EstadoBascula::Rechazada);
+    EXPECT_TRUE(porBascula[1].detalle.startsWith(QStringLiteral("no se encontro bascula-apagada.invalid: ")))
+        << porBascula[1].detalle.toStdString();
+}
+
 TEST_F(BasculasTest, MuchasBasculasSeEnvianDeATreintaYDos)
 {
     Simulador atascada(almacen(1), {QStringLiteral("--stall")});

@@ -276,6 +276,16 @@ TEST_F(EnviarTest, LaCarpetaDeTrabajoNombradaSeUsaOSuFalloSeDiceEnUnaLinea)
         EXPECT_EQ(s.stderr_.count(u'\n'), 1) << s.stderr_.toStdString();
         EXPECT_TRUE(s.stdout_.isEmpty()) << s.stdout_.toStdString();
     }
+    // Started at login by a user who cannot use the folder: one line and exit 0, no box to close.
+    const Salida sesion = ejecuta(QStringLiteral("zelvanto"), {QStringLiteral("--al-iniciar-sesion")},
+                                  {{QStringLiteral("ZELVANTO_CARPETA"), otra + QStringLiteral("/no-hay")},
+                                   {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
+                                  otra);
+    EXPECT_EQ(sesion.codigo, 0) << sesion.stderr_.toStdString();
+    EXPECT_TRUE(sesion.stderr_.contains(
+        QStringLiteral("[Error] La carpeta de trabajo %1/no-hay (ZELVANTO_CARPETA) no existe.\n").arg(otra)))
+        << sesion.stderr_.toStdString();
+
     // --estado reads the named folder's store: the scale took the send, and nobody listens.
     const Salida estado = ejecuta(QStringLiteral("zelvanto-servicio"), {QStringLiteral("--estado")},
                                   {{QStringLiteral("ZELVANTO_CARPETA"), trabajo}}, otra);

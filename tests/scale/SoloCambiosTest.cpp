@@ -39,7 +39,7 @@ constexpr int kPasos = 24;
 
 class CorreoMudo : public EnviadorCorreo {
 public:
-    bool EnviaEmail() override { return true; }
+    SalidaCorreo EnviaEmail() override { return SalidaCorreo::Conecto; }
 };
 
 // The real library; when told, the tool "dies" once the scales have been sent to, before it can
