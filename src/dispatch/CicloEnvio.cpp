@@ -44,7 +44,7 @@ private:
 class LineasDelCiclo {
 public:
     explicit LineasDelCiclo(EstadoLocal& estado) : estado_(estado) {}
-    ~LineasDelCiclo() { estado_.abandonaLineas(); }
+    ~LineasDelCiclo() { estado_.cierraLineas(); }
     LineasDelCiclo(const LineasDelCiclo&) = delete;
     LineasDelCiclo& operator=(const LineasDelCiclo&) = delete;
 
@@ -333,7 +333,9 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
         return fin;
     }
     try {
-        estado_.confirma(ajustes.empresa, ajustes.listaGuardada, e.completo);
+        if (!estado_.confirma(ajustes.empresa, ajustes.listaGuardada, e.completo)) {
+            throw Error(QStringLiteral("otro programa escribió en el registro durante el ciclo"));
+        }
         completoPendiente_ = false;
     } catch (const std::exception& error) {
         proximoCompleto(error);

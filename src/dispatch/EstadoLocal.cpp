@@ -40,6 +40,13 @@ const char* const kEsquema =
     "  id INTEGER PRIMARY KEY CHECK (id = 1), escuchando INTEGER NOT NULL, motivo TEXT NOT NULL,"
     "  desde TEXT NOT NULL, proceso INTEGER NOT NULL);";
 
+// Two independent hashes of a line's UTF-8 bytes: equal lines always match, and different ones
+// match by chance about once in 2^128.
+std::pair<size_t, size_t> HuellaDe(QByteArrayView utf8)
+{
+    return {qHash(utf8, size_t{0x9E3779B97F4A7C15ULL}), qHash(utf8, size_t{0xC2B2AE3D27D4EB4FULL})};
+}
+
 QString TextoMomento(const QDateTime& momento)
 {
     return momento.isValid() ? momento.toUTC().toString(Qt::ISODateWithMs) : QString();
@@ -199,12 +206,11 @@ bool EstadoLocal::confirmado(const QString& empresa, const QString& lista)
 void EstadoLocal::empiezaLineas()
 {
     BaseSqlite& b = base();
-    if (enLineas_) {
-        b.ejecuta("ROLLBACK");
-        enLineas_ = false;
-    }
+    abandonaLineas();
+    lineasCiclo_.clear();
+    distintas_ = 0;
     b.ejecuta("DELETE FROM temp.pendiente");
-    // One transaction for all of them: a company's worth of rows in a fraction of a second.
+    // One transaction for the lines that differ: a company's worth in a fraction of a second.
     b.ejecuta("BEGIN");
     enLineas_ = true;
     orden_ = 0;
@@ -213,7 +219,25 @@ void EstadoLocal::empiezaLineas()
             b,
             "INSERT INTO temp.pendiente(clave, orden, contenido) VALUES (?1, ?2, ?3) "
             "ON CONFLICT(clave) DO UPDATE SET orden = excluded.orden, contenido = excluded.contenido");
+        quita_ = std::make_unique<SentenciaSqlite>(b, "DELETE FROM temp.pendiente WHERE clave = ?1");
     }
+    SentenciaSqlite q(b, "SELECT clave, contenido FROM envio_confirmado");
+    while (q.paso()) {
+        LineaDelCiclo& l = lineasCiclo_[q.texto(0)];
+        l.confirmada = true;
+        l.huella = HuellaDe(q.utf8(1));
+    }
+    // Of the snapshot just read: what confirma() checks the comparison against.
+    versionLeida_ = versionDatos();
+}
+
+void EstadoLocal::pendiente(const QString& clave, QStringView contenido)
+{
+    inserta_->reinicia();
+    inserta_->pon(1, clave);
+    inserta_->pon(2, ++orden_);
+    inserta_->pon(3, contenido);
+    inserta_->paso();
 }
 
 void EstadoLocal::agrega(QStringView clave, QStringView contenido)
@@ -221,11 +245,23 @@ void EstadoLocal::agrega(QStringView clave, QStringView contenido)
     if (!enLineas_) {
         throw Error(QStringLiteral("Líneas del registro local agregadas fuera de un ciclo"));
     }
-    inserta_->reinicia();
-    inserta_->pon(1, clave);
-    inserta_->pon(2, ++orden_);
-    inserta_->pon(3, contenido);
-    inserta_->paso();
+    const QString k = clave.toString();
+    LineaDelCiclo& l = lineasCiclo_[k];
+    if (!l.vista) {
+        l.vista = true;
+        ++distintas_;
+    }
+    if (l.confirmada && l.huella == HuellaDe(contenido.toUtf8())) {
+        // As confirmed: nothing to send; an earlier line of this cycle for the key is undone.
+        if (std::exchange(l.pendiente, false)) {
+            quita_->reinicia();
+            quita_->pon(1, k);
+            quita_->paso();
+        }
+        return;
+    }
+    l.pendiente = true;
+    pendiente(k, contenido);
 }
 
 void EstadoLocal::terminaLineas()
@@ -249,11 +285,16 @@ void EstadoLocal::abandonaLineas() noexcept
     }
 }
 
+void EstadoLocal::cierraLineas() noexcept
+{
+    abandonaLineas();
+    lineasCiclo_ = {};
+    distintas_ = 0;
+}
+
 qint64 EstadoLocal::cambios(const std::function<void(const QString&)>& cada)
 {
-    SentenciaSqlite q(base(),
-                      "SELECT p.contenido FROM temp.pendiente p LEFT JOIN envio_confirmado c ON c.clave = p.clave "
-                      "WHERE c.contenido IS NOT p.contenido ORDER BY p.orden");
+    SentenciaSqlite q(base(), "SELECT contenido FROM temp.pendiente ORDER BY orden");
     qint64 n = 0;
     while (q.paso()) {
         cada(q.texto(0));
@@ -264,7 +305,12 @@ qint64 EstadoLocal::cambios(const std::function<void(const QString&)>& cada)
 
 qint64 EstadoLocal::lineas()
 {
-    SentenciaSqlite q(base(), "SELECT count(*) FROM temp.pendiente");
+    return distintas_;
+}
+
+qint64 EstadoLocal::versionDatos()
+{
+    SentenciaSqlite q(base(), "PRAGMA data_version");
     q.paso();
     return q.entero(0);
 }
@@ -284,19 +330,27 @@ void EstadoLocal::olvidaConfirmacion()
     base().ejecuta("DELETE FROM confirmacion");
 }
 
-void EstadoLocal::confirma(const QString& empresa, const QString& lista, bool completo)
+bool EstadoLocal::confirma(const QString& empresa, const QString& lista, bool completo)
 {
     BaseSqlite& b = base();
     TransaccionSqlite t(b);
-    // Only what differs is written: a shop's full send mostly confirms what the record already holds.
+    if (versionDatos() != versionLeida_) {
+        return false;
+    }
     if (completo) {
         // A full send leaves the scales with the cycle's lines alone.
-        b.ejecuta("DELETE FROM envio_confirmado WHERE clave NOT IN (SELECT clave FROM temp.pendiente);");
+        SentenciaSqlite quita(b, "DELETE FROM envio_confirmado WHERE clave = ?1");
+        for (auto l = lineasCiclo_.cbegin(); l != lineasCiclo_.cend(); ++l) {
+            if (l->confirmada && !l->vista) {
+                quita.reinicia();
+                quita.pon(1, l.key());
+                quita.paso();
+            }
+        }
     }
-    // A send of changes confirms the lines that went; the rest stand as they are.
+    // Only the lines that differed are written; the rest are confirmed as they stand.
     b.ejecuta(
-        "INSERT INTO envio_confirmado(clave, contenido) SELECT p.clave, p.contenido FROM temp.pendiente p "
-        "LEFT JOIN envio_confirmado c ON c.clave = p.clave WHERE c.contenido IS NOT p.contenido "
+        "INSERT INTO envio_confirmado(clave, contenido) SELECT clave, contenido FROM temp.pendiente WHERE true "
         "ON CONFLICT(clave) DO UPDATE SET contenido = excluded.contenido;");
     SentenciaSqlite q(b, "INSERT OR REPLACE INTO confirmacion(id, empresa, lista, momento) VALUES (1, ?1, ?2, ?3)");
     q.pon(1, empresa);
@@ -304,6 +358,8 @@ void EstadoLocal::confirma(const QString& empresa, const QString& lista, bool co
     q.pon(3, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     q.paso();
     t.confirma();
+    versionLeida_ = versionDatos();
+    return true;
 }
 
 std::vector<EstadoDeBascula> EstadoLocal::registraEnvio(const std::vector<ResultadoBascula>& resultados,

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zelvanto {
@@ -57,13 +58,17 @@ public:
     bool confirmado(const QString& empresa, const QString& lista);
 
     // A cycle's lines: each scale key with its line less the action, as every scale should hold it
-    // once the cycle is done. A key met twice keeps its last line, as a scale would.
+    // once the cycle is done. A key met twice keeps its last line, as a scale would. Each line is
+    // compared as it comes with a fingerprint of the confirmed one, read once at the start, so only
+    // the lines that differ are written anywhere.
     void empiezaLineas();
     void agrega(QStringView clave, QStringView contenido);
     void terminaLineas();
     // Drops the lines of a cycle that left before terminaLineas(), so the store is never left inside
     // its transaction; nothing when none are open. Never throws.
     void abandonaLineas() noexcept;
+    // The cycle is over: what it held of its lines is let go. Never throws.
+    void cierraLineas() noexcept;
     // The cycle's lines that differ from the record, in the order they came; returns how many.
     qint64 cambios(const std::function<void(const QString& contenido)>& cada);
     qint64 lineas();
@@ -74,8 +79,10 @@ public:
     // The library is about to be called: until it answers "OK", nobody knows what the scales hold.
     void olvidaConfirmacion();
     // Every scale confirmed the cycle. A full send leaves the record as the cycle's lines; a send
-    // of changes merges them, since what left the selection stays on the scales.
-    void confirma(const QString& empresa, const QString& lista, bool completo);
+    // of changes merges them, since what left the selection stays on the scales. Returns false,
+    // confirming nothing, when another process wrote the store after the cycle read the record:
+    // the comparison no longer holds, and the next send goes whole.
+    [[nodiscard]] bool confirma(const QString& empresa, const QString& lista, bool completo);
 
     // One send's outcome per scale, at a moment; gives back the state of each scale whose state
     // (good, or the kind of failure) is not the one it had, a scale first seen included. A scale
@@ -101,14 +108,29 @@ private:
     void abre();
 
     std::vector<CicloRegistrado> leeCiclos(SentenciaSqlite& q);
+    qint64 versionDatos();
+    void pendiente(const QString& clave, QStringView contenido);
+
+    // A line of the record or of the cycle, by its key.
+    struct LineaDelCiclo {
+        std::pair<size_t, size_t> huella{};  // of the confirmed line
+        bool confirmada = false;             // the record holds a line for this key
+        bool vista = false;                  // the cycle met the key
+        bool pendiente = false;              // the cycle's line differs: it waits in temp.pendiente
+    };
 
     QString ruta_;
     AccesoSqlite acceso_;
     std::unique_ptr<BaseSqlite> base_;
     // Prepared once for the many rows of a cycle; goes before the base it was made on.
     std::unique_ptr<SentenciaSqlite> inserta_;
+    std::unique_ptr<SentenciaSqlite> quita_;
     qint64 orden_ = 0;
     bool enLineas_ = false;
+    QHash<QString, LineaDelCiclo> lineasCiclo_;
+    qint64 distintas_ = 0;
+    // The store as this connection read the record; another process's write changes it.
+    qint64 versionLeida_ = -1;
 };
 
 }  // namespace zelvanto

@@ -146,6 +146,12 @@ QString SentenciaSqlite::texto(int columna) const
     return t != nullptr ? QString::fromUtf8(t, sqlite3_column_bytes(st_, columna)) : QString();
 }
 
+QByteArrayView SentenciaSqlite::utf8(int columna) const
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, columna));
+    return t != nullptr ? QByteArrayView(t, sqlite3_column_bytes(st_, columna)) : QByteArrayView();
+}
+
 qint64 SentenciaSqlite::entero(int columna) const
 {
     return sqlite3_column_int64(st_, columna);

@@ -2,6 +2,7 @@
 
 #include "platform/Errores.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -64,6 +65,8 @@ public:
     // Ready to run again, the parameters cleared.
     void reinicia();
     QString texto(int columna) const;
+    // The column's text as SQLite holds it, valid until the next step.
+    QByteArrayView utf8(int columna) const;
     qint64 entero(int columna) const;
     bool nulo(int columna) const;
 

@@ -107,7 +107,7 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
         }
         estado.terminaLineas();
         estado.olvidaConfirmacion();
-        estado.confirma(QStringLiteral("empresa.fdb"), QStringLiteral("42"), ciclo % 2 == 0);
+        ASSERT_TRUE(estado.confirma(QStringLiteral("empresa.fdb"), QStringLiteral("42"), ciclo % 2 == 0));
         estado.registraCiclo(Ciclo(kAhora.addSecs(ciclo), OrigenCiclo::CambioPrecio));
         mayor = std::max(mayor, QFileInfo(ruta + QStringLiteral("-wal")).size());
     }
