@@ -114,7 +114,7 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
     // Without a limit it settles at SQLite's 1,000-page checkpoint, four megabytes, and stays there.
     const qint64 datos = QFileInfo(ruta).size();
     EXPECT_GT(datos, 0);
-    EXPECT_LE(mayor, std::max<qint64>(2 * datos, 1024 * 1024)) << "datos " << datos;
+    EXPECT_LE(mayor, std::max<qint64>(2 * datos, qint64{1024} * 1024)) << "datos " << datos;
     EXPECT_EQ(estado.lineasConfirmadas().size(), 2000);
 }
 
