@@ -86,7 +86,8 @@ ArchivoAtomico::ArchivoAtomico(const QString& ruta) : ruta_(ruta)
     if (existe && (anterior.st_uid != ::geteuid() || anterior.st_gid != ::getegid())) {
         // Only root can keep another owner; a group the writer belongs to is kept either way.
         if (::fchown(fd_, anterior.st_uid, anterior.st_gid) != 0) {
-            static_cast<void>(::fchown(fd_, static_cast<uid_t>(-1), anterior.st_gid));
+            // Fails harmlessly when the writer is not in that group: its own stands.
+            [[maybe_unused]] const int soloGrupo = ::fchown(fd_, static_cast<uid_t>(-1), anterior.st_gid);
         }
     }
     if (::fchmod(fd_, existe ? anterior.st_mode & 07777 : 0644) != 0) {
