@@ -3,6 +3,7 @@
 #include "app/ModoEnviar.h"
 #include "app/ModoEstado.h"
 #include "app/ModoServicio.h"
+#include "app/PuertosConsola.h"
 #include "notify/Mensajes.h"
 #include "platform/CarpetaTrabajo.h"
 #include "platform/Errores.h"
@@ -99,8 +100,7 @@ int enSuCarpeta(UsoCarpeta uso, const Modo& modo)
     try {
         EntraEnCarpetaDeTrabajo(uso);
     } catch (const std::exception& e) {
-        const QString linea = u'[' + kError + QStringLiteral("] ") + TextoDeError(e) + u'\n';
-        std::fputs(linea.toUtf8().constData(), stderr);
+        MensajesConsola().Mensaje(TextoDeError(e), kError, Icono::Error);
         return kSalidaCargaFallida;
     }
     return modo();

@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <algorithm>
-
 #include <utility>
 
 namespace zelvanto {
@@ -29,9 +27,7 @@ AjustesEnvio AjustesEnvioDe(const PaginaConfiguracion& p)
     a.listaGuardada = g.listaPrecio;
     a.listaSeleccionada = g.listaPrecio;
     a.rol = g.rolClave;
-    const auto rol = std::find_if(p.listas.roles.cbegin(), p.listas.roles.cend(),
-                                  [&g](const RolClave& r) { return QString::number(r.ID) == g.rolClave; });
-    if (rol != p.listas.roles.cend()) {
+    if (const RolClave* rol = p.rolDe(g.rolClave)) {
         a.nombreRol = rol->Nombre;
     }
     a.clasificadores = g.usarClasificadores;

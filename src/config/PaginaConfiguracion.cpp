@@ -33,9 +33,13 @@ QString PaginaConfiguracion::listaSeleccionada() const
 
 const RolClave* PaginaConfiguracion::rolSeleccionado() const
 {
-    const auto it = std::find_if(listas.roles.cbegin(), listas.roles.cend(), [this](const RolClave& r) {
-        return !editados.rol.isEmpty() && QString::number(r.ID) == editados.rol;
-    });
+    return rolDe(editados.rol);
+}
+
+const RolClave* PaginaConfiguracion::rolDe(const QString& id) const
+{
+    const auto it = std::find_if(listas.roles.cbegin(), listas.roles.cend(),
+                                 [&id](const RolClave& r) { return !id.isEmpty() && QString::number(r.ID) == id; });
     return it != listas.roles.cend() ? &*it : nullptr;
 }
 

@@ -65,6 +65,8 @@ struct PaginaConfiguracion {
     QString listaSeleccionada() const;
     // The key role the page names among the company's; none when it names no listed role.
     const RolClave* rolSeleccionado() const;
+    // The company's key role of that id; none when it lists none.
+    const RolClave* rolDe(const QString& id) const;
 
     // The connect button's rule: a user, a password and a connection.
     void DoVerificaConexion(const Credenciales& credenciales);

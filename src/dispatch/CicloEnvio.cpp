@@ -41,12 +41,12 @@ private:
 };
 
 // A cycle that leaves early drops its lines: the store is never left inside their transaction.
-class LineasDelCiclo {
+class CierraLineasAlSalir {
 public:
-    explicit LineasDelCiclo(EstadoLocal& estado) : estado_(estado) {}
-    ~LineasDelCiclo() { estado_.cierraLineas(); }
-    LineasDelCiclo(const LineasDelCiclo&) = delete;
-    LineasDelCiclo& operator=(const LineasDelCiclo&) = delete;
+    explicit CierraLineasAlSalir(EstadoLocal& estado) : estado_(estado) {}
+    ~CierraLineasAlSalir() { estado_.cierraLineas(); }
+    CierraLineasAlSalir(const CierraLineasAlSalir&) = delete;
+    CierraLineasAlSalir& operator=(const CierraLineasAlSalir&) = delete;
 
 private:
     EstadoLocal& estado_;
@@ -172,7 +172,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         return FinCiclo::SinArticulos;
     }
     const QDate hoy = hoy_();
-    const LineasDelCiclo lineas(estado_);
+    const CierraLineasAlSalir lineas(estado_);
     // The record is kept on every cycle, so that a preview can say what the next send changes; only
     // "Enviar solo cambios" sends less than everything.
     try {

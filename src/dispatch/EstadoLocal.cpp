@@ -267,8 +267,9 @@ void EstadoLocal::agrega(QStringView clave, QStringView contenido)
 void EstadoLocal::terminaLineas()
 {
     if (enLineas_) {
-        enLineas_ = false;
+        // Still open when COMMIT fails, so that abandonaLineas() rolls it back.
         base().ejecuta("COMMIT");
+        enLineas_ = false;
     }
 }
 
@@ -358,7 +359,6 @@ bool EstadoLocal::confirma(const QString& empresa, const QString& lista, bool co
     q.pon(3, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     q.paso();
     t.confirma();
-    versionLeida_ = versionDatos();
     return true;
 }
 

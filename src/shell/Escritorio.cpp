@@ -1,5 +1,6 @@
 #include "shell/Escritorio.h"
 
+#include "app/PuertosConsola.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "notify/Mensajes.h"
 #include "platform/CarpetaTrabajo.h"
@@ -15,8 +16,6 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 
-#include <cstdio>
-
 namespace zelvanto {
 
 int EjecutaEscritorio(int& argc, char** argv, InicioEscritorio inicio)
@@ -30,17 +29,15 @@ int EjecutaEscritorio(int& argc, char** argv, InicioEscritorio inicio)
     // Numbers are written with "." for decimals and "," for thousands whatever the user's region.
     QLocale::setDefault(QLocale::c());
     try {
-        EntraEnCarpetaDeTrabajo(UsoCarpeta::Escribe);
-    } catch (const std::exception& e) {
-        if (inicio == InicioEscritorio::Sesion) {
-            const QString linea = u'[' + kError + QStringLiteral("] ") + TextoDeError(e) + u'\n';
-            std::fputs(linea.toUtf8().constData(), stderr);
+        try {
+            EntraEnCarpetaDeTrabajo(UsoCarpeta::Escribe);
+        } catch (const std::exception& e) {
+            if (inicio != InicioEscritorio::Sesion) {
+                throw;
+            }
+            MensajesConsola().Mensaje(TextoDeError(e), kError, Icono::Error);
             return 0;
         }
-        QMessageBox::critical(nullptr, kError, QStringLiteral("Error: \n") + TextoDeError(e));
-        return 5;
-    }
-    try {
         const AjustesEquipo equipo = AjustesEquipo::delEntorno();
         InstanciaUnica unica(equipo.rutas.raiz());
         if (unica.hayOtra()) {
