@@ -118,6 +118,48 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
     EXPECT_EQ(estado.lineasConfirmadas().size(), 2000);
 }
 
+TEST(HistorialTest, ElRegistroComparaCadaLineaConLoConfirmadoYNoConfirmaSiOtroEscribio)
+{
+    const CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("ZelvantoEstado.db"));
+    EstadoLocal estado(ruta);
+    const auto ciclo = [&estado](const std::vector<std::pair<QString, QString>>& lineas) {
+        estado.empiezaLineas();
+        for (const auto& [clave, contenido] : lineas) {
+            estado.agrega(clave, contenido);
+        }
+        estado.terminaLineas();
+        QStringList cambios;
+        estado.cambios([&cambios](const QString& c) { cambios.append(c); });
+        return cambios;
+    };
+    const QString a = QStringLiteral("A"), b = QStringLiteral("B"), c = QStringLiteral("C"), d = QStringLiteral("D");
+    ciclo({{a, QStringLiteral("a1")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}});
+    ASSERT_TRUE(estado.confirma(QStringLiteral("e.fdb"), QStringLiteral("42"), true));
+
+    // A key met twice keeps its last line: back to what was confirmed, it is no change.
+    EXPECT_EQ(ciclo({{a, QStringLiteral("a2")},
+                     {b, QStringLiteral("b2")},
+                     {a, QStringLiteral("a1")},
+                     {d, QStringLiteral("d1")}}),
+              (QStringList{QStringLiteral("b2"), QStringLiteral("d1")}));
+    EXPECT_EQ(estado.lineas(), 3);
+    // A full send leaves the record as the cycle's lines: C left the selection.
+    ASSERT_TRUE(estado.confirma(QStringLiteral("e.fdb"), QStringLiteral("42"), true));
+    const QHash<QString, QString> esperado{
+        {a, QStringLiteral("a1")}, {b, QStringLiteral("b2")}, {d, QStringLiteral("d1")}};
+    EXPECT_EQ(estado.lineasConfirmadas(), esperado);
+
+    // Another process writes the store between the reading and the confirmation: nothing is confirmed.
+    EXPECT_EQ(ciclo({{a, QStringLiteral("a3")}}), QStringList{QStringLiteral("a3")});
+    {
+        BaseSqlite otra(ruta, AccesoSqlite::Escritura);
+        otra.ejecuta("UPDATE envio_confirmado SET contenido = 'b9' WHERE clave = 'B'");
+    }
+    EXPECT_FALSE(estado.confirma(QStringLiteral("e.fdb"), QStringLiteral("42"), false));
+    EXPECT_EQ(estado.lineasConfirmadas().value(a), QStringLiteral("a1"));
+}
+
 TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
 {
     const CarpetaPrueba carpeta;
