@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     AjustesEnvio ajustes = AjustesEnvioDe(orquestador.pagina());
     ajustes.clasificadores = a[2] == QStringLiteral("clasificadores");
     prueba::BasculaContada bascula;
-    CicloEnvio ciclo(orquestador.sesion().conexiones, bitacora, s, s, s, bascula, rutas, FormatosRegionales());
+    CicloEnvio ciclo(orquestador.sesion().conexiones, bitacora, s, s, s, bascula, orquestador.almacen(), rutas,
+                     FormatosRegionales());
     QElapsedTimer reloj;
     reloj.start();
     const FinCiclo fin = ciclo.tVentaTimer(ajustes);

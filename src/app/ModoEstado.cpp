@@ -1,8 +1,11 @@
 #include "app/ModoEstado.h"
 
-#include "dispatch/EstadoLocal.h"
-#include "dispatch/HistorialCsv.h"
-#include "dispatch/InformeEstado.h"
+#include "estado/AlmacenLocal.h"
+#include "estado/EstadosBasculas.h"
+#include "estado/HistorialCiclos.h"
+#include "estado/HistorialCsv.h"
+#include "estado/InformeEstado.h"
+#include "estado/RegistroEscucha.h"
 #include "platform/EnteroDelEntorno.h"
 #include "platform/ProcesoVivo.h"
 #include "platform/Rutas.h"
@@ -51,11 +54,11 @@ int EjecutaEstado()
                         informe.texto);
             return informe.salida;
         }
-        EstadoLocal estado(kArchivoEstado, AccesoSqlite::Lectura);
+        AlmacenLocal almacen(kArchivoEstado, AccesoSqlite::Lectura);
         LecturaEstado l;
-        l.basculas = estado.basculas();
-        l.ultimoCiclo = estado.ultimoCiclo();
-        l.escucha = estado.escucha();
+        l.basculas = EstadosBasculas(almacen).basculas();
+        l.ultimoCiclo = HistorialCiclos(almacen).ultimo();
+        l.escucha = RegistroEscucha(almacen).lee();
         l.procesoEscuchaVivo = l.escucha && ProcesoVivo(l.escucha->proceso);
         const InformeEstado informe = EvaluaEstado(l, QDateTime::currentDateTime(), horas);
         Escribe(stdout, informe.texto);
@@ -74,10 +77,10 @@ int EjecutaHistorial(std::optional<QDate> desde)
             Escribe(stdout, CabeceraHistorialCsv());
             return 0;
         }
-        EstadoLocal estado(kArchivoEstado, AccesoSqlite::Lectura);
+        AlmacenLocal almacen(kArchivoEstado, AccesoSqlite::Lectura);
         const QDateTime inicio = desde ? desde->startOfDay() : QDateTime::fromSecsSinceEpoch(0);
         QString csv = CabeceraHistorialCsv();
-        for (const CicloRegistrado& c : estado.ciclos(inicio)) {
+        for (const CicloRegistrado& c : HistorialCiclos(almacen).ciclos(inicio)) {
             csv += LineaHistorialCsv(c);
         }
         Escribe(stdout, csv);

@@ -4,7 +4,7 @@
 #include "app/Orquestador.h"
 #include "app/PuertosConsola.h"
 #include "dispatch/BibliotecaBascula.h"
-#include "dispatch/TextosBasculas.h"
+#include "estado/TextosBasculas.h"
 #include "notify/Bitacora.h"
 #include "platform/Errores.h"
 #include "platform/SenalesTerminacion.h"

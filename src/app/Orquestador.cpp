@@ -1,6 +1,8 @@
 #include "app/Orquestador.h"
 
 #include "config/AjustesGuardados.h"
+#include "estado/RegistroEnvios.h"
+#include "estado/RegistroEscucha.h"
 #include "notify/Mensajes.h"
 #include "sesion/Conexiones.h"
 
@@ -48,8 +50,8 @@ Orquestador::Orquestador(Partes p, QObject* padre)
       correo_([this] { return LeeAjustesCorreo(sesion_.registro); }, equipo_.clave, p.log, p.mensajes, equipo_.rutas,
               [this] { return pagina_.guardados.correo.remitente; }, equipo_.caCorreo, p.espera),
       ciclo_(
-          sesion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, equipo_.rutas, equipo_.formatos,
-          [ahora = p.ahora] { return ahora().date(); }, p.espera),
+          sesion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, almacen_, equipo_.rutas,
+          equipo_.formatos, [ahora = p.ahora] { return ahora().date(); }, p.espera),
       ahora_(std::move(p.ahora)),
       diario_(ahora_()),
       escucha_(sesion_.conexiones, p.mensajes, p.bitacora, ciclo_, p.tiempos)
@@ -137,7 +139,7 @@ void Orquestador::bEnviarPreciosClick(OrigenCiclo origen)
 void Orquestador::registraEscucha(bool escuchando, const QString& motivo)
 {
     try {
-        ciclo_.estado().registraEscucha(
+        RegistroEscucha(almacen_).registra(
             {escuchando, motivo, ahora_(), static_cast<qint64>(QCoreApplication::applicationPid())});
     } catch (const std::exception&) {
         // Only what --estado shows; the cycle says when the store cannot be written.
@@ -200,12 +202,12 @@ FinCiclo Orquestador::enviaAhora()
 VistaPrevia Orquestador::vistaPrevia()
 {
     // The record opened only to read: a preview leaves no file behind, not even a new record.
-    std::optional<EstadoLocal> registro;
-    if (QFile::exists(kArchivoEstado)) {
-        registro.emplace(kArchivoEstado, AccesoSqlite::Lectura);
+    if (!QFile::exists(kArchivoEstado)) {
+        return CalculaVistaPrevia(sesion_.conexiones, ajustesDelCiclo(), nullptr, equipo_.formatos, ahora_().date());
     }
-    return CalculaVistaPrevia(sesion_.conexiones, ajustesDelCiclo(), registro ? &*registro : nullptr, equipo_.formatos,
-                              ahora_().date());
+    AlmacenLocal lector(kArchivoEstado, AccesoSqlite::Lectura);
+    RegistroEnvios registro(lector);
+    return CalculaVistaPrevia(sesion_.conexiones, ajustesDelCiclo(), &registro, equipo_.formatos, ahora_().date());
 }
 
 FinCiclo Orquestador::ejecutaCiclo(OrigenCiclo origen)

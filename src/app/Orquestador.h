@@ -8,6 +8,7 @@
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/CicloEnvio.h"
 #include "dispatch/VistaPrevia.h"
+#include "estado/AlmacenLocal.h"
 #include "notify/CorreoError.h"
 #include "platform/AjustesEquipo.h"
 
@@ -102,6 +103,8 @@ public:
     SesionEmpresa& sesion() { return sesion_; }
     PaginaConfiguracion& pagina() { return pagina_; }
     CicloEnvio& ciclo() { return ciclo_; }
+    // The tool's store, the one open to write in this process; readers open their own to read.
+    AlmacenLocal& almacen() { return almacen_; }
     EscuchaPrecios& escucha() { return escucha_; }
 
     // The start-up load: the Microsip connections, the settings file and the saved company (with
@@ -169,6 +172,8 @@ private:
     SesionEmpresa sesion_;
     PaginaConfiguracion pagina_;
     CorreoError correo_;
+    // Opened at its first write: making the orchestrator creates no file.
+    AlmacenLocal almacen_{kArchivoEstado};
     CicloEnvio ciclo_;
     QTimer tVenta_;
     // Until a full send has gone out, what the scales hold is not known: the program just started,

@@ -209,9 +209,7 @@ void PublicaEvento(Conexion& conexion, const QString& evento)
     QByteArray nombre = conexion.codigo().codifica(evento);
     nombre.replace('\'', "''");
     const QByteArray sql = "EXECUTE BLOCK AS BEGIN POST_EVENT '" + nombre + "'; END";
-    Transaccion t(conexion, QStringLiteral("evento"));
-    t.parametros = {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
-                    QStringLiteral("rec_version")};
+    Transaccion t(conexion, QStringLiteral("evento"), AccesoTransaccion::Escritura);
     t.inicia();
     fb::llama(conexion.codigo(), [&](ThrowStatusWrapper* st) {
         conexion.attachment()->execute(st, t.handle(), 0, sql.constData(), static_cast<unsigned>(conexion.dialecto),

@@ -32,9 +32,21 @@ constexpr EtiquetaTpb kEtiquetas[] = {
 
 }  // namespace
 
+QStringList LineasTransaccion(AccesoTransaccion acceso)
+{
+    return {acceso == AccesoTransaccion::Lectura ? QStringLiteral("read") : QStringLiteral("write"),
+            QStringLiteral("nowait"), QStringLiteral("rec_version"), QStringLiteral("read_committed")};
+}
+
 Transaccion::Transaccion(Conexion& conexion, QString nombre) : conexion_(conexion), nombre_(std::move(nombre))
 {
     conexion_.registra(this);
+}
+
+Transaccion::Transaccion(Conexion& conexion, QString nombre, AccesoTransaccion acceso)
+    : Transaccion(conexion, std::move(nombre))
+{
+    parametros = LineasTransaccion(acceso);
 }
 
 Transaccion::~Transaccion()

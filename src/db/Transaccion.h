@@ -11,11 +11,19 @@ namespace zelvanto {
 
 class Conexion;
 
+// Whether a transaction may write. Every transaction of the program reads what others committed as
+// it goes (read_committed, rec_version) and never waits for a lock (nowait).
+enum class AccesoTransaccion { Escritura, Lectura };
+
+// The TPB lines of such a transaction.
+QStringList LineasTransaccion(AccesoTransaccion acceso);
+
 // A transaction of one connection with its TPB lines ("write", "nowait", "rec_version",
 // "read_committed", ...).
 class Transaccion {
 public:
     explicit Transaccion(Conexion& conexion, QString nombre = {});
+    Transaccion(Conexion& conexion, QString nombre, AccesoTransaccion acceso);
     ~Transaccion();
     Transaccion(const Transaccion&) = delete;
     Transaccion& operator=(const Transaccion&) = delete;

@@ -4,11 +4,14 @@
 #include "config/ArchivoBasculas.h"
 #include "db/FbError.h"
 #include "dispatch/ArchivoIntercambio.h"
+#include "dispatch/ArmadoLineas.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/ReglasClave.h"
 #include "dispatch/ResultadosBasculas.h"
 #include "dispatch/SeleccionArticulos.h"
 #include "dispatch/SentenciasArticulos.h"
+#include "estado/EstadosBasculas.h"
+#include "estado/HistorialCiclos.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
 #include "notify/LogPantalla.h"
@@ -43,24 +46,21 @@ private:
 // A cycle that leaves early drops its lines: the store is never left inside their transaction.
 class CierraLineasAlSalir {
 public:
-    explicit CierraLineasAlSalir(EstadoLocal& estado) : estado_(estado) {}
-    ~CierraLineasAlSalir() { estado_.cierraLineas(); }
+    explicit CierraLineasAlSalir(RegistroEnvios& registro) : registro_(registro) {}
+    ~CierraLineasAlSalir() { registro_.cierraLineas(); }
     CierraLineasAlSalir(const CierraLineasAlSalir&) = delete;
     CierraLineasAlSalir& operator=(const CierraLineasAlSalir&) = delete;
 
 private:
-    EstadoLocal& estado_;
+    RegistroEnvios& registro_;
 };
 
 }  // namespace
 
 struct CicloEnvio::EstadoCiclo {
     QString nombreRol;
-    // Each shelf life's date, written once a cycle.
-    QHash<qint64, QString> caducidades;
     QStringList errores;
     bool correoPendiente = false;
-    TeclasRepetidas teclas;
     // Sending only changes: the cycle's lines go to the record as they come.
     bool registro = false;
     bool registroFallido = false;
@@ -76,7 +76,7 @@ struct CicloEnvio::EstadoCiclo {
 };
 
 CicloEnvio::CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes,
-                       EnviadorCorreo& correo, BibliotecaBascula& bascula, RutasDravonquil rutas,
+                       EnviadorCorreo& correo, BibliotecaBascula& bascula, AlmacenLocal& almacen, RutasDravonquil rutas,
                        FormatosRegionales formatos, Hoy hoy, EsperaLarga* espera)
     : conexiones_(conexiones),
       bitacora_(bitacora),
@@ -87,7 +87,9 @@ CicloEnvio::CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& 
       rutas_(std::move(rutas)),
       formatos_(std::move(formatos)),
       hoy_(std::move(hoy)),
-      espera_(espera != nullptr ? *espera : directa_)
+      espera_(espera != nullptr ? *espera : directa_),
+      almacen_(almacen),
+      registro_(almacen)
 {
 }
 
@@ -171,14 +173,13 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         guardaLog(texto);
         return FinCiclo::SinArticulos;
     }
-    const QDate hoy = hoy_();
-    const CierraLineasAlSalir lineas(estado_);
+    const CierraLineasAlSalir lineas(registro_);
     // The record is kept on every cycle, so that a preview can say what the next send changes; only
     // "Enviar solo cambios" sends less than everything.
     try {
-        e.completo = !ajustes.soloCambios || ajustes.completo || completoPendiente_ ||
-                     !estado_.confirmado(ajustes.empresa, ajustes.listaGuardada);
-        estado_.empiezaLineas();
+        e.completo =
+            registro_.vaCompleto(ajustes.soloCambios, ajustes.completo, ajustes.empresa, ajustes.listaGuardada);
+        registro_.empiezaLineas();
         e.registro = true;
     } catch (const std::exception& error) {
         sinRegistro(e, error);
@@ -188,48 +189,34 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     ArchivoDeLineas articulos(rutas_.zelvanto(kArchivoArticulos), c.codigo());
     // Each refused key is logged: one open log file for all of them.
     const LogAbierto log(bitacora_);
+    ArmadoLineas armado(ajustes, formatos_, hoy_());
     for (; !q.eof(); q.siguiente()) {
         const FilaArticulo f = LeeFilaArticulo(q);
         ++e.leidos;
-        if (!validaClave(e, f.clave, f.nombre, f.diasTexto, f.pesado, f.precio, f.tecla)) {
+        const LineaArmada l = armado.arma(f);
+        if (!l.aceptada()) {
+            rechaza(e, f, l.resultado);
             continue;
         }
-        bool teclaBorrada = false;
-        if (e.teclas.repetida(f.teclaTexto)) {
-            // The quick key belongs to an earlier article of this cycle.
-            if (!c.TranUPD.activa()) {
-                c.TranUPD.inicia();
-            }
-            if (borraTecla.sql().isEmpty()) {
-                borraTecla.ponSQL(SentenciaBorraTecla());
-            }
-            borraTecla.ponEntero(QStringLiteral("ID"), f.articuloId);
-            borraTecla.ejecuta();
-            c.ConfirmaTransaccion();
-            teclaBorrada = true;
+        if (l.teclaRepetida) {
+            borraTeclaRepetida(borraTecla, f.articuloId);
         }
-        const ArticuloBascula a = ArticuloDeFila(f, teclaBorrada, ajustes);
-        auto fecha = e.caducidades.constFind(a.diasCaducidad);
-        if (fecha == e.caducidades.constEnd()) {
-            fecha = e.caducidades.insert(a.diasCaducidad, formatos_.fechaCortaDe(FechaCaducidad(hoy, a.diasCaducidad)));
-        }
-        const QString linea = AgregaArticulo(a, ajustes.aplicar, *fecha);
-        articulos.agrega(linea);
+        articulos.agrega(l.linea);
         ++e.aceptados;
-        registra(e, linea);
+        registra(e, l);
     }
     q.cierra();
     articulos.confirma();
     // Ended before anything waits on a peer: the listener writes to the same store meanwhile.
     if (e.registro) {
         try {
-            estado_.terminaLineas();
+            registro_.terminaLineas();
         } catch (const std::exception& error) {
             sinRegistro(e, error);
         }
     }
     // Whatever a record that failed left open.
-    estado_.abandonaLineas();
+    registro_.abandonaLineas();
     if (e.registro && !e.completo) {
         escribeCambios(e);
     }
@@ -259,31 +246,42 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     return envia(ajustes, e);
 }
 
-void CicloEnvio::registra(EstadoCiclo& e, const QString& linea)
+void CicloEnvio::registra(EstadoCiclo& e, const LineaArmada& linea)
 {
     if (!e.registro) {
         return;
     }
     try {
-        // The scale holds the line less its action: "M" or "A" leave the same article behind. Cut
-        // by hand: section() splits the whole line, and this runs for every article of the cycle.
-        const qsizetype accion = linea.indexOf(u'|');
-        const QStringView contenido = accion < 0 ? QStringView() : QStringView(linea).sliced(accion + 1);
-        const qsizetype finClave = contenido.indexOf(u'|');
-        estado_.agrega(finClave < 0 ? contenido : contenido.first(finClave), contenido);
+        registro_.agrega(linea.clave(), linea.contenido());
     } catch (const std::exception& error) {
         sinRegistro(e, error);
     }
 }
 
+void CicloEnvio::borraTeclaRepetida(Consulta& borraTecla, qint64 articuloId)
+{
+    // The quick key belongs to an earlier article of this cycle: cleared in the company's data too,
+    // at once, so the next cycle finds it as the scales hold it.
+    Conexiones& c = conexiones_;
+    if (!c.TranUPD.activa()) {
+        c.TranUPD.inicia();
+    }
+    if (borraTecla.sql().isEmpty()) {
+        borraTecla.ponSQL(SentenciaBorraTecla());
+    }
+    borraTecla.ponEntero(QStringLiteral("ID"), articuloId);
+    borraTecla.ejecuta();
+    c.ConfirmaTransaccion();
+}
+
 void CicloEnvio::escribeCambios(EstadoCiclo& e)
 {
     try {
-        e.total = estado_.lineas();
+        e.total = registro_.lineas();
         ArchivoDeLineas cambios(rutas_.zelvanto(kArchivoArticulos), conexiones_.codigo());
         // "M" whatever the option says: a send of changes never empties a scale's table.
-        e.cambios =
-            estado_.cambios([&cambios](const QString& contenido) { cambios.agrega(QStringLiteral("M|") + contenido); });
+        e.cambios = registro_.cambios(
+            [&cambios](const QString& contenido) { cambios.agrega(QStringLiteral("M|") + contenido); });
         cambios.confirma();
     } catch (const std::exception& error) {
         sinRegistro(e, error);
@@ -313,10 +311,10 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     if (e.registro) {
         try {
-            estado_.olvidaConfirmacion();
+            registro_.olvidaConfirmacion();
         } catch (const std::exception& error) {
             e.registro = false;
-            proximoCompleto(error);
+            avisaProximoCompleto(error);
         }
     }
     const QString enviando =
@@ -333,12 +331,11 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
         return fin;
     }
     try {
-        if (!estado_.confirma(ajustes.empresa, ajustes.listaGuardada, e.completo)) {
+        if (!registro_.confirma(ajustes.empresa, ajustes.listaGuardada, e.completo)) {
             throw Error(QStringLiteral("otro programa escribió en el registro durante el ciclo"));
         }
-        completoPendiente_ = false;
     } catch (const std::exception& error) {
-        proximoCompleto(error);
+        avisaProximoCompleto(error);
     }
     return fin;
 }
@@ -350,7 +347,7 @@ void CicloEnvio::registraBasculas(EstadoCiclo& e)
         e.basculas = ResultadosPorBascula(lineas.value_or(QStringList()),
                                           DireccionesArchivoBasculas(kArchivoBasculas, conexiones_.codigo()));
         if (!e.basculas.empty()) {
-            basculasCambiadas_ = estado_.registraEnvio(e.basculas, QDateTime::currentDateTime());
+            basculasCambiadas_ = EstadosBasculas(almacen_).registraEnvio(e.basculas, QDateTime::currentDateTime());
         }
     } catch (const std::exception& error) {
         // The prices went out whatever became of this.
@@ -375,7 +372,7 @@ void CicloEnvio::registraCiclo(const AjustesEnvio& ajustes, const EstadoCiclo* e
         c.basculas = e->basculas;
     }
     try {
-        estado_.registraCiclo(c);
+        HistorialCiclos(almacen_).registra(c);
     } catch (const std::exception& error) {
         noGuardado(QStringLiteral("No se pudo guardar el historial de envíos: "), error);
     }
@@ -394,10 +391,8 @@ void CicloEnvio::noGuardado(const QString& que, const std::exception& error)
     }
 }
 
-void CicloEnvio::proximoCompleto(const std::exception& error)
+void CicloEnvio::avisaProximoCompleto(const std::exception& error)
 {
-    // Whatever the record says now, the next send goes whole.
-    completoPendiente_ = true;
     const QString texto = QStringLiteral("No se pudo guardar el registro de envíos, el próximo envío será completo: ") +
                           TextoDeError(error);
     pantalla(texto);
@@ -421,42 +416,14 @@ void CicloEnvio::revisaDuplicados(bool clasificadores)
     }
 }
 
-bool CicloEnvio::validaClave(EstadoCiclo& e, const QString& clave, const QString& nombre, const QString& dias,
-                             const QString& pesado, Dinero precio, Dinero tecla)
+void CicloEnvio::rechaza(EstadoCiclo& e, const FilaArticulo& f, ResultadoClave resultado)
 {
-    const ResultadoClave r = ClasificaClave(clave);
-    if (r == ResultadoClave::Aceptada) {
-        return true;
-    }
-    QString linea1;
-    QString linea2;
-    QString archivo;
-    switch (r) {
-        case ResultadoClave::SinClave:
-            linea1 = QStringLiteral("No fue posible generar el cambio de precio de los articulos por falta de clave.");
-            linea2 = QStringLiteral("El artículo ") + nombre +
-                     QStringLiteral(" no cuenta con una clave asignada en el rol ") + e.nombreRol;
-            archivo = linea2;
-            break;
-        case ResultadoClave::MayorACinco:
-            linea1 = QStringLiteral(
-                "No fue posible generar el cambio de precio de los articulos por clave mayor a 5 digitos.");
-            linea2 = QStringLiteral("El artículo ") + nombre + QStringLiteral(" con la clave: ") + clave;
-            archivo = QStringLiteral("Error por clave mayor a 5 digitos en el artículo ") + nombre;
-            break;
-        default:
-            linea1 = QStringLiteral(
-                "No fue posible generar el cambio de precio de los articulos por la clave alfanumérica.");
-            linea2 = QStringLiteral("El artículo ") + nombre + QStringLiteral(" con la clave: ") + clave;
-            archivo = QStringLiteral("Error por la clave alfanumérica en el artículo ") + nombre;
-            break;
-    }
-    pantalla(linea1);
-    pantalla(linea2);
-    guardaLog(archivo);
-    e.errores.append(LineaErrorClave(clave, nombre, pesado, precio, dias, tecla));
+    const TextosRechazo t = TextosDeRechazo(resultado, f.clave, f.nombre, e.nombreRol);
+    pantalla(t.causa);
+    pantalla(t.detalle);
+    guardaLog(t.bitacora);
+    e.errores.append(LineaErrorClave(f.clave, f.nombre, f.pesado, f.precio, f.diasTexto, f.tecla));
     e.correoPendiente = true;
-    return false;
 }
 
 FinCiclo CicloEnvio::reportaResultado()

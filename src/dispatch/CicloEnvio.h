@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dispatch/AjustesEnvio.h"
-#include "dispatch/EstadoLocal.h"
-#include "dispatch/LineaArticulo.h"
-#include "dispatch/RegistroCiclo.h"
+#include "dispatch/ReglasClave.h"
+#include "estado/RegistroEnvios.h"
+#include "estado/ValoresEstado.h"
 #include "notify/EsperaLarga.h"
 #include "platform/FormatosRegionales.h"
 #include "platform/Rutas.h"
@@ -17,7 +17,11 @@
 
 namespace zelvanto {
 
+class AlmacenLocal;
 class Bitacora;
+class Consulta;
+struct FilaArticulo;
+struct LineaArmada;
 class BibliotecaBascula;
 class Conexiones;
 class EnviadorCorreo;
@@ -29,9 +33,10 @@ class CicloEnvio {
 public:
     using Hoy = std::function<QDate()>;
 
-    // The scale library runs through `espera` (none: where it stands).
+    // The scale library runs through `espera` (none: where it stands). `almacen` is the tool's store,
+    // open to write, which outlives the cycle.
     CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes, EnviadorCorreo& correo,
-               BibliotecaBascula& bascula, RutasDravonquil rutas, FormatosRegionales formatos,
+               BibliotecaBascula& bascula, AlmacenLocal& almacen, RutasDravonquil rutas, FormatosRegionales formatos,
                Hoy hoy = &QDate::currentDate, EsperaLarga* espera = nullptr);
 
     // Arms tVenta; arming an armed timer changes nothing.
@@ -44,8 +49,6 @@ public:
     void tick(const AjustesEnvio& ajustes);
     // The cycle itself, on its own statements of the company connection.
     FinCiclo tVentaTimer(const AjustesEnvio& ajustes);
-    // What the scales last confirmed, in the working folder.
-    EstadoLocal& estado() { return estado_; }
     // The scales whose state the last send changed.
     const std::vector<EstadoDeBascula>& basculasCambiadas() const { return basculasCambiadas_; }
 
@@ -53,10 +56,11 @@ private:
     struct EstadoCiclo;
     FinCiclo ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e);
     void revisaDuplicados(bool clasificadores);
-    bool validaClave(EstadoCiclo& e, const QString& clave, const QString& nombre, const QString& dias,
-                     const QString& pesado, Dinero precio, Dinero tecla);
+    // A row whose key is refused: said on screen and in the log, and kept for the e-mail.
+    void rechaza(EstadoCiclo& e, const FilaArticulo& fila, ResultadoClave resultado);
+    void borraTeclaRepetida(Consulta& borraTecla, qint64 articuloId);
     FinCiclo reportaResultado();
-    void registra(EstadoCiclo& e, const QString& linea);
+    void registra(EstadoCiclo& e, const LineaArmada& linea);
     // Only the lines that changed replace the items file; a record that fails is said.
     void escribeCambios(EstadoCiclo& e);
     // Each scale's outcome of the send into its state.
@@ -68,7 +72,8 @@ private:
     void noGuardado(const QString& que, const std::exception& error);
     FinCiclo envia(const AjustesEnvio& ajustes, EstadoCiclo& e);
     void sinRegistro(EstadoCiclo& e, const std::exception& error);
-    void proximoCompleto(const std::exception& error);
+    // Says why the next send goes whole.
+    void avisaProximoCompleto(const std::exception& error);
     void pantalla(const QString& linea);
     // A log line that cannot be written stops nothing: it is said once, when the cycle ends.
     void guardaLog(const QString& linea);
@@ -88,9 +93,8 @@ private:
     bool enCiclo_ = false;
     // Boxes of this cycle kept until the library has been called.
     QStringList avisos_;
-    EstadoLocal estado_{kArchivoEstado};
-    // A send went out and its outcome could not be recorded: the next one sends everything.
-    bool completoPendiente_ = false;
+    AlmacenLocal& almacen_;
+    RegistroEnvios registro_;
     std::vector<EstadoDeBascula> basculasCambiadas_;
     // Why the scales' state or the history is not kept has been said; said again once a whole cycle
     // is kept and then it fails anew.

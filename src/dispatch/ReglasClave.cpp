@@ -20,6 +20,61 @@ ResultadoClave ClasificaClave(const QString& clave)
     return ResultadoClave::Aceptada;
 }
 
+namespace {
+
+// The words of each refusal: %1 the article's name, %2 its key, %3 the key role's name.
+struct PlantillaRechazo {
+    ResultadoClave resultado;
+    const char16_t* causa;
+    const char16_t* detalle;
+    const char16_t* bitacora;
+    const char16_t* motivo;
+};
+
+constexpr PlantillaRechazo kRechazos[] = {
+    {ResultadoClave::SinClave, u"No fue posible generar el cambio de precio de los articulos por falta de clave.",
+     u"El artículo %1 no cuenta con una clave asignada en el rol %3",
+     u"El artículo %1 no cuenta con una clave asignada en el rol %3", u"no tiene clave en el rol %3"},
+    {ResultadoClave::MayorACinco,
+     u"No fue posible generar el cambio de precio de los articulos por clave mayor a 5 digitos.",
+     u"El artículo %1 con la clave: %2", u"Error por clave mayor a 5 digitos en el artículo %1",
+     u"clave mayor a 5 dígitos"},
+    {ResultadoClave::Alfanumerica,
+     u"No fue posible generar el cambio de precio de los articulos por la clave alfanumérica.",
+     u"El artículo %1 con la clave: %2", u"Error por la clave alfanumérica en el artículo %1", u"clave alfanumérica"},
+};
+
+// Each marker replaced once, in one pass: a name that holds "%2" stays as it is.
+QString Rellena(QStringView plantilla, const QString& nombre, const QString& clave, const QString& rol)
+{
+    QString r;
+    for (qsizetype i = 0; i < plantilla.size(); ++i) {
+        if (plantilla[i] == u'%' && i + 1 < plantilla.size()) {
+            const char16_t n = plantilla[i + 1].unicode();
+            if (n == u'1' || n == u'2' || n == u'3') {
+                r += n == u'1' ? nombre : n == u'2' ? clave : rol;
+                ++i;
+                continue;
+            }
+        }
+        r += plantilla[i];
+    }
+    return r;
+}
+
+}  // namespace
+
+TextosRechazo TextosDeRechazo(ResultadoClave resultado, const QString& clave, const QString& nombre, const QString& rol)
+{
+    for (const PlantillaRechazo& p : kRechazos) {
+        if (p.resultado == resultado) {
+            return {Rellena(p.causa, nombre, clave, rol), Rellena(p.detalle, nombre, clave, rol),
+                    Rellena(p.bitacora, nombre, clave, rol), Rellena(p.motivo, nombre, clave, rol)};
+        }
+    }
+    return {};
+}
+
 int BanderaPeso(const QString& pesado)
 {
     return pesado == QStringLiteral("S") || pesado == QStringLiteral("Pesado") || pesado == QStringLiteral("PESADO")

@@ -13,15 +13,6 @@ namespace {
 // The most lines of a results file worth reading: the scale list holds 999 at most.
 constexpr qsizetype kLineasMaximas = 1000;
 
-constexpr std::pair<const char16_t*, EstadoBascula> kEstados[] = {
-    {u"OK", EstadoBascula::Ok},
-    {u"RECHAZADA", EstadoBascula::Rechazada},
-    {u"SIN_RESPUESTA", EstadoBascula::SinRespuesta},
-    {u"ERROR", EstadoBascula::ErrorRespuesta},
-    {u"NO_VALIDA", EstadoBascula::NoValida},
-    {u"FALLIDA", EstadoBascula::Fallida},
-};
-
 std::optional<qint64> Entero(const QString& texto)
 {
     bool ok = false;
@@ -101,26 +92,6 @@ std::vector<ResultadoBascula> DeLaPrimera(const QString& primera, const QStringL
 }
 
 }  // namespace
-
-QString CodigoDeEstado(EstadoBascula estado)
-{
-    for (const auto& [codigo, e] : kEstados) {
-        if (e == estado) {
-            return QString::fromUtf16(codigo);
-        }
-    }
-    return {};
-}
-
-std::optional<EstadoBascula> EstadoDeCodigo(const QString& codigo)
-{
-    for (const auto& [nombre, estado] : kEstados) {
-        if (codigo == QStringView(nombre)) {
-            return estado;
-        }
-    }
-    return std::nullopt;
-}
 
 std::vector<ResultadoBascula> ResultadosPorBascula(const QStringList& lineas, const QStringList& direcciones)
 {

@@ -1,7 +1,6 @@
 #include "dispatch/SeleccionArticulos.h"
 
 #include "db/Consulta.h"
-#include "dispatch/ReglasClave.h"
 #include "platform/Conversiones.h"
 #include "platform/Errores.h"
 
@@ -16,32 +15,6 @@ void PreparaSeleccion(Consulta& q, const AjustesEnvio& ajustes)
     }
     q.ponEntero(QStringLiteral("ListaPrecios"), EnteroEstricto(ajustes.listaSeleccionada));
     q.ponEntero(QStringLiteral("D"), EnteroEstricto(ajustes.listaGuardada));
-}
-
-ArticuloBascula ArticuloDeFila(const FilaArticulo& f, bool teclaBorrada, const AjustesEnvio& ajustes)
-{
-    qint64 dias = f.dias();
-    if (ajustes.clasificadores && dias == 0) {
-        dias = ajustes.fechaCadGlobal.isEmpty() ? 0 : EnteroEstricto(ajustes.fechaCadGlobal);
-    }
-    ArticuloBascula a;
-    a.clave = f.clave;
-    a.nombre = f.nombre;
-    a.pesado = BanderaPeso(f.pesado);
-    a.tecla = teclaBorrada ? Dinero() : f.tecla;
-    a.precio = f.precio;
-    a.diasCaducidad = dias;
-    return a;
-}
-
-bool TeclasRepetidas::repetida(const QString& tecla)
-{
-    if (tecla != anterior_) {
-        anterior_ = tecla;
-        return false;
-    }
-    // "0" is no quick key at all.
-    return tecla != QStringLiteral("0");
 }
 
 }  // namespace zelvanto

@@ -2,9 +2,10 @@
 
 #include "db/Consulta.h"
 #include "db/Transaccion.h"
-#include "dispatch/EstadoLocal.h"
+#include "dispatch/ArmadoLineas.h"
 #include "dispatch/ReglasClave.h"
 #include "dispatch/SeleccionArticulos.h"
+#include "estado/RegistroEnvios.h"
 #include "platform/FormatosRegionales.h"
 #include "sesion/Conexiones.h"
 
@@ -15,26 +16,7 @@
 
 namespace zelvanto {
 
-namespace {
-
-QString MotivoRechazo(ResultadoClave r, const QString& rol)
-{
-    switch (r) {
-        case ResultadoClave::SinClave:
-            return QStringLiteral("no tiene clave en el rol ") + rol;
-        case ResultadoClave::MayorACinco:
-            return QStringLiteral("clave mayor a 5 dígitos");
-        case ResultadoClave::Alfanumerica:
-            return QStringLiteral("clave alfanumérica");
-        case ResultadoClave::Aceptada:
-            break;
-    }
-    return {};
-}
-
-}  // namespace
-
-VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, EstadoLocal* registro,
+VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, RegistroEnvios* registro,
                                const FormatosRegionales& formatos, const QDate& hoy)
 {
     if (ajustes.listaGuardada.isEmpty()) {
@@ -47,9 +29,7 @@ VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, Estad
         confirmadas = registro->lineasConfirmadas();
     }
     // Its own transaction, read-only: nothing the preview does can reach the company's data.
-    Transaccion lectura(c.LocalDB, QStringLiteral("TranVistaPrevia"));
-    lectura.parametros = {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                          QStringLiteral("nowait")};
+    Transaccion lectura(c.LocalDB, QStringLiteral("TranVistaPrevia"), AccesoTransaccion::Lectura);
     lectura.inicia();
     {
         Consulta d(c.LocalDB, lectura, QStringLiteral("QueryDuplicadosVista"));
@@ -60,30 +40,25 @@ VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, Estad
     }
     Consulta q(c.LocalDB, lectura, QStringLiteral("QueryArticulosVista"));
     PreparaSeleccion(q, ajustes);
-    TeclasRepetidas teclas;
-    QHash<qint64, QString> caducidades;
+    ArmadoLineas armado(ajustes, formatos, hoy);
     // Each key's name and line, in the order the keys first came.
     std::vector<std::pair<QString, QString>> lineas;
     QHash<QString, std::size_t> porClave;
     for (q.ejecuta(); !q.eof(); q.siguiente()) {
         const FilaArticulo f = LeeFilaArticulo(q);
         ++v.leidos;
-        const ResultadoClave r = ClasificaClave(f.clave);
-        if (r != ResultadoClave::Aceptada) {
-            v.rechazados.push_back({f.clave, f.nombre, MotivoRechazo(r, ajustes.nombreRol)});
+        // The cycle would clear a repeated quick key; the preview only says what would go.
+        const LineaArmada l = armado.arma(f);
+        if (!l.aceptada()) {
+            v.rechazados.push_back(
+                {f.clave, f.nombre, TextosDeRechazo(l.resultado, f.clave, f.nombre, ajustes.nombreRol).motivo});
             continue;
         }
         ++v.aceptados;
-        // The cycle would clear the repeated quick key; the preview only says what would go.
-        const ArticuloBascula a = ArticuloDeFila(f, teclas.repetida(f.teclaTexto), ajustes);
-        auto fecha = caducidades.constFind(a.diasCaducidad);
-        if (fecha == caducidades.constEnd()) {
-            fecha = caducidades.insert(a.diasCaducidad, formatos.fechaCortaDe(FechaCaducidad(hoy, a.diasCaducidad)));
-        }
         // As the record keeps it: the line less its action, by the padded key. A key met twice
         // keeps its last line, as a scale would.
-        const QString contenido = AgregaArticulo(a, false, *fecha).mid(2);
-        const QString clave = contenido.section(u'|', 0, 0);
+        const QString contenido = l.contenido().toString();
+        const QString clave = l.clave().toString();
         const auto visto = porClave.constFind(clave);
         if (visto == porClave.constEnd()) {
             porClave.insert(clave, lineas.size());

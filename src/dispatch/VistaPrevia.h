@@ -11,7 +11,7 @@
 namespace zelvanto {
 
 class Conexiones;
-class EstadoLocal;
+class RegistroEnvios;
 struct FormatosRegionales;
 
 // An article the next send would carry, against what the scales last confirmed.
@@ -46,7 +46,7 @@ struct VistaPrevia {
 // What the next send would carry: the cycle's selection and key checks in a read-only transaction
 // of its own, compared with the record's confirmed lines. Writes nothing anywhere. `registro` may
 // be null (no record yet). Throws Error.
-VistaPrevia CalculaVistaPrevia(Conexiones& conexiones, const AjustesEnvio& ajustes, EstadoLocal* registro,
+VistaPrevia CalculaVistaPrevia(Conexiones& conexiones, const AjustesEnvio& ajustes, RegistroEnvios* registro,
                                const FormatosRegionales& formatos, const QDate& hoy);
 
 // The preview as lines for a person.

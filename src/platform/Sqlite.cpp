@@ -127,6 +127,15 @@ void SentenciaSqlite::ponNulo(int parametro)
     base_.comprueba(sqlite3_bind_null(st_, parametro));
 }
 
+void SentenciaSqlite::pon(int parametro, const std::optional<qint64>& valor)
+{
+    if (valor) {
+        pon(parametro, *valor);
+    } else {
+        ponNulo(parametro);
+    }
+}
+
 bool SentenciaSqlite::paso()
 {
     const int r = sqlite3_step(st_);
@@ -178,6 +187,11 @@ void TransaccionSqlite::confirma()
 bool SentenciaSqlite::nulo(int columna) const
 {
     return sqlite3_column_type(st_, columna) == SQLITE_NULL;
+}
+
+std::optional<qint64> SentenciaSqlite::enteroOpcional(int columna) const
+{
+    return nulo(columna) ? std::nullopt : std::optional<qint64>(entero(columna));
 }
 
 }  // namespace zelvanto

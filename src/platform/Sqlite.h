@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -60,6 +62,8 @@ public:
     void pon(int parametro, QStringView valor);
     void pon(int parametro, qint64 valor);
     void ponNulo(int parametro);
+    // The value, or NULL for none.
+    void pon(int parametro, const std::optional<qint64>& valor);
     // One step: true while it yields a row.
     bool paso();
     // Ready to run again, the parameters cleared.
@@ -69,6 +73,8 @@ public:
     QByteArrayView utf8(int columna) const;
     qint64 entero(int columna) const;
     bool nulo(int columna) const;
+    // None for NULL.
+    std::optional<qint64> enteroOpcional(int columna) const;
 
 private:
     BaseSqlite& base_;

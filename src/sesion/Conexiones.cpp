@@ -38,8 +38,7 @@ QStringList ParametrosEventos(const Credenciales& credenciales)
 
 QStringList ParametrosTransaccion()
 {
-    return {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("rec_version"),
-            QStringLiteral("read_committed")};
+    return LineasTransaccion(AccesoTransaccion::Escritura);
 }
 
 QString TextoFalloConexion(const FbError& e, const QString& baseDatos)

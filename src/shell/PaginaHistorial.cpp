@@ -1,7 +1,7 @@
 #include "shell/PaginaHistorial.h"
 
-#include "dispatch/ResumenHistorial.h"
-#include "dispatch/TextosBasculas.h"
+#include "estado/ResumenHistorial.h"
+#include "estado/TextosBasculas.h"
 #include "platform/FormatosRegionales.h"
 
 #include <QBarCategoryAxis>

@@ -4,7 +4,11 @@
 #include "config/AjustesGuardados.h"
 #include "config/ModeloBasculas.h"
 #include "dialogs/Controles.h"
-#include "dispatch/TextosBasculas.h"
+#include "estado/AlmacenLocal.h"
+#include "estado/EstadosBasculas.h"
+#include "estado/HistorialCiclos.h"
+#include "estado/TextosBasculas.h"
+#include "platform/Rutas.h"
 #include "shell/PaginaHistorial.h"
 #include "shell/RejillaBasculas.h"
 #include "shell/TfMain.h"
@@ -14,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -394,12 +399,19 @@ QWidget* TfMain::creaHistorial()
 
 void TfMain::muestraEnvios()
 {
-    EstadoLocal& estado = orquestador_->ciclo().estado();
     const QDate hoy = QDate::currentDate();
+    // No store yet: no cycle yet. Read through a store of its own, opened to read: showing the
+    // window creates and changes nothing.
+    if (!QFile::exists(kArchivoEstado)) {
+        modeloBasculas_->marcaSalud({});
+        pHistorial->muestra({}, hoy);
+        return;
+    }
+    AlmacenLocal almacen(kArchivoEstado, AccesoSqlite::Lectura);
     // What cannot be read leaves the marks off; the cycle says why the store fails.
     try {
         QHash<QString, SaludBascula> salud;
-        for (const EstadoDeBascula& b : estado.basculas()) {
+        for (const EstadoDeBascula& b : EstadosBasculas(almacen).basculas()) {
             // The state in the cell; since when, how many tries and the error in its tooltip.
             QString detalle = EstadoDesde(b, hoy);
             detalle[0] = detalle[0].toUpper();
@@ -418,7 +430,8 @@ void TfMain::muestraEnvios()
         modeloBasculas_->marcaSalud({});
     }
     try {
-        pHistorial->muestra(estado.ciclos(hoy.addDays(1 - PaginaHistorial::kDiasGrafica).startOfDay()), hoy);
+        pHistorial->muestra(
+            HistorialCiclos(almacen).ciclos(hoy.addDays(1 - PaginaHistorial::kDiasGrafica).startOfDay()), hoy);
     } catch (const std::exception& e) {
         pHistorial->muestraError(TextoDeError(e));
     }

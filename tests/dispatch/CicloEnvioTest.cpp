@@ -3,6 +3,9 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
 #include "dispatch/VistaPrevia.h"
+#include "estado/AlmacenLocal.h"
+#include "estado/HistorialCiclos.h"
+#include "estado/RegistroEnvios.h"
 #include "fixtures/Demo.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
@@ -108,8 +111,9 @@ protected:
             Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString()});
         ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
         bascula_.articulos = rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"));
-        ciclo_ = std::make_unique<CicloEnvio>(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_,
-                                              rutas_, formatos_, [] { return QDate(2026, 3, 1); });
+        ciclo_ =
+            std::make_unique<CicloEnvio>(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_,
+                                         orquestador_->almacen(), rutas_, formatos_, [] { return QDate(2026, 3, 1); });
     }
 
     QStringList articulos() const
@@ -359,14 +363,14 @@ TEST_F(CicloEnvioTest, UnCicloQueFallaNoDejaElRegistroAMedias)
     a.fechaCadGlobal = QStringLiteral("15");
     EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::Terminado);
     EXPECT_FALSE(logArchivo().contains(QStringLiteral("No se pudo"))) << logArchivo().toStdString();
-    const std::vector<CicloRegistrado> ciclos = ciclo_->estado().ciclos(QDateTime());
+    const std::vector<CicloRegistrado> ciclos = HistorialCiclos(orquestador_->almacen()).ciclos(QDateTime());
     ASSERT_EQ(ciclos.size(), 2U);
     EXPECT_EQ(ciclos[0].fin, FinCiclo::Fallo);
     EXPECT_EQ(ciclos[1].fin, FinCiclo::Terminado);
     // The record holds what went, and the scales' state was kept: nothing to send again.
-    EXPECT_EQ(ciclo_->estado().lineasConfirmadas().size(), articulos().size());
+    EXPECT_EQ(RegistroEnvios(orquestador_->almacen()).lineasConfirmadas().size(), articulos().size());
     EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::SinCambios);
-    EXPECT_EQ(ciclo_->estado().ciclos(QDateTime()).size(), 3U);
+    EXPECT_EQ(HistorialCiclos(orquestador_->almacen()).ciclos(QDateTime()).size(), 3U);
 }
 
 TEST_F(CicloEnvioTest, ElCicloTomaLoGuardadoNoLoQueSeEstaEditando)
@@ -452,7 +456,8 @@ TEST_F(CicloEnvioTest, UnCicloPorArmadoYNuncaUnoDentroDeOtro)
             return kAceptar;
         }
     } caja;
-    CicloEnvio ciclo(sesion().conexiones, bitacora_, log_, caja, correo_, bascula_, rutas_, formatos_);
+    CicloEnvio ciclo(sesion().conexiones, bitacora_, log_, caja, correo_, bascula_, orquestador_->almacen(), rutas_,
+                     formatos_);
     caja.ciclo = &ciclo;
     caja.ajustes = ajustes();
     ciclo.bEnviarPreciosClick();
@@ -601,7 +606,8 @@ TEST_F(CicloEnvioTest, UnEstadoDeBasculasQueNoSeGuardaNoDetieneElCicloYSeDiceUna
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral("otra")));
     EscribeArchivoBasculas(kArchivoBasculas, {FilaBascula{1, 1, QStringLiteral("127.0.0.1"), 3000, 0}}, false,
                            CodigoDePrueba());
-    CicloEnvio otro(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_, rutas_, formatos_);
+    AlmacenLocal almacen(kArchivoEstado);
+    CicloEnvio otro(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_, almacen, rutas_, formatos_);
     const int llamadas = bascula_.llamadas;
     const QString dicho = QStringLiteral("No se pudo guardar el estado de las básculas: ");
     const auto dichas = [&] {
@@ -636,7 +642,8 @@ TEST_F(CicloEnvioTest, UnRegistroQueNoSirveSeApartaOSeDiceYSeEnviaTodo)
 
     // A record that cannot be opened at all (a folder in its place): everything goes, and the
     // on-screen log and the log file say why.
-    CicloEnvio otro(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_, rutas_, formatos_);
+    AlmacenLocal almacen(kArchivoEstado);
+    CicloEnvio otro(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_, almacen, rutas_, formatos_);
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("otra/ZelvantoEstado.db")));
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral("otra")));
     bascula_.lineasVistas.clear();
@@ -705,7 +712,7 @@ TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscuc
         bool operator==(const Fila&) const = default;
     };
     std::vector<Fila> filas;
-    for (const CicloRegistrado& c : o.ciclo().estado().ciclos(QDateTime::fromSecsSinceEpoch(0))) {
+    for (const CicloRegistrado& c : HistorialCiclos(o.almacen()).ciclos(QDateTime::fromSecsSinceEpoch(0))) {
         filas.push_back({c.origen, c.completo, c.enviados, c.fin});
         EXPECT_EQ(c.leidos, 11);  // the demo's refused keys included
         EXPECT_EQ(c.rechazados, 5);
@@ -747,8 +754,8 @@ TEST_F(OrquestadorEnvioTest, ElEnvioCompletoDiarioLlegaALaHoraCuandoSoloSeEnvian
     EXPECT_EQ(lineas(cambioDePrecio), 0);
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(2, 59)}), kNingunCiclo), std::nullopt);
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(3, 0, 30)})), 6);  // the hour came: everything
-    ASSERT_TRUE(o.ciclo().estado().ultimoCiclo().has_value());
-    EXPECT_EQ(o.ciclo().estado().ultimoCiclo()->origen, OrigenCiclo::Diario);
+    ASSERT_TRUE(HistorialCiclos(o.almacen()).ultimo().has_value());
+    EXPECT_EQ(HistorialCiclos(o.almacen()).ultimo()->origen, OrigenCiclo::Diario);
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(9, 0)}), kNingunCiclo), std::nullopt);
     EXPECT_EQ(lineas(cambioDePrecio), 0);
     // The hour is one of the settings.

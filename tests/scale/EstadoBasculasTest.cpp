@@ -4,9 +4,11 @@
 #include "app/Orquestador.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
-#include "dispatch/HistorialCsv.h"
-#include "dispatch/InformeEstado.h"
-#include "dispatch/TextosBasculas.h"
+#include "estado/EstadosBasculas.h"
+#include "estado/HistorialCsv.h"
+#include "estado/InformeEstado.h"
+#include "estado/RegistroEscucha.h"
+#include "estado/TextosBasculas.h"
 #include "fixtures/Demo.h"
 #include "notify/Bitacora.h"
 #include "support/CarpetaPrueba.h"
@@ -63,7 +65,7 @@ protected:
     }
     EstadoDeBascula estado(int i)
     {
-        for (const EstadoDeBascula& b : orquestador_->ciclo().estado().basculas()) {
+        for (const EstadoDeBascula& b : EstadosBasculas(orquestador_->almacen()).basculas()) {
             if (b.direccion == o_.basculas[i]) {
                 return b;
             }
@@ -184,7 +186,7 @@ TEST_F(EstadoBasculasTest, ElEstadoYElHistorialSeLeenDesdeOtroProcesoSinCambiarN
 
     ciclo();
     // Somebody listens: this process.
-    orquestador_->ciclo().estado().registraEscucha({true, QString(), QDateTime::currentDateTime(), ::getpid()});
+    RegistroEscucha(orquestador_->almacen()).registra({true, QString(), QDateTime::currentDateTime(), ::getpid()});
     const Salida bien = Ejecuta(o_.trabajo, estado);
     EXPECT_EQ(bien.codigo, kEstadoBien) << bien.texto.toStdString();
     EXPECT_TRUE(bien.texto.contains(QStringLiteral("scale02  ") + o_.basculas[1])) << bien.texto.toStdString();

@@ -6,6 +6,7 @@
 #include "app/Orquestador.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
+#include "estado/AlmacenLocal.h"
 #include "fixtures/Demo.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
@@ -116,11 +117,14 @@ protected:
     void TearDown() override { qunsetenv("DRAVONQUIL_ROOT"); }
 
     QString almacen(int i) const { return carpeta_.ruta(QStringLiteral("bascula%1.txt").arg(i)); }
-    // The tool starts (again): a new cycle over the same record file.
+    // The tool starts (again): a new cycle over the same store file.
     void arranca()
     {
+        ciclo_.reset();
+        almacen_ = std::make_unique<AlmacenLocal>(kArchivoEstado);
         ciclo_ = std::make_unique<CicloEnvio>(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_,
-                                              biblioteca_, rutas(), FormatosRegionales(), [this] { return hoy_; });
+                                              biblioteca_, *almacen_, rutas(), FormatosRegionales(),
+                                              [this] { return hoy_; });
     }
     RutasDravonquil rutas() const { return RutasDravonquil(o_.raiz); }
     AjustesEnvio ajustes(bool soloCambios, bool completo) const
@@ -138,8 +142,9 @@ protected:
         QDir().mkpath(aparte);
         const EnCarpeta enAparte(aparte);
         BibliotecaOraculo oraculo(rutas().zelvanto(QStringLiteral("dibalscopItems2.Txt")));
-        CicloEnvio completo(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_, oraculo, rutas(),
-                            FormatosRegionales(), [this] { return hoy_; });
+        AlmacenLocal propio(kArchivoEstado);
+        CicloEnvio completo(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_, oraculo, propio,
+                            rutas(), FormatosRegionales(), [this] { return hoy_; });
         EXPECT_EQ(completo.tVentaTimer(ajustes(false, false)), FinCiclo::Terminado);
         return PorClave(oraculo.lineas);
     }
@@ -177,6 +182,7 @@ protected:
     std::unique_ptr<EnCarpeta> en_;
     std::unique_ptr<AjustesEquipo> equipo_;
     std::unique_ptr<Orquestador> orquestador_;
+    std::unique_ptr<AlmacenLocal> almacen_;
     std::unique_ptr<CicloEnvio> ciclo_;
 };
 

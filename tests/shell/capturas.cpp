@@ -10,7 +10,8 @@
 #include "dialogs/TfPresentacion.h"
 #include "dialogs/TfUsuario.h"
 #include "dispatch/BibliotecaBascula.h"
-#include "dispatch/EstadoLocal.h"
+#include "estado/AlmacenLocal.h"
+#include "estado/HistorialCiclos.h"
 #include "platform/LocaleUtf8.h"
 #include "sesion/Despliegue.h"
 #include "shell/RejillaBasculas.h"
@@ -36,7 +37,8 @@ namespace {
 // Thirty days of cycles before today's: a few a day, now and then one with a scale down.
 void MesDeMuestra()
 {
-    EstadoLocal estado(kArchivoEstado);
+    AlmacenLocal almacen(kArchivoEstado);
+    HistorialCiclos estado(almacen);
     const QDate hoy = QDate::currentDate();
     for (int d = 29; d >= 1; --d) {
         const int ciclos = 2 + (d * 7) % 5;
@@ -59,7 +61,7 @@ void MesDeMuestra()
                 r.estado = caida && b == 2 ? EstadoBascula::SinRespuesta : EstadoBascula::Ok;
                 c.basculas.push_back(r);
             }
-            estado.registraCiclo(c);
+            estado.registra(c);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "dispatch/HistorialCsv.h"
+#include "estado/HistorialCsv.h"
 
 #include <QStringList>
 

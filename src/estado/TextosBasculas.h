@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/EstadoLocal.h"
+#include "estado/ValoresEstado.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "dispatch/TextosBasculas.h"
+#include "estado/TextosBasculas.h"
 
 #include "platform/FormatosRegionales.h"
 

@@ -1,10 +1,14 @@
 // The history and the status check kept in the tool's store: what a cycle leaves, how long it
 // stays, what a reader in another process sees, and the verdict a monitoring check gets.
 
-#include "dispatch/EstadoLocal.h"
-#include "dispatch/HistorialCsv.h"
-#include "dispatch/InformeEstado.h"
-#include "dispatch/ResumenHistorial.h"
+#include "estado/AlmacenLocal.h"
+#include "estado/EstadosBasculas.h"
+#include "estado/HistorialCiclos.h"
+#include "estado/HistorialCsv.h"
+#include "estado/InformeEstado.h"
+#include "estado/RegistroEnvios.h"
+#include "estado/RegistroEscucha.h"
+#include "estado/ResumenHistorial.h"
 #include "support/CarpetaPrueba.h"
 
 #include <QCryptographicHash>
@@ -69,23 +73,25 @@ QByteArray Huella(const QString& ruta)
 TEST(HistorialTest, CadaCicloQuedaNoventaDiasConSusBasculas)
 {
     const CarpetaPrueba carpeta;
-    EstadoLocal estado(carpeta.ruta(QStringLiteral("estado.db")));
+    AlmacenLocal almacen(carpeta.ruta(QStringLiteral("estado.db")));
+    HistorialCiclos estado(almacen);
     const CicloRegistrado viejo = Ciclo(kAhora.addDays(-91), OrigenCiclo::Diario);
     const CicloRegistrado limite = Ciclo(kAhora.addDays(-89), OrigenCiclo::Inicio);
     CicloRegistrado nuevo = Ciclo(kAhora, OrigenCiclo::CambioPrecio);
     nuevo.basculas.push_back(Bascula(QStringLiteral("scale03"), 3002, EstadoBascula::SinRespuesta));
-    estado.registraCiclo(viejo);
+    estado.registra(viejo);
     EXPECT_EQ(estado.ciclos(QDateTime::fromSecsSinceEpoch(0)).size(), 1U);
-    estado.registraCiclo(limite);
-    estado.registraCiclo(nuevo);
+    estado.registra(limite);
+    estado.registra(nuevo);
 
     // Read back whole, the oldest gone, from another connection as another process would.
-    EstadoLocal lector(carpeta.ruta(QStringLiteral("estado.db")), AccesoSqlite::Lectura);
+    AlmacenLocal otro(carpeta.ruta(QStringLiteral("estado.db")), AccesoSqlite::Lectura);
+    HistorialCiclos lector(otro);
     const std::vector<CicloRegistrado> todos = lector.ciclos(QDateTime::fromSecsSinceEpoch(0));
     ASSERT_EQ(todos.size(), 2U);
     EXPECT_EQ(todos[0], limite);
     EXPECT_EQ(todos[1], nuevo);
-    EXPECT_EQ(lector.ultimoCiclo(), nuevo);
+    EXPECT_EQ(lector.ultimo(), nuevo);
     // From a day on.
     EXPECT_EQ(lector.ciclos(kAhora.addDays(-1)), std::vector<CicloRegistrado>{nuevo});
 }
@@ -95,7 +101,8 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
     // A service that sends for days: every cycle rewrites a shop's lines and adds to the history.
     const CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("ZelvantoEstado.db"));
-    EstadoLocal estado(ruta);
+    AlmacenLocal almacen(ruta);
+    RegistroEnvios estado(almacen);
     qint64 mayor = 0;
     for (int ciclo = 0; ciclo < 40; ++ciclo) {
         estado.empiezaLineas();
@@ -108,7 +115,7 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
         estado.terminaLineas();
         estado.olvidaConfirmacion();
         ASSERT_TRUE(estado.confirma(QStringLiteral("empresa.fdb"), QStringLiteral("42"), ciclo % 2 == 0));
-        estado.registraCiclo(Ciclo(kAhora.addSecs(ciclo), OrigenCiclo::CambioPrecio));
+        HistorialCiclos(almacen).registra(Ciclo(kAhora.addSecs(ciclo), OrigenCiclo::CambioPrecio));
         mayor = std::max(mayor, QFileInfo(ruta + QStringLiteral("-wal")).size());
     }
     // Without a limit it settles at SQLite's 1,000-page checkpoint, four megabytes, and stays there.
@@ -122,7 +129,8 @@ TEST(HistorialTest, ElRegistroComparaCadaLineaConLoConfirmadoYNoConfirmaSiOtroEs
 {
     const CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("ZelvantoEstado.db"));
-    EstadoLocal estado(ruta);
+    AlmacenLocal almacen(ruta);
+    RegistroEnvios estado(almacen);
     const auto ciclo = [&estado](const std::vector<std::pair<QString, QString>>& lineas) {
         estado.empiezaLineas();
         for (const auto& [clave, contenido] : lineas) {
@@ -165,32 +173,38 @@ TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
     const CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("estado.db"));
     // No record yet: said, and nothing made.
-    EXPECT_THROW(EstadoLocal(ruta, AccesoSqlite::Lectura).ultimoCiclo(), Error);
+    EXPECT_THROW(
+        {
+            AlmacenLocal almacen(ruta, AccesoSqlite::Lectura);
+            HistorialCiclos(almacen).ultimo();
+        },
+        Error);
     EXPECT_FALSE(QFile::exists(ruta));
 
-    EstadoLocal escritor(ruta);
-    escritor.registraCiclo(Ciclo(kAhora, OrigenCiclo::Boton));
-    escritor.registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, kAhora);
-    escritor.registraEscucha({true, QString(), kAhora, 4321});
+    AlmacenLocal escritor(ruta);
+    HistorialCiclos(escritor).registra(Ciclo(kAhora, OrigenCiclo::Boton));
+    EstadosBasculas(escritor).registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, kAhora);
+    RegistroEscucha(escritor).registra({true, QString(), kAhora, 4321});
     const QByteArray base = Huella(ruta);
     const QByteArray diario = Huella(ruta + QStringLiteral("-wal"));
 
-    EstadoLocal lector(ruta, AccesoSqlite::Lectura);
-    EXPECT_EQ(lector.basculas().size(), 2U);
-    EXPECT_EQ(lector.escucha(), (EstadoEscucha{true, QString(), kAhora, 4321}));
-    EXPECT_TRUE(lector.ultimoCiclo().has_value());
-    EXPECT_THROW(lector.registraCiclo(Ciclo(kAhora, OrigenCiclo::Boton)), Error);
+    AlmacenLocal lector(ruta, AccesoSqlite::Lectura);
+    EXPECT_EQ(EstadosBasculas(lector).basculas().size(), 2U);
+    EXPECT_EQ(RegistroEscucha(lector).lee(), (EstadoEscucha{true, QString(), kAhora, 4321}));
+    EXPECT_TRUE(HistorialCiclos(lector).ultimo().has_value());
+    EXPECT_THROW(HistorialCiclos(lector).registra(Ciclo(kAhora, OrigenCiclo::Boton)), Error);
     EXPECT_EQ(Huella(ruta), base);
     EXPECT_EQ(Huella(ruta + QStringLiteral("-wal")), diario);
     // The writer goes on while it is read.
-    escritor.registraCiclo(Ciclo(kAhora.addSecs(60), OrigenCiclo::CambioPrecio));
-    EXPECT_EQ(lector.ultimoCiclo()->origen, OrigenCiclo::CambioPrecio);
+    HistorialCiclos(escritor).registra(Ciclo(kAhora.addSecs(60), OrigenCiclo::CambioPrecio));
+    EXPECT_EQ(HistorialCiclos(lector).ultimo()->origen, OrigenCiclo::CambioPrecio);
 }
 
 TEST(HistorialTest, UnaBasculaQueSaleDeLaListaSeOlvida)
 {
     const CarpetaPrueba carpeta;
-    EstadoLocal estado(carpeta.ruta(QStringLiteral("estado.db")));
+    AlmacenLocal almacen(carpeta.ruta(QStringLiteral("estado.db")));
+    EstadosBasculas estado(almacen);
     estado.registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, kAhora);
     ASSERT_EQ(estado.basculas().size(), 2U);
     estado.registraEnvio({Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok)}, kAhora.addSecs(60));

@@ -1,6 +1,6 @@
-#include "dispatch/InformeEstado.h"
+#include "estado/InformeEstado.h"
 
-#include "dispatch/TextosBasculas.h"
+#include "estado/TextosBasculas.h"
 #include "platform/FormatosRegionales.h"
 
 #include <algorithm>

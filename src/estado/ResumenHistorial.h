@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/RegistroCiclo.h"
+#include "estado/ValoresEstado.h"
 
 #include <QDate>
 

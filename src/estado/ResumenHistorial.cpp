@@ -1,4 +1,4 @@
-#include "dispatch/ResumenHistorial.h"
+#include "estado/ResumenHistorial.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "dispatch/RegistroCiclo.h"
+#include "estado/ValoresEstado.h"
 
 #include <array>
 #include <utility>
@@ -29,6 +29,15 @@ std::optional<T> ValorEn(const std::array<std::pair<T, const char*>, N>& tabla, 
     return std::nullopt;
 }
 
+constexpr std::array<std::pair<EstadoBascula, const char*>, 6> kEstados{{
+    {EstadoBascula::Ok, "OK"},
+    {EstadoBascula::Rechazada, "RECHAZADA"},
+    {EstadoBascula::SinRespuesta, "SIN_RESPUESTA"},
+    {EstadoBascula::ErrorRespuesta, "ERROR"},
+    {EstadoBascula::NoValida, "NO_VALIDA"},
+    {EstadoBascula::Fallida, "FALLIDA"},
+}};
+
 constexpr std::array<std::pair<OrigenCiclo, const char*>, 6> kOrigenes{{
     {OrigenCiclo::CambioPrecio, "cambio_precio"},
     {OrigenCiclo::Recuperacion, "recuperacion"},
@@ -55,6 +64,44 @@ constexpr std::array<std::pair<FinCorreo, const char*>, 4> kCorreos{{
 }};
 
 }  // namespace
+
+EstadoDeBascula Siguiente(const std::optional<EstadoDeBascula>& antes, const ResultadoBascula& r,
+                          const QDateTime& momento)
+{
+    EstadoDeBascula b = antes.value_or(EstadoDeBascula{});
+    b.direccion = r.direccion();
+    if (!r.entrada.isEmpty()) {
+        b.entrada = r.entrada;
+    }
+    b.estado = r.estado;
+    b.ultimoIntento = momento;
+    if (r.estado == EstadoBascula::Ok) {
+        b.ultimoExito = momento;
+        b.fallaDesde = QDateTime();
+        b.fallosSeguidos = 0;
+        b.ultimoError.clear();
+        if (r.articulos) {
+            b.articulos = r.articulos;
+        }
+    } else {
+        if (b.fallosSeguidos == 0) {
+            b.fallaDesde = momento;
+        }
+        ++b.fallosSeguidos;
+        b.ultimoError = r.detalle;
+    }
+    return b;
+}
+
+QString CodigoDeEstado(EstadoBascula estado)
+{
+    return CodigoEn(kEstados, estado);
+}
+
+std::optional<EstadoBascula> EstadoDeCodigo(const QString& codigo)
+{
+    return ValorEn(kEstados, codigo);
+}
 
 bool CicloRegistrado::exitoso() const
 {

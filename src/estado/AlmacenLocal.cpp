@@ -1,0 +1,140 @@
+#include "estado/AlmacenLocal.h"
+
+#include "platform/Errores.h"
+
+#include <QFile>
+
+#include <array>
+#include <string>
+
+namespace zelvanto {
+
+namespace {
+
+// Each step takes the store from the version of its index to the next, in one transaction with
+// its version number: a store left by any earlier program comes up to date and keeps what it held.
+constexpr std::array<const char*, AlmacenLocal::kVersion> kPasos{
+    // 0 to 1: what every scale last confirmed.
+    "CREATE TABLE IF NOT EXISTS envio_confirmado("
+    "  clave TEXT PRIMARY KEY, contenido TEXT NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS confirmacion("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1), empresa TEXT NOT NULL, lista TEXT NOT NULL,"
+    "  momento TEXT NOT NULL);",
+    // 1 to 2: how each scale has been doing.
+    "CREATE TABLE IF NOT EXISTS bascula("
+    "  direccion TEXT PRIMARY KEY, entrada TEXT, estado TEXT NOT NULL, ultimo_intento TEXT NOT NULL,"
+    "  ultimo_exito TEXT, falla_desde TEXT, fallos_seguidos INTEGER NOT NULL, ultimo_error TEXT,"
+    "  articulos INTEGER) WITHOUT ROWID;",
+    // 2 to 3: the history and whether the price changes are heard.
+    "CREATE TABLE IF NOT EXISTS ciclo("
+    "  id INTEGER PRIMARY KEY, inicio TEXT NOT NULL, duracion_ms INTEGER NOT NULL, origen TEXT NOT NULL,"
+    "  completo INTEGER NOT NULL, leidos INTEGER NOT NULL, enviados INTEGER NOT NULL, rechazados INTEGER NOT NULL,"
+    "  fin TEXT NOT NULL, correo TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS ciclo_por_inicio ON ciclo(inicio);"
+    "CREATE TABLE IF NOT EXISTS ciclo_bascula("
+    "  ciclo INTEGER NOT NULL, orden INTEGER NOT NULL, entrada TEXT NOT NULL, ip TEXT NOT NULL,"
+    "  puerto INTEGER NOT NULL, estado TEXT NOT NULL, articulos INTEGER, ms INTEGER, detalle TEXT NOT NULL,"
+    "  PRIMARY KEY (ciclo, orden)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS escucha("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1), escuchando INTEGER NOT NULL, motivo TEXT NOT NULL,"
+    "  desde TEXT NOT NULL, proceso INTEGER NOT NULL);",
+};
+
+qint64 VersionDe(BaseSqlite& base)
+{
+    SentenciaSqlite q(base, "PRAGMA user_version");
+    q.paso();
+    return q.entero(0);
+}
+
+// From the version the store has to this program's, one step at a time.
+void Actualiza(BaseSqlite& base, qint64 desde)
+{
+    for (qint64 v = desde; v < AlmacenLocal::kVersion; ++v) {
+        TransaccionSqlite t(base);
+        base.ejecuta(kPasos.at(static_cast<size_t>(v)));
+        base.ejecuta(("PRAGMA user_version = " + std::to_string(v + 1)).c_str());
+        t.confirma();
+    }
+}
+
+}  // namespace
+
+QString TextoMomento(const QDateTime& momento)
+{
+    return momento.isValid() ? momento.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
+QDateTime MomentoDe(const QString& texto)
+{
+    return texto.isEmpty() ? QDateTime() : QDateTime::fromString(texto, Qt::ISODateWithMs).toLocalTime();
+}
+
+AlmacenLocal::AlmacenLocal(QString ruta, AccesoSqlite acceso) : ruta_(std::move(ruta)), acceso_(acceso) {}
+
+AlmacenLocal::~AlmacenLocal() = default;
+
+void AlmacenLocal::abre()
+{
+    if (soloLectura() && !QFile::exists(ruta_)) {
+        throw Error(QStringLiteral("Todavía no hay registro de envíos en ") + ruta_ +
+                        QStringLiteral(": el programa no ha terminado ningún ciclo en esta carpeta."),
+                    ruta_);
+    }
+    auto base = std::make_unique<BaseSqlite>(ruta_, acceso_);
+    // Before anything is set on it: a newer program's store is left exactly as it is.
+    const qint64 v = VersionDe(*base);
+    if (v > kVersion) {
+        throw Error(QStringLiteral("El registro local de la herramienta es de una versión más nueva: ") + ruta_, ruta_);
+    }
+    if (!soloLectura()) {
+        // The journal stays in proportion to a store of a few hundred kilobytes: checkpointed every
+        // 64 pages and cut back to 256 KiB when it starts over, not kept at its largest for ever.
+        base->ejecuta(
+            "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 64;"
+            "PRAGMA journal_size_limit = 262144;");
+    }
+    if (soloLectura()) {
+        if (v < kVersion) {
+            throw Error(QStringLiteral("El registro local de la herramienta es de una versión anterior: ") + ruta_ +
+                            QStringLiteral(". El programa lo pone al día en su próximo ciclo."),
+                        ruta_);
+        }
+    } else {
+        Actualiza(*base, v);
+    }
+    base_ = std::move(base);
+}
+
+BaseSqlite& AlmacenLocal::base()
+{
+    if (base_) {
+        return *base_;
+    }
+    try {
+        abre();
+    } catch (const ErrorSqlite& e) {
+        if (!e.archivoDanado() || soloLectura()) {
+            throw;
+        }
+        // Nothing in it is worth more than one full send: kept aside for whoever wants to look.
+        const QString aparte = ruta_ + QStringLiteral(".danado");
+        QFile::remove(aparte);
+        if (!QFile::rename(ruta_, aparte)) {
+            throw;
+        }
+        QFile::remove(ruta_ + QStringLiteral("-wal"));
+        QFile::remove(ruta_ + QStringLiteral("-shm"));
+        abre();
+    }
+    return *base_;
+}
+
+qint64 AlmacenLocal::versionDatos()
+{
+    SentenciaSqlite q(base(), "PRAGMA data_version");
+    q.paso();
+    return q.entero(0);
+}
+
+}  // namespace zelvanto

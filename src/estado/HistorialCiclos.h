@@ -1,0 +1,34 @@
+#pragma once
+
+#include "estado/ValoresEstado.h"
+
+#include <QDateTime>
+
+#include <optional>
+#include <vector>
+
+namespace zelvanto {
+
+class AlmacenLocal;
+class SentenciaSqlite;
+
+// Every cycle of the last 90 days, on the tool's store. Every failure throws Error.
+class HistorialCiclos {
+public:
+    static constexpr qint64 kDias = 90;
+
+    explicit HistorialCiclos(AlmacenLocal& almacen) : almacen_(almacen) {}
+
+    // One more cycle; those older than kDias before it go.
+    void registra(const CicloRegistrado& ciclo);
+    // The cycles that started at `desde` or later, the oldest first.
+    std::vector<CicloRegistrado> ciclos(const QDateTime& desde);
+    std::optional<CicloRegistrado> ultimo();
+
+private:
+    std::vector<CicloRegistrado> lee(SentenciaSqlite& q);
+
+    AlmacenLocal& almacen_;
+};
+
+}  // namespace zelvanto
