@@ -8,6 +8,7 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "fixtures/BaseMicrosip.h"
 #include "fixtures/Demo.h"
+#include "platform/Rutas.h"
 #include "platform/Version.h"
 #include "shell/EtiquetaRecortada.h"
 #include "shell/PaginaHistorial.h"
@@ -735,6 +736,8 @@ TEST_F(TfMainTest, LoQueSeLeeEnLaVentanaSeLeeEntero)
 TEST_F(TfMainTest, LasBasculasDicenComoLesFueYElHistorialGuardaCadaCiclo)
 {
     TfMain& v = *ventana_;
+    // Showing the scales' state and the history reads; only what the program does writes.
+    EXPECT_FALSE(QFile::exists(kArchivoEstado)) << "building the window made the tool's store";
     v.show();
     v.FormActivate();
     const QAbstractItemModel& m = *v.cxGrid1->model();
