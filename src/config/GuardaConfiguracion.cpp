@@ -81,7 +81,7 @@ Validacion ValidaConfiguracion(PaginaConfiguracion& p, SesionEmpresa& s, const T
     if (!std::all_of(p.editados.basculas.cbegin(), p.editados.basculas.cend(), BasculaCompleta)) {
         return para(kBasculaIncompleta, {Pagina::Basculas});
     }
-    if (p.editados.usarClasificadores && p.editados.fechaCadGlobal.isEmpty()) {
+    if (p.editados.ajustes.usarClasificadores && p.editados.ajustes.fechaCadGlobal.isEmpty()) {
         aviso(m, QStringLiteral("En caso de usar clasificadores se debe especificar una fecha de caducidad general."));
         v.valida = false;
         v.destino.foco = ControlPagina::EdtFechaCad;
@@ -96,12 +96,13 @@ Validacion ValidaConfiguracion(PaginaConfiguracion& p, SesionEmpresa& s, const T
         return d;
     };
     const CampoDelArbol campos[] = {
-        {"E-Mail del remitente", p.editados.correoRem, kLargoValorArbol, en(ControlPagina::vCorreoRem)},
+        {"E-Mail del remitente", p.editados.ajustes.correo.remitente, kLargoValorArbol, en(ControlPagina::vCorreoRem)},
         {"Pass", p.editados.passwordCorreo, LargoMaximoPasswordCorreo(), en(ControlPagina::edPass)},
-        {"Host", p.editados.host, kLargoValorArbol, en(ControlPagina::vHost)},
-        {"Puerto", p.editados.puerto, kLargoValorArbol, en(ControlPagina::vPuerto)},
-        {"E-Mail que recibe", p.editados.correoDes, kLargoValorArbol, en(ControlPagina::vDestino)},
-        {"Dias caducidad", p.editados.fechaCadGlobal, kLargoValorArbol, configuracion(ControlPagina::EdtFechaCad)},
+        {"Host", p.editados.ajustes.correo.host, kLargoValorArbol, en(ControlPagina::vHost)},
+        {"Puerto", p.editados.ajustes.correo.puerto, kLargoValorArbol, en(ControlPagina::vPuerto)},
+        {"E-Mail que recibe", p.editados.ajustes.correo.destinos, kLargoValorArbol, en(ControlPagina::vDestino)},
+        {"Dias caducidad", p.editados.ajustes.fechaCadGlobal, kLargoValorArbol,
+         configuracion(ControlPagina::EdtFechaCad)},
     };
     for (const CampoDelArbol& campo : campos) {
         // The password is stored as UTF-8 before it is protected; the rest in the code page.
@@ -138,16 +139,10 @@ Guardado GuardaConfiguracion(const PaginaConfiguracion& p, SesionEmpresa& s, con
     const EntradaConexion* entrada = p.entradaSeleccionada();
     const AjustesServidor servidor{cx.credenciales.usuario, cx.credenciales.password,
                                    entrada != nullptr ? entrada->nombre : QString(), textos.empresa};
-    AjustesGuardados arbol;
+    // What the page holds, with the list it selects; the mail password is protected on its step.
+    AjustesGuardados arbol = p.editados.ajustes;
     arbol.listaPrecio = p.listaSeleccionada();
-    arbol.rolClave = p.editados.rol;
-    arbol.mostrarVentana = p.editados.mostrarVentana;
-    arbol.usarClasificadores = p.editados.usarClasificadores;
-    arbol.fechaCadGlobal = p.editados.fechaCadGlobal;
-    arbol.aplicar = p.editados.aplicar;
-    arbol.soloCambios = p.editados.soloCambios;
-    arbol.envioCompletoHora = p.editados.envioCompletoHora;
-    arbol.correo = {p.editados.correoRem, QString(), p.editados.host, p.editados.puerto, p.editados.correoDes};
+    arbol.correo.passwordGuardada.clear();
     const std::pair<QString, std::function<void()>> pasos[] = {
         {kArchivoAjustes,
          [&] {
@@ -158,7 +153,8 @@ Guardado GuardaConfiguracion(const PaginaConfiguracion& p, SesionEmpresa& s, con
          }},
         {kArchivoBasculas,
          [&] {
-             EscribeArchivoBasculas(kArchivoBasculas, p.editados.basculas, p.editados.mostrarVentana, cx.codigo());
+             EscribeArchivoBasculas(kArchivoBasculas, p.editados.basculas, p.editados.ajustes.mostrarVentana,
+                                    cx.codigo());
          }},
         {QStringLiteral("la lista de precio y el rol de clave"),
          [&] {

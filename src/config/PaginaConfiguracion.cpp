@@ -33,7 +33,7 @@ QString PaginaConfiguracion::listaSeleccionada() const
 
 const RolClave* PaginaConfiguracion::rolSeleccionado() const
 {
-    return rolDe(editados.rol);
+    return rolDe(editados.ajustes.rolClave);
 }
 
 const RolClave* PaginaConfiguracion::rolDe(const QString& id) const
@@ -64,22 +64,12 @@ void PaginaConfiguracion::ponGuardados(AjustesGuardados a, const ClaveInstalacio
     if (!g.listaPrecio.isEmpty()) {
         editados.lista = static_cast<int>(listas.idsPrecio.indexOf(g.listaPrecio));
     }
-    editados.rol = g.rolClave;
-    editados.mostrarVentana = g.mostrarVentana;
-    editados.usarClasificadores = g.usarClasificadores;
-    editados.fechaCadGlobal = g.fechaCadGlobal;
-    editados.aplicar = g.aplicar;
-    editados.soloCambios = g.soloCambios;
-    editados.envioCompletoHora = g.envioCompletoHora;
-    editados.correoRem = g.correo.remitente;
+    editados.ajustes = g;
     try {
         editados.passwordCorreo = clave.recupera(g.correo.passwordGuardada);
     } catch (const std::exception&) {
         editados.passwordCorreo.clear();
     }
-    editados.host = g.correo.host;
-    editados.puerto = g.correo.puerto;
-    editados.correoDes = g.correo.destinos;
 }
 
 }  // namespace zelvanto

@@ -24,21 +24,17 @@ struct PaginaConfiguracion {
 
     // What the controls hold now; a save writes this.
     struct Editados {
-        int conexion = -1;                  // vConexiones
-        int empresa = -1;                   // vEmpresas
-        int lista = -1;                     // vLista
-        QString rol;                        // vRol: the key role's id
-        bool mostrarVentana = true;         // chkVentana
-        bool usarClasificadores = false;    // chkclass
-        QString fechaCadGlobal;             // EdtFechaCad
-        bool aplicar = false;               // chkModificar
-        bool soloCambios = false;           // chkSoloCambios
-        QString envioCompletoHora;          // edEnvioCompleto, "HH:MM"
-        QString correoRem;                  // vCorreoRem
+        int conexion = -1;  // vConexiones
+        int empresa = -1;   // vEmpresas
+        int lista = -1;     // vLista
+        // What is stored, as the user changes it; the window binds each control to its field. The
+        // price list is `lista`'s, and the mail password is `passwordCorreo`, opened.
+        AjustesGuardados ajustes = [] {
+            AjustesGuardados a;
+            a.mostrarVentana = true;
+            return a;
+        }();
         QString passwordCorreo;             // edPass, opened
-        QString host;                       // vHost
-        QString puerto;                     // vPuerto
-        QString correoDes;                  // vDestino
         std::vector<FilaBascula> basculas;  // mBasculas, as the last activation read it
     } editados;
 

@@ -78,11 +78,18 @@ RejillaBasculas::RejillaBasculas(ModeloBasculas& modelo, QWidget* padre) : QTabl
                     QAbstractItemView::AnyKeyPressed);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& indice) { modelo_.pulsaCelda(indice.row()); });
     // Entering the grid from another control; its own editors coming and going are not that.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
+    foco_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
         if (antes != nullptr && contiene(ahora) && !contiene(antes)) {
             cxGrid1Enter();
         }
     });
+}
+
+RejillaBasculas::~RejillaBasculas()
+{
+    // ~QWidget gives up the focus and the application says so: by then this is no grid any more,
+    // and the context object's own disconnection comes later still.
+    disconnect(foco_);
 }
 
 void RejillaBasculas::resizeEvent(QResizeEvent* evento)

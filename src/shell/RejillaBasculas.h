@@ -13,6 +13,9 @@ class RejillaBasculas : public QTableView {
 
 public:
     explicit RejillaBasculas(ModeloBasculas& modelo, QWidget* padre = nullptr);
+    ~RejillaBasculas() override;
+    RejillaBasculas(const RejillaBasculas&) = delete;
+    RejillaBasculas& operator=(const RejillaBasculas&) = delete;
 
     ModeloBasculas& modelo() const { return modelo_; }
     // The focus came into the grid from another control.
@@ -36,6 +39,8 @@ private:
     bool contiene(const QWidget* w) const;
 
     ModeloBasculas& modelo_;
+    // The application's focus changes, heard until this grid starts to go.
+    QMetaObject::Connection foco_;
 };
 
 }  // namespace zelvanto

@@ -170,6 +170,15 @@ private:
     void creaBarra();
     void creaBandeja();
     void enlazaControles();
+    // Each text box and check box of the settings with the edited value it shows and changes: the
+    // one table that enlazaControles() and muestraConfiguracion() both walk.
+    template <typename Control, typename Valor>
+    struct Enlace {
+        Control* control;
+        Valor& (*valor)(PaginaConfiguracion::Editados&);
+    };
+    std::vector<Enlace<QLineEdit, QString>> enlacesTexto() const;
+    std::vector<Enlace<QCheckBox, bool>> enlacesMarca() const;
     // The connect button after a change of login or connection: usable in edit mode when the
     // page has all it needs.
     void DoVerificaConexion();

@@ -114,6 +114,26 @@ void TfMain::creaBarra()
     connect(dxBarButton3, &QAction::triggered, this, &TfMain::dxBarButton3Click);
 }
 
+std::vector<TfMain::Enlace<QLineEdit, QString>> TfMain::enlacesTexto() const
+{
+    using E = PaginaConfiguracion::Editados;
+    return {{EdtFechaCad, [](E& e) -> QString& { return e.ajustes.fechaCadGlobal; }},
+            {vCorreoRem, [](E& e) -> QString& { return e.ajustes.correo.remitente; }},
+            {edPass, [](E& e) -> QString& { return e.passwordCorreo; }},
+            {vHost, [](E& e) -> QString& { return e.ajustes.correo.host; }},
+            {vPuerto, [](E& e) -> QString& { return e.ajustes.correo.puerto; }},
+            {vDestino, [](E& e) -> QString& { return e.ajustes.correo.destinos; }}};
+}
+
+std::vector<TfMain::Enlace<QCheckBox, bool>> TfMain::enlacesMarca() const
+{
+    using E = PaginaConfiguracion::Editados;
+    return {{chkVentana, [](E& e) -> bool& { return e.ajustes.mostrarVentana; }},
+            {chkclass, [](E& e) -> bool& { return e.ajustes.usarClasificadores; }},
+            {chkModificar, [](E& e) -> bool& { return e.ajustes.aplicar; }},
+            {chkSoloCambios, [](E& e) -> bool& { return e.ajustes.soloCambios; }}};
+}
+
 void TfMain::enlazaControles()
 {
     // What the user changes goes into the page state at once; the state comes back into the
@@ -126,29 +146,17 @@ void TfMain::enlazaControles()
     connect(vLista, &QComboBox::activated, this, [&e](int indice) { e.lista = indice; });
     connect(vRol, &QComboBox::activated, this, [&p](int indice) {
         if (indice >= 0 && static_cast<size_t>(indice) < p.listas.roles.size()) {
-            p.editados.rol = QString::number(p.listas.roles[static_cast<size_t>(indice)].ID);
+            p.editados.ajustes.rolClave = QString::number(p.listas.roles[static_cast<size_t>(indice)].ID);
         }
     });
-    const std::pair<QLineEdit*, QString*> textos[] = {{EdtFechaCad, &e.fechaCadGlobal},
-                                                      {vCorreoRem, &e.correoRem},
-                                                      {edPass, &e.passwordCorreo},
-                                                      {vHost, &e.host},
-                                                      {vPuerto, &e.puerto},
-                                                      {vDestino, &e.correoDes}};
-    for (const auto& campoYValor : textos) {
-        QString* valor = campoYValor.second;
-        connect(campoYValor.first, &QLineEdit::textEdited, this, [valor](const QString& texto) { *valor = texto; });
+    for (const auto& [control, valor] : enlacesTexto()) {
+        connect(control, &QLineEdit::textEdited, this, [&e, valor = valor](const QString& texto) { valor(e) = texto; });
     }
-    const std::pair<QCheckBox*, bool*> marcas[] = {{chkVentana, &e.mostrarVentana},
-                                                   {chkclass, &e.usarClasificadores},
-                                                   {chkModificar, &e.aplicar},
-                                                   {chkSoloCambios, &e.soloCambios}};
-    for (const auto& casillaYValor : marcas) {
-        bool* valor = casillaYValor.second;
-        connect(casillaYValor.first, &QCheckBox::clicked, this, [valor](bool marcada) { *valor = marcada; });
+    for (const auto& [control, valor] : enlacesMarca()) {
+        connect(control, &QCheckBox::clicked, this, [&e, valor = valor](bool marcada) { valor(e) = marcada; });
     }
     connect(edEnvioCompleto, &QTimeEdit::userTimeChanged, this,
-            [&e](QTime hora) { e.envioCompletoHora = hora.toString(QStringLiteral("HH:mm")); });
+            [&e](QTime hora) { e.ajustes.envioCompletoHora = hora.toString(QStringLiteral("HH:mm")); });
 }
 
 QWidget* TfMain::creaEnvios()
@@ -319,8 +327,8 @@ void TfMain::PagesChange(int indice)
 
 void TfMain::muestraConfiguracion()
 {
-    const PaginaConfiguracion& p = orquestador_->pagina();
-    const PaginaConfiguracion::Editados& e = p.editados;
+    PaginaConfiguracion& p = orquestador_->pagina();
+    PaginaConfiguracion::Editados& e = p.editados;
     const Credenciales& login = orquestador_->sesion().conexiones.credenciales;
     vUsuario->setText(login.usuario.toUpper());
     vPass->setText(login.password);
@@ -335,23 +343,19 @@ void TfMain::muestraConfiguracion()
     int rol = -1;
     for (const RolClave& r : p.listas.roles) {
         // The setting holds the role's id; the list shows names.
-        if (QString::number(r.ID) == e.rol) {
+        if (QString::number(r.ID) == e.ajustes.rolClave) {
             rol = static_cast<int>(roles.size());
         }
         roles.append(r.Nombre);
     }
     ponLista(vRol, roles, rol);
-    EdtFechaCad->setText(e.fechaCadGlobal);
-    chkVentana->setChecked(e.mostrarVentana);
-    chkclass->setChecked(e.usarClasificadores);
-    chkModificar->setChecked(e.aplicar);
-    chkSoloCambios->setChecked(e.soloCambios);
-    edEnvioCompleto->setTime(HoraEnvioCompleto(e.envioCompletoHora));
-    vCorreoRem->setText(e.correoRem);
-    edPass->setText(e.passwordCorreo);
-    vHost->setText(e.host);
-    vPuerto->setText(e.puerto);
-    vDestino->setText(e.correoDes);
+    for (const auto& [control, valor] : enlacesTexto()) {
+        control->setText(valor(e));
+    }
+    for (const auto& [control, valor] : enlacesMarca()) {
+        control->setChecked(valor(e));
+    }
+    edEnvioCompleto->setTime(HoraEnvioCompleto(e.ajustes.envioCompletoHora));
     bUpdate->setEnabled(p.listas.actualizarHabilitado);
 }
 

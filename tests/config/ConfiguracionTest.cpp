@@ -193,20 +193,20 @@ TEST_F(ConfiguracionTest, CargaCompletaDesdeElArchivoYElArbol)
     EXPECT_EQ(c.listas.roles[0].Nombre, QStringLiteral("Clave bascula"));
     EXPECT_EQ(c.listas.roles[1].Nombre, QStringLiteral("Clave principal"));
     EXPECT_EQ(c.listas.roles[2].Nombre, QStringLiteral("Código de barras"));
-    EXPECT_EQ(c.editados.rol, QStringLiteral("17"));
+    EXPECT_EQ(c.editados.ajustes.rolClave, QStringLiteral("17"));
     EXPECT_FALSE(c.listas.actualizarHabilitado);
 
-    EXPECT_TRUE(c.editados.mostrarVentana);
-    EXPECT_TRUE(c.editados.usarClasificadores);
+    EXPECT_TRUE(c.editados.ajustes.mostrarVentana);
+    EXPECT_TRUE(c.editados.ajustes.usarClasificadores);
     EXPECT_TRUE(c.guardados.usarClasificadores);
-    EXPECT_EQ(c.editados.fechaCadGlobal, QStringLiteral("15"));
-    EXPECT_FALSE(c.editados.aplicar);
+    EXPECT_EQ(c.editados.ajustes.fechaCadGlobal, QStringLiteral("15"));
+    EXPECT_FALSE(c.editados.ajustes.aplicar);
     EXPECT_FALSE(c.guardados.aplicar);
-    EXPECT_EQ(c.editados.correoRem, QStringLiteral("bascula@tienda.mx"));
+    EXPECT_EQ(c.editados.ajustes.correo.remitente, QStringLiteral("bascula@tienda.mx"));
     EXPECT_EQ(c.editados.passwordCorreo, QStringLiteral("correo secreto"));
-    EXPECT_EQ(c.editados.host, QStringLiteral("smtp.tienda.mx"));
-    EXPECT_EQ(c.editados.puerto, QStringLiteral("587"));
-    EXPECT_EQ(c.editados.correoDes, QStringLiteral("gerente@tienda.mx"));
+    EXPECT_EQ(c.editados.ajustes.correo.host, QStringLiteral("smtp.tienda.mx"));
+    EXPECT_EQ(c.editados.ajustes.correo.puerto, QStringLiteral("587"));
+    EXPECT_EQ(c.editados.ajustes.correo.destinos, QStringLiteral("gerente@tienda.mx"));
     EXPECT_FALSE(QFile::exists(trabajo() + QStringLiteral("/LogZelvanto.text")));
 }
 
@@ -218,8 +218,8 @@ TEST_F(ConfiguracionTest, SinArchivoDeConfiguracionSoloLaLineaDeInicio)
     SesionEmpresa& s = sesion();
     EXPECT_TRUE(mensajes_.mostrados.empty());
     EXPECT_FALSE(s.conexiones.LocalDB.abierta());
-    EXPECT_TRUE(c.editados.mostrarVentana);
-    EXPECT_EQ(c.editados.correoRem, QString());
+    EXPECT_TRUE(c.editados.ajustes.mostrarVentana);
+    EXPECT_EQ(c.editados.ajustes.correo.remitente, QString());
     QFile f(trabajo() + QStringLiteral("/LogZelvanto.text"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().endsWith(": \r\nCrear archivo log.\r\n"));
@@ -269,7 +269,7 @@ TEST_F(ConfiguracionTest, ValoresQueNoCasanYContrasenasDeRespaldo)
     EXPECT_EQ(s.conexiones.credenciales.password, QStringLiteral("respaldo"));
     EXPECT_EQ(c.guardados.listaPrecio, QStringLiteral("99"));
     EXPECT_EQ(c.editados.lista, -1);
-    EXPECT_FALSE(c.editados.mostrarVentana);  // "s" is not "S"
+    EXPECT_FALSE(c.editados.ajustes.mostrarVentana);  // "s" is not "S"
 }
 
 TEST_F(ConfiguracionTest, SinContrasenaEnElArchivoSeUsaLaDelDespliegue)

@@ -139,19 +139,23 @@ TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuari
          true,
          ControlPagina::vLista},
         {"sin rol de clave",
-         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.rol.clear(); },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.ajustes.rolClave.clear(); },
          {QStringLiteral("Favor de indicar el rol de clave.")},
          Pagina::Configuracion,
          true,
          ControlPagina::vRol},
         {"un rol guardado que la empresa no tiene",
-         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.rol = QStringLiteral("999"); },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) {
+             c.ajustes.rolClave = QStringLiteral("999");
+         },
          {QStringLiteral("Favor de indicar el rol de clave.")},
          Pagina::Configuracion,
          true,
          ControlPagina::vRol},
         {"un host más largo de lo que guarda el árbol",
-         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) { c.host = QString(148, u'h'); },
+         [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) {
+             c.ajustes.correo.host = QString(148, u'h');
+         },
          {QStringLiteral("El valor de \"Host\" es demasiado largo: caben 100 caracteres y tiene 148.")},
          Pagina::Correo,
          true,
@@ -201,8 +205,8 @@ TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuari
         {"sin conexión, y clasificadores sin caducidad general",
          [](PaginaConfiguracion::Editados& c, SesionEmpresa& s, TextosPagina&) {
              s.conexiones.LocalDB.cierra();
-             c.usarClasificadores = true;
-             c.fechaCadGlobal.clear();
+             c.ajustes.usarClasificadores = true;
+             c.ajustes.fechaCadGlobal.clear();
          },
          {sinConexion,
           QStringLiteral("En caso de usar clasificadores se debe especificar una fecha de caducidad general.")},
@@ -211,8 +215,8 @@ TEST_F(GuardaConfiguracionTest, CadaComprobacionConSuMensajeYAdondeLlevaAlUsuari
          ControlPagina::EdtFechaCad},
         {"sin clasificadores la caducidad general puede quedar vacía",
          [](PaginaConfiguracion::Editados& c, SesionEmpresa&, TextosPagina&) {
-             c.usarClasificadores = false;
-             c.fechaCadGlobal.clear();
+             c.ajustes.usarClasificadores = false;
+             c.ajustes.fechaCadGlobal.clear();
          },
          {},
          std::nullopt,
@@ -237,12 +241,12 @@ TEST_F(GuardaConfiguracionTest, GuardaArchivosTablaYArbolYAlVolverATodoRegresa)
 {
     PaginaConfiguracion::Editados& cf = e();
     cf.basculas = {bascula(QStringLiteral("192.168.1.41"), 3000), bascula(QStringLiteral("caja2"), 4001)};
-    cf.host = QStringLiteral("smtp.tienda.demo");
-    cf.puerto = QStringLiteral("587");
+    cf.ajustes.correo.host = QStringLiteral("smtp.tienda.demo");
+    cf.ajustes.correo.puerto = QStringLiteral("587");
     cf.passwordCorreo = QStringLiteral("secreto del correo");
-    cf.mostrarVentana = false;
-    cf.usarClasificadores = true;
-    cf.fechaCadGlobal = QStringLiteral("12");
+    cf.ajustes.mostrarVentana = false;
+    cf.ajustes.usarClasificadores = true;
+    cf.ajustes.fechaCadGlobal = QStringLiteral("12");
     const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
     EXPECT_TRUE(fin.guardado) << textos().join(u'|').toStdString();
     EXPECT_TRUE(fin.apagaEdicion);
@@ -298,12 +302,12 @@ TEST_F(GuardaConfiguracionTest, GuardaArchivosTablaYArbolYAlVolverATodoRegresa)
 
     // A new start brings every value back.
     arranca();
-    EXPECT_EQ(e().host, QStringLiteral("smtp.tienda.demo"));
-    EXPECT_EQ(e().puerto, QStringLiteral("587"));
+    EXPECT_EQ(e().ajustes.correo.host, QStringLiteral("smtp.tienda.demo"));
+    EXPECT_EQ(e().ajustes.correo.puerto, QStringLiteral("587"));
     EXPECT_EQ(e().passwordCorreo, QStringLiteral("secreto del correo"));
-    EXPECT_FALSE(e().mostrarVentana);
-    EXPECT_TRUE(e().usarClasificadores);
-    EXPECT_EQ(e().fechaCadGlobal, QStringLiteral("12"));
+    EXPECT_FALSE(e().ajustes.mostrarVentana);
+    EXPECT_TRUE(e().ajustes.usarClasificadores);
+    EXPECT_EQ(e().ajustes.fechaCadGlobal, QStringLiteral("12"));
     ASSERT_EQ(e().basculas.size(), 2U);
     EXPECT_EQ(e().basculas[1].IpAddress, QStringLiteral("caja2"));
     EXPECT_EQ(e().basculas[1].RxPort, 4001);
@@ -357,7 +361,7 @@ TEST_F(GuardaConfiguracionTest, UnFalloAMitadDiceQueSeGuardoYQueNo)
     EjecutaScript(empresa_, QStringLiteral("DROP TABLE DVQ_BASCULAS;"));
     arranca(false);
     e().basculas = {bascula(QStringLiteral("10.0.0.9"), 3000)};
-    e().host = QStringLiteral("otro.host");
+    e().ajustes.correo.host = QStringLiteral("otro.host");
     const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     EXPECT_TRUE(fin.apagaEdicion);
@@ -379,7 +383,7 @@ TEST_F(GuardaConfiguracionTest, UnDiscoLlenoDejaElArchivoViejoYDiceQueNoSeGuardo
     const QByteArray ini = archivo(QStringLiteral("Zelvanto.ini"));
     const QByteArray basculas = archivo(QStringLiteral("dibalscopScales.ini"));
     ASSERT_FALSE(ini.isEmpty());
-    e().host = QStringLiteral("otro.host");
+    e().ajustes.correo.host = QStringLiteral("otro.host");
     FinGuardar fin;
     {
         const DiscoLleno lleno;
@@ -401,7 +405,7 @@ TEST_F(GuardaConfiguracionTest, GuardarRespetaLosPermisosDelArchivo)
     // It holds the database login: closed to others, it stays closed.
     const QString ini = QStringLiteral("Zelvanto.ini");
     ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
-    e().host = QStringLiteral("otro.host");
+    e().ajustes.correo.host = QStringLiteral("otro.host");
     ASSERT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado) << textos().join(u'|').toStdString();
     EXPECT_EQ(QFileInfo(ini).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
               QFile::ReadOwner | QFile::WriteOwner);
@@ -410,7 +414,7 @@ TEST_F(GuardaConfiguracionTest, GuardarRespetaLosPermisosDelArchivo)
     ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray antes = archivo(ini);
     mensajes_.mostrados.clear();
-    e().host = QStringLiteral("tercer.host");
+    e().ajustes.correo.host = QStringLiteral("tercer.host");
     EXPECT_FALSE(orquestador_->bSaveClick(pagina(), acceso_).guardado);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().join(u'|').toStdString();
     const QString& texto = mensajes_.mostrados[0].texto;
@@ -426,7 +430,7 @@ TEST_F(GuardaConfiguracionTest, UnValorQueNoCabeNoEmpiezaAGuardar)
     const QByteArray ini = archivo(QStringLiteral("Zelvanto.ini"));
     const QString tabla = valor(QStringLiteral("SELECT LIST(IP_ADDRESS) FROM DVQ_BASCULAS"));
     e().basculas.push_back(bascula(QStringLiteral("10.0.0.2"), 3000));
-    e().host = QString(148, u'h');
+    e().ajustes.correo.host = QString(148, u'h');
     const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     EXPECT_FALSE(fin.apagaEdicion);
@@ -446,7 +450,7 @@ TEST_F(GuardaConfiguracionTest, UnValorDelArbolQueNoSeGuardoDetieneElGuardadoYLo
                                            "END^\n"
                                            "SET TERM ; ^\n"));
     arranca();
-    e().host = QStringLiteral("otro.host");
+    e().ajustes.correo.host = QStringLiteral("otro.host");
     const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().join(u'|').toStdString();

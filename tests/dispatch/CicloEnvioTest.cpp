@@ -382,8 +382,8 @@ TEST_F(CicloEnvioTest, ElCicloTomaLoGuardadoNoLoQueSeEstaEditando)
     // no date, without saving; a price change arrives meanwhile.
     pagina().editados.lista = static_cast<int>(pagina().listas.idsPrecio.indexOf(QStringLiteral("43")));
     ASSERT_GE(pagina().editados.lista, 0);
-    pagina().editados.rol = QStringLiteral("17");
-    pagina().editados.fechaCadGlobal = QStringLiteral("99999999999");
+    pagina().editados.ajustes.rolClave = QStringLiteral("17");
+    pagina().editados.ajustes.fechaCadGlobal = QStringLiteral("99999999999");
     EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
     EXPECT_EQ(articulos(), guardado);
 }

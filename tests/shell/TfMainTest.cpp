@@ -429,13 +429,13 @@ TEST_F(TfMainTest, LoQueElUsuarioCambiaLlegaAlEstadoDeLaPagina)
     SesionEmpresa& s = v.orquestador().sesion();
     v.vHost->clear();
     QTest::keyClicks(v.vHost, QStringLiteral("smtp.tienda.demo"));
-    EXPECT_EQ(c.editados.host, QStringLiteral("smtp.tienda.demo"));
-    const bool clasificadores = c.editados.usarClasificadores;
+    EXPECT_EQ(c.editados.ajustes.correo.host, QStringLiteral("smtp.tienda.demo"));
+    const bool clasificadores = c.editados.ajustes.usarClasificadores;
     v.chkclass->click();
-    EXPECT_EQ(c.editados.usarClasificadores, !clasificadores);
+    EXPECT_EQ(c.editados.ajustes.usarClasificadores, !clasificadores);
     ASSERT_FALSE(c.listas.roles.empty());
     Q_EMIT v.vRol->activated(0);
-    EXPECT_EQ(c.editados.rol, QString::number(c.listas.roles[0].ID));
+    EXPECT_EQ(c.editados.ajustes.rolClave, QString::number(c.listas.roles[0].ID));
 
     // Choosing the company again reconnects it and clears the price list's selection.
     Q_EMIT v.vEmpresas->textActivated(QStringLiteral("demo"));
@@ -538,8 +538,8 @@ TEST_F(TfMainTest, GuardarCompruebaPideAccesoYGuarda)
     PaginaConfiguracion& c = v.orquestador().pagina();
 
     // A check that fails: its message, its page, edit mode on and its control focused.
-    const QString rol = c.editados.rol;
-    c.editados.rol.clear();
+    const QString rol = c.editados.ajustes.rolClave;
+    c.editados.ajustes.rolClave.clear();
     QStringList cajas;
     {
         const CajasCerradas cerradas;
@@ -550,7 +550,7 @@ TEST_F(TfMainTest, GuardarCompruebaPideAccesoYGuarda)
     EXPECT_EQ(v.Pages->currentIndex(), 3);
     EXPECT_TRUE(v.bEdit->isChecked());
     EXPECT_EQ(v.focusWidget(), v.vRol);
-    c.editados.rol = rol;
+    c.editados.ajustes.rolClave = rol;
 
     // Access refused: nothing is written and edit mode stays on.
     QFile ini(QStringLiteral("Zelvanto.ini"));
@@ -580,7 +580,7 @@ TEST_F(TfMainTest, GuardarCompruebaPideAccesoYGuarda)
     EXPECT_FALSE(v.bEdit->isChecked());
     EXPECT_FALSE(v.vHost->isEnabled());
     EXPECT_EQ(v.vHost->text(), QStringLiteral("nuevo.host"));
-    EXPECT_EQ(c.editados.host, QStringLiteral("nuevo.host"));
+    EXPECT_EQ(c.editados.ajustes.correo.host, QStringLiteral("nuevo.host"));
     EXPECT_EQ(v.cxGrid1->model()->rowCount(), 2);
 
     // Another start shows what was saved in the controls.
