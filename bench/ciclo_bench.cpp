@@ -87,7 +87,7 @@ int main(int argc, char** argv)
                      FormatosRegionales());
     QElapsedTimer reloj;
     reloj.start();
-    const FinCiclo fin = ciclo.tVentaTimer(ajustes);
+    const FinCiclo fin = ciclo.corre(ajustes);
     const qint64 msCiclo = reloj.elapsed();
     // Before the file is read back to count its lines, which would count in the peak.
     const long pico = picoKiB();

@@ -78,7 +78,7 @@ Orquestador::CargaInicial Orquestador::cargaArchivo()
         return r;
     }
     p.editados.conexion = static_cast<int>(it - p.listas.conexiones.begin());
-    p.DoVerificaConexion(sesion_.conexiones.credenciales);
+    p.habilitaConectar(sesion_.conexiones.credenciales);
     p.listas.listaHabilitada = false;
     if (!cargaEmpresas()) {
         motivoSinEmpresa_ = QStringLiteral("no se pudieron leer las empresas de la conexión \"%1\"").arg(a->conexion);
@@ -125,7 +125,7 @@ EmpresaConectada Orquestador::conectaEmpresa()
 {
     PaginaConfiguracion& p = pagina_;
     const TConn* conn = p.conexionSeleccionada();
-    p.DoVerificaConexion(sesion_.conexiones.credenciales);
+    p.habilitaConectar(sesion_.conexiones.credenciales);
     const EmpresaConectada r = sesion_.ConectaEmpresa((conn != nullptr ? conn->DB : QString()) +
                                                       p.empresaSeleccionada() + QStringLiteral(".FDB"));
     if (r.abierta && r.esquema == EstadoEsquema::Instalar) {
@@ -156,7 +156,7 @@ Arranque Orquestador::cambiaEmpresa(const QString& texto)
         p.listas.listaHabilitada = empresa.abierta;
         r = atiendeEmpresa(empresa);
     }
-    ActivaEventos();
+    activaEscucha();
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include "app/PuertosConsola.h"
 #include "notify/Mensajes.h"
 #include "platform/CarpetaTrabajo.h"
+#include "platform/CodigosSalida.h"
 #include "platform/Errores.h"
 #include "platform/LocaleUtf8.h"
 #include "platform/Version.h"
@@ -141,7 +142,7 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
             if (!dia->isValid() || parser.value(desde).size() != 10) {
                 std::fprintf(stderr, "--desde espera una fecha AAAA-MM-DD, no '%s'\n",
                              parser.value(desde).toUtf8().constData());
-                return 2;
+                return kSalidaUso;
             }
         }
         return enSuCarpeta(UsoCarpeta::Lee, [&] { return EjecutaHistorial(dia); });
@@ -161,17 +162,17 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
     }
     if (leido && parser.isSet(version)) {
         std::printf("%s\n", VersionPrograma().toUtf8().constData());
-        return 0;
+        return kSalidaBien;
     }
     if (leido && parser.isSet(ayuda)) {
         escribeUso(stdout, programa);
-        return 0;
+        return kSalidaBien;
     }
     if (!parser.errorText().isEmpty()) {
         std::fprintf(stderr, "%s\n\n", parser.errorText().toUtf8().constData());
     }
     escribeUso(stderr, programa);
-    return 2;
+    return kSalidaUso;
 }
 
 }  // namespace zelvanto

@@ -65,11 +65,11 @@ int EjecutaVistaPrevia()
             for (const QString& linea : TextoVistaPrevia(orquestador.vistaPrevia())) {
                 log.agrega(linea);
             }
-            return kSalidaTerminado;
+            return kSalidaBien;
         } catch (const std::exception& e) {
             mensajes.Mensaje(QStringLiteral("No se pudo preparar la vista previa: ") + TextoDeError(e), kError,
                              Icono::Error);
-            return kSalidaFallo;
+            return kSalidaNoSePudo;
         }
     });
 }

@@ -1,16 +1,8 @@
 #pragma once
 
-namespace zelvanto {
+#include "platform/CodigosSalida.h"
 
-// Exit codes of "zelvanto --enviar".
-enum CodigoSalida : int {
-    kSalidaTerminado = 0,
-    kSalidaFallo = 1,
-    kSalidaSinLista = 2,
-    kSalidaSinArticulos = 3,
-    kSalidaErrorBascula = 4,
-    kSalidaCargaFallida = 5,
-};
+namespace zelvanto {
 
 // The start-up load, then one dispatch cycle, without a window.
 int EjecutaEnviar();

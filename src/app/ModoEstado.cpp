@@ -6,6 +6,7 @@
 #include "estado/HistorialCsv.h"
 #include "estado/InformeEstado.h"
 #include "estado/RegistroEscucha.h"
+#include "platform/CodigosSalida.h"
 #include "platform/EnteroDelEntorno.h"
 #include "platform/ProcesoVivo.h"
 #include "platform/Rutas.h"
@@ -18,8 +19,6 @@ namespace zelvanto {
 
 namespace {
 
-constexpr int kEstadoIlegible = 3;
-constexpr int kAjusteInvalido = 5;       // as for every mode: a setting of this machine is wrong
 constexpr qint64 kHorasPorOmision = 26;  // a day and the daily full send's slack
 
 // How long without a cycle is critical: ZELVANTO_ESTADO_HORAS, 1 to 8760.
@@ -43,7 +42,7 @@ int EjecutaEstado()
         horas = HorasSinCiclo();
     } catch (const std::exception& e) {
         Escribe(stderr, QStringLiteral("[Error] ") + TextoDeError(e) + u'\n');
-        return kAjusteInvalido;
+        return kSalidaCargaFallida;
     }
     try {
         if (!QFile::exists(kArchivoEstado)) {
@@ -75,7 +74,7 @@ int EjecutaHistorial(std::optional<QDate> desde)
         // No store yet: no cycle yet, an empty history.
         if (!QFile::exists(kArchivoEstado)) {
             Escribe(stdout, CabeceraHistorialCsv());
-            return 0;
+            return kSalidaBien;
         }
         AlmacenLocal almacen(kArchivoEstado, AccesoSqlite::Lectura);
         const QDateTime inicio = desde ? desde->startOfDay() : QDateTime::fromSecsSinceEpoch(0);
@@ -84,11 +83,11 @@ int EjecutaHistorial(std::optional<QDate> desde)
             csv += LineaHistorialCsv(c);
         }
         Escribe(stdout, csv);
-        return 0;
+        return kSalidaBien;
     } catch (const std::exception& e) {
         Escribe(stderr, QStringLiteral("No se pudo leer el historial de envíos: ") + TextoDeError(e) + u'\n');
     }
-    return 1;
+    return kSalidaNoSePudo;
 }
 
 }  // namespace zelvanto

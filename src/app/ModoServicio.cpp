@@ -74,9 +74,9 @@ int EjecutaServicio()
             }
             switch (arranque) {
                 case Arranque::Lista:
-                    orquestador.ActivaEventos();
+                    orquestador.activaEscucha();
                     // Changes made while nothing listened were never announced.
-                    orquestador.bEnviarPreciosClick(OrigenCiclo::Inicio);
+                    orquestador.pideEnvio(OrigenCiclo::Inicio);
                     return;
                 case Arranque::Termina:
                     bucle.exit(kSalidaCargaFallida);

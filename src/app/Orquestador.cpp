@@ -58,9 +58,9 @@ Orquestador::Orquestador(Partes p, QObject* padre)
 {
     tVenta_.setInterval(kIntervaloVentaMs);
     connect(&tVenta_, &QTimer::timeout, this, &Orquestador::tickVenta);
-    connect(&escucha_, &EscuchaPrecios::cambioDePrecio, this, &Orquestador::ZelvantoEventAlert);
+    connect(&escucha_, &EscuchaPrecios::cambioDePrecio, this, &Orquestador::alCambiarPrecio);
     // Changes committed while it could not hear were never announced.
-    connect(&escucha_, &EscuchaPrecios::restablecida, this, [this] { bEnviarPreciosClick(OrigenCiclo::Recuperacion); });
+    connect(&escucha_, &EscuchaPrecios::restablecida, this, [this] { pideEnvio(OrigenCiclo::Recuperacion); });
     connect(&escucha_, &EscuchaPrecios::estadoCambiado, this, &Orquestador::registraEscucha);
     tCompleto_.setInterval(p.revisionCompleto);
     connect(&tCompleto_, &QTimer::timeout, this, &Orquestador::revisaEnvioCompleto);
@@ -68,7 +68,7 @@ Orquestador::Orquestador(Partes p, QObject* padre)
 
 Orquestador::~Orquestador() = default;
 
-FinGuardar Orquestador::bSaveClick(const TextosPagina& textos, PuertaAcceso& acceso)
+FinGuardar Orquestador::guarda(const TextosPagina& textos, PuertaAcceso& acceso)
 {
     FinGuardar fin;
     const Validacion v = ValidaConfiguracion(pagina_, sesion_, textos, mensajes_);
@@ -108,7 +108,7 @@ FinGuardar Orquestador::bSaveClick(const TextosPagina& textos, PuertaAcceso& acc
     return fin;
 }
 
-void Orquestador::ActivaEventos()
+void Orquestador::activaEscucha()
 {
     escucha_.activa();
     // Whoever listens for price changes also keeps the daily full send.
@@ -124,13 +124,13 @@ void Orquestador::detiene()
     escucha_.cierra();
 }
 
-void Orquestador::ZelvantoEventAlert()
+void Orquestador::alCambiarPrecio()
 {
     ventana_.minimiza();
     armaVenta(OrigenCiclo::CambioPrecio);
 }
 
-void Orquestador::bEnviarPreciosClick(OrigenCiclo origen)
+void Orquestador::pideEnvio(OrigenCiclo origen)
 {
     completoPedido_ = true;
     armaVenta(origen);
@@ -151,7 +151,7 @@ void Orquestador::revisaEnvioCompleto()
     // With everything sent on each cycle there is nothing to reconcile.
     if (diario_.toca(ahora_(), HoraEnvioCompleto(pagina_.guardados.envioCompletoHora)) &&
         pagina_.guardados.soloCambios) {
-        bEnviarPreciosClick(OrigenCiclo::Diario);
+        pideEnvio(OrigenCiclo::Diario);
     }
 }
 
@@ -168,7 +168,7 @@ void Orquestador::armaVenta(OrigenCiclo origen)
     if (!origenPendiente_) {
         origenPendiente_ = origen;
     }
-    ciclo_.bEnviarPreciosClick();
+    ciclo_.pideEnvio();
     if (!tVenta_.isActive()) {
         tVenta_.start();
     }
@@ -214,7 +214,7 @@ FinCiclo Orquestador::ejecutaCiclo(OrigenCiclo origen)
 {
     AjustesEnvio ajustes = ajustesDelCiclo();
     ajustes.origen = origen;
-    const FinCiclo fin = ciclo_.tVentaTimer(ajustes);
+    const FinCiclo fin = ciclo_.corre(ajustes);
     // A send that reached the library settles a full send owed; one that did not still owes it.
     if (fin == FinCiclo::Terminado || fin == FinCiclo::ErrorBascula) {
         if (ajustes.completo) {

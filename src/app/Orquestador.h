@@ -124,17 +124,17 @@ public:
     void leeBasculas();
 
     // (Re)opens the listener on the company database; shows why when it cannot, and retries.
-    void ActivaEventos();
+    void activaEscucha();
     bool escuchando() const { return escucha_.escuchando(); }
     // Stops the timers and the listener: nothing more starts.
     void detiene();
 
     // "Guardar": the checks, then the save behind access, the reload and its message.
-    FinGuardar bSaveClick(const TextosPagina& textos, PuertaAcceso& acceso);
+    FinGuardar guarda(const TextosPagina& textos, PuertaAcceso& acceso);
 
     // A person's or a catch-up's request: arms tVenta for a cycle that sends everything, at its
     // next tick, never one inside another.
-    void bEnviarPreciosClick(OrigenCiclo origen = OrigenCiclo::Boton);
+    void pideEnvio(OrigenCiclo origen = OrigenCiclo::Boton);
     // One cycle now, for the headless single run.
     FinCiclo enviaAhora();
     // What the next send would carry, with the settings it would take; changes nothing. Throws.
@@ -153,7 +153,7 @@ private:
     bool cargaEmpresas();
     EmpresaConectada conectaEmpresa();
     Arranque atiendeEmpresa(const EmpresaConectada& empresa);
-    void ZelvantoEventAlert();
+    void alCambiarPrecio();
     void armaVenta(OrigenCiclo origen);
     void tickVenta();
     // Once a day at the set hour, when only changes are sent: everything goes.

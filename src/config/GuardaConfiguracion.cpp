@@ -68,7 +68,7 @@ Validacion ValidaConfiguracion(PaginaConfiguracion& p, SesionEmpresa& s, const T
     if (p.editados.basculas.empty()) {
         return para(QStringLiteral("Ingrese una o mas básculas."), {Pagina::Basculas});
     }
-    p.DoVerificaConexion(s.conexiones.credenciales);
+    p.habilitaConectar(s.conexiones.credenciales);
     if (p.listas.empresasHabilitada && p.editados.empresa >= 0 && s.conexiones.LocalDB.abierta()) {
         if (p.editados.lista < 0) {
             return para(QStringLiteral("Favor de indicar la lista de precio."),

@@ -43,10 +43,9 @@ const RolClave* PaginaConfiguracion::rolDe(const QString& id) const
     return it != listas.roles.cend() ? &*it : nullptr;
 }
 
-void PaginaConfiguracion::DoVerificaConexion(const Credenciales& credenciales)
+void PaginaConfiguracion::habilitaConectar(const Credenciales& credenciales)
 {
-    listas.conectaHabilitado =
-        zelvanto::DoVerificaConexion(credenciales.usuario, credenciales.password, editados.conexion);
+    listas.conectaHabilitado = zelvanto::PuedeConectar(credenciales.usuario, credenciales.password, editados.conexion);
 }
 
 void PaginaConfiguracion::ponListas(ListasEmpresa l)

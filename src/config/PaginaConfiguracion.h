@@ -65,7 +65,7 @@ struct PaginaConfiguracion {
     const RolClave* rolDe(const QString& id) const;
 
     // The connect button's rule: a user, a password and a connection.
-    void DoVerificaConexion(const Credenciales& credenciales);
+    void habilitaConectar(const Credenciales& credenciales);
     // The lists of a company that was just opened (nothing selected), or emptied.
     void ponListas(ListasEmpresa l);
     // What the tree holds, into the stored values and the controls (the mail password opened with

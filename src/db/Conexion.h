@@ -33,7 +33,7 @@ public:
     Transaccion* transaccionPorOmision = nullptr;
     Transaccion* transaccionActualizacion = nullptr;
 
-    // Opens the database; throws FbError on failure (or std::runtime_error for a bad DPB line).
+    // Opens the database; throws FbError on failure (or Error for a bad DPB line).
     void abre();
     // Creates the database file and leaves the connection open on it.
     void creaBaseDatos(int tamanoPagina = 8192);

@@ -31,7 +31,7 @@ public:
 
     // Opens the attachment, registers, and returns once the server's first answer is in, so that
     // every post committed after it counts. Throws FbError when it cannot open or register, and
-    // std::runtime_error when that answer does not come.
+    // Error when that answer does not come.
     // Event names and database text in `codigo`, which outlives it.
     EscuchaEvento(const CodigoAnsi& codigo, const QString& baseDatos, const QStringList& parametros,
                   const QStringList& eventos, Aviso aviso, Perdido perdido = {});

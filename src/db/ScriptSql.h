@@ -13,7 +13,7 @@ class Transaccion;
 
 // Splits a script into statements: ";" ends a statement until "SET TERM x ;" makes x the
 // terminator ("SET TERM ; x" restores it); blank lines and lines starting with "--" are skipped.
-// SET TERM commands do not appear in the result. Throws std::runtime_error when a quote is left open.
+// SET TERM commands do not appear in the result. Throws Error when a quote is left open.
 QStringList DivideScript(const QString& script);
 
 // Runs scripts on one connection and transaction: the transaction starts when a statement finds it

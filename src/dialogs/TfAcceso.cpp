@@ -64,7 +64,7 @@ void TfAcceso::bOkClick()
 {
     acceso_.vUser = vUser->text();
     acceso_.vPass = vPass->text();
-    if (acceso_.bOkClick()) {
+    if (acceso_.admite()) {
         accept();
     } else {
         // Also once the login's box has gone and the dialog is active again.

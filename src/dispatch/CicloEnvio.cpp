@@ -97,7 +97,7 @@ void CicloEnvio::tick(const AjustesEnvio& ajustes)
 {
     // A box of a running cycle lets the event loop run: the next cycle waits for this one.
     if (listo()) {
-        tVentaTimer(ajustes);
+        corre(ajustes);
     }
 }
 
@@ -106,7 +106,7 @@ void CicloEnvio::pantalla(const QString& linea)
     log_.agrega(linea);
 }
 
-FinCiclo CicloEnvio::tVentaTimer(const AjustesEnvio& ajustes)
+FinCiclo CicloEnvio::corre(const AjustesEnvio& ajustes)
 {
     const EnCiclo marca(enCiclo_);
     const QDateTime inicio = QDateTime::currentDateTime();
@@ -174,16 +174,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         return FinCiclo::SinArticulos;
     }
     const CierraLineasAlSalir lineas(registro_);
-    // The record is kept on every cycle, so that a preview can say what the next send changes; only
-    // "Enviar solo cambios" sends less than everything.
-    try {
-        e.completo =
-            registro_.vaCompleto(ajustes.soloCambios, ajustes.completo, ajustes.empresa, ajustes.listaGuardada);
-        registro_.empiezaLineas();
-        e.registro = true;
-    } catch (const std::exception& error) {
-        sinRegistro(e, error);
-    }
+    empiezaRegistro(ajustes, e);
     // Streamed to the new file as the rows come, so a large company is never held whole in memory.
     // Written whole even when only changes go: it is what goes if the record fails.
     ArchivoDeLineas articulos(rutas_.zelvanto(kArchivoArticulos), c.codigo());
@@ -207,6 +198,30 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     q.cierra();
     articulos.confirma();
+    terminaRegistro(e);
+    GuardaLineas(rutas_.zelvanto(kArchivoErrores), e.errores, conexiones_.codigo());
+    if (e.correoPendiente) {
+        enviaCorreo(e);
+    }
+    return envia(ajustes, e);
+}
+
+void CicloEnvio::empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e)
+{
+    // The record is kept on every cycle, so that a preview can say what the next send changes; only
+    // "Enviar solo cambios" sends less than everything.
+    try {
+        e.completo =
+            registro_.vaCompleto(ajustes.soloCambios, ajustes.completo, ajustes.empresa, ajustes.listaGuardada);
+        registro_.empiezaLineas();
+        e.registro = true;
+    } catch (const std::exception& error) {
+        sinRegistro(e, error);
+    }
+}
+
+void CicloEnvio::terminaRegistro(EstadoCiclo& e)
+{
     // Ended before anything waits on a peer: the listener writes to the same store meanwhile.
     if (e.registro) {
         try {
@@ -220,30 +235,30 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     if (e.registro && !e.completo) {
         escribeCambios(e);
     }
-    GuardaLineas(rutas_.zelvanto(kArchivoErrores), e.errores, conexiones_.codigo());
-    if (e.correoPendiente) {
-        // The e-mail only reports the refused keys: whatever becomes of it, the prices still go.
-        SalidaCorreo salida = SalidaCorreo::SinConexion;
-        try {
-            salida = correo_.EnviaEmail();
-        } catch (const std::exception& error) {
-            avisos_.append(TextoDeError(error));
-        }
-        switch (salida) {
-            case SalidaCorreo::Conecto:
-                e.correo = FinCorreo::Enviado;
-                break;
-            case SalidaCorreo::SinCorreo:
-                e.correo = FinCorreo::SinCorreo;
-                break;
-            case SalidaCorreo::SinConexion:
-                e.correo = FinCorreo::Fallido;
-                pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));
-                guardaLog(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave."));
-                break;
-        }
+}
+
+void CicloEnvio::enviaCorreo(EstadoCiclo& e)
+{
+    // The e-mail only reports the refused keys: whatever becomes of it, the prices still go.
+    SalidaCorreo salida = SalidaCorreo::SinConexion;
+    try {
+        salida = correo_.EnviaEmail();
+    } catch (const std::exception& error) {
+        avisos_.append(TextoDeError(error));
     }
-    return envia(ajustes, e);
+    switch (salida) {
+        case SalidaCorreo::Conecto:
+            e.correo = FinCorreo::Enviado;
+            break;
+        case SalidaCorreo::SinCorreo:
+            e.correo = FinCorreo::SinCorreo;
+            break;
+        case SalidaCorreo::SinConexion:
+            e.correo = FinCorreo::Fallido;
+            pantalla(QStringLiteral("Error al enviar por correo archivo de artículos."));
+            guardaLog(QStringLiteral("Error al enviar por correo archivo de artículos con error en clave."));
+            break;
+    }
 }
 
 void CicloEnvio::registra(EstadoCiclo& e, const LineaArmada& linea)

@@ -40,7 +40,7 @@ public:
                Hoy hoy = &QDate::currentDate, EsperaLarga* espera = nullptr);
 
     // Arms tVenta; arming an armed timer changes nothing.
-    void bEnviarPreciosClick() { tVentaHabilitado_ = true; }
+    void pideEnvio() { tVentaHabilitado_ = true; }
     bool tVentaHabilitado() const { return tVentaHabilitado_; }
     bool enCiclo() const { return enCiclo_; }
     // A tick of the timer would start a cycle: it is armed and no cycle is running.
@@ -48,7 +48,7 @@ public:
     // The timer's tick: runs a cycle with these settings when listo().
     void tick(const AjustesEnvio& ajustes);
     // The cycle itself, on its own statements of the company connection.
-    FinCiclo tVentaTimer(const AjustesEnvio& ajustes);
+    FinCiclo corre(const AjustesEnvio& ajustes);
     // The scales whose state the last send changed.
     const std::vector<EstadoDeBascula>& basculasCambiadas() const { return basculasCambiadas_; }
 
@@ -60,7 +60,12 @@ private:
     void rechaza(EstadoCiclo& e, const FilaArticulo& fila, ResultadoClave resultado);
     void borraTeclaRepetida(Consulta& borraTecla, qint64 articuloId);
     FinCiclo reportaResultado();
+    // The record's lines of this cycle: begun before the rows, ended after them, each row's added.
+    void empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e);
+    void terminaRegistro(EstadoCiclo& e);
     void registra(EstadoCiclo& e, const LineaArmada& linea);
+    // The refused keys' e-mail; what became of it goes into the history.
+    void enviaCorreo(EstadoCiclo& e);
     // Only the lines that changed replace the items file; a record that fails is said.
     void escribeCambios(EstadoCiclo& e);
     // Each scale's outcome of the send into its state.

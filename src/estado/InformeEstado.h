@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estado/ValoresEstado.h"
+#include "platform/CodigosSalida.h"
 
 #include <QDateTime>
 #include <QString>
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace zelvanto {
-
-// Exit codes of the status check, as a monitoring check reads them.
-enum SalidaEstado : int {
-    kEstadoBien = 0,     // every scale took its last send, the price changes are heard
-    kEstadoAviso = 1,    // some scale failing, the listener down, or the last cycle failed
-    kEstadoCritico = 2,  // no scale reachable, or no cycle for too long (or none at all)
-};
 
 // What the store says, as read for the status check.
 struct LecturaEstado {

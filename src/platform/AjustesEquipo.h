@@ -19,7 +19,7 @@ struct AjustesEquipo {
     QString carpetaComun;         // the first folder of XDG_CONFIG_DIRS: Microsip's connections
     QString caCorreo;             // ZELVANTO_CORREO_CA: a private mail server's CA file, or none
 
-    // Throws std::runtime_error for a setting that is wrong (a code page iconv does not know, a
+    // Throws Error for a setting that is wrong (a code page iconv does not know, a
     // short date format that would break the items file).
     static AjustesEquipo delEntorno();
 };

@@ -16,7 +16,7 @@ public:
     // The code page named by ZELVANTO_CODEPAGE (an iconv name), Windows-1252 by default.
     static CodigoAnsi delEntorno();
 
-    // Throws std::runtime_error when iconv does not know the name or it is not single-byte.
+    // Throws Error when iconv does not know the name or it is not single-byte.
     explicit CodigoAnsi(const QString& nombre);
 
     const QString& nombre() const { return nombre_; }

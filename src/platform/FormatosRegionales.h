@@ -19,7 +19,7 @@ struct FormatosRegionales {
     QLocale locale = QLocale::c();
 
     // From the system locale; ZELVANTO_SEP_FECHA, ZELVANTO_SEP_HORA, ZELVANTO_HORA_LARGA and
-    // ZELVANTO_FECHA_CORTA override each part. Throws std::runtime_error for a short date format
+    // ZELVANTO_FECHA_CORTA override each part. Throws Error for a short date format
     // that would put "|", CR or LF in a date.
     static FormatosRegionales delSistema();
 

@@ -5,7 +5,7 @@
 
 namespace zelvanto {
 
-bool Acceso::bOkClick()
+bool Acceso::admite()
 {
     IBLocal_.baseDatos = conexiones_.LocalDB.baseDatos;
     userid_ = SinBlancos(vUser);

@@ -27,7 +27,7 @@ public:
 
     // Reopens the connection with the typed login; true when it opened. A failure has been shown
     // by Conectar and leaves the connection closed.
-    bool bOkClick();
+    bool admite();
     // The user name as tried: vUser without blanks, CR or LF.
     const QString& userid() const { return userid_; }
 

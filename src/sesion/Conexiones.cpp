@@ -171,7 +171,7 @@ void Conexiones::TStart_Config()
     }
 }
 
-bool DoVerificaConexion(const QString& usuario, const QString& password, int indiceConexion)
+bool PuedeConectar(const QString& usuario, const QString& password, int indiceConexion)
 {
     return !EsVacio(usuario) && !password.isEmpty() && indiceConexion >= 0;
 }

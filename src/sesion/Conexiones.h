@@ -67,7 +67,7 @@ private:
 };
 
 // The connect button is enabled exactly when there is a user, a password and a connection.
-bool DoVerificaConexion(const QString& usuario, const QString& password, int indiceConexion);
+bool PuedeConectar(const QString& usuario, const QString& password, int indiceConexion);
 
 class FbError;
 // The text shown when opening a database fails with a Firebird status code.

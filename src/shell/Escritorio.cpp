@@ -4,6 +4,7 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "notify/Mensajes.h"
 #include "platform/CarpetaTrabajo.h"
+#include "platform/CodigosSalida.h"
 #include "platform/Errores.h"
 #include "platform/LocaleUtf8.h"
 #include "platform/SenalesTerminacion.h"
@@ -36,12 +37,12 @@ int EjecutaEscritorio(int& argc, char** argv, InicioEscritorio inicio)
                 throw;
             }
             MensajesConsola().Mensaje(TextoDeError(e), kError, Icono::Error);
-            return 0;
+            return kSalidaBien;
         }
         const AjustesEquipo equipo = AjustesEquipo::delEntorno();
         InstanciaUnica unica(equipo.rutas.raiz());
         if (unica.hayOtra()) {
-            return 0;
+            return kSalidaBien;
         }
         // Something else held the name: said, and this one starts anyway.
         if (!unica.aviso().isEmpty()) {
@@ -60,7 +61,7 @@ int EjecutaEscritorio(int& argc, char** argv, InicioEscritorio inicio)
     } catch (const std::exception& e) {
         // A setting of this machine that is wrong: nothing can start.
         QMessageBox::critical(nullptr, kError, QStringLiteral("Error: \n") + TextoDeError(e));
-        return 5;
+        return kSalidaCargaFallida;
     }
 }
 

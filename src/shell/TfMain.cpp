@@ -270,7 +270,7 @@ void TfMain::FormActivate()
     // a running cycle keeps its connection to itself.
     bool leida = true;
     if (orquestador_->sesion().abierta() && !trasCaja && !orquestador_->ciclo().enCiclo()) {
-        orquestador_->ActivaEventos();
+        orquestador_->activaEscucha();
         leida = leeBasculas();
     }
     // A scale table that could not be read ends the activation there.

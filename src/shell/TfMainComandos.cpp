@@ -53,7 +53,7 @@ void TfMain::bSaveClick()
 {
     cxGrid1->publicaFila();
     AccesoEscritorio acceso(*this, orquestador_->sesion().conexiones);
-    const FinGuardar fin = orquestador_->bSaveClick({vEmpresas->currentText(), vLista->currentText()}, acceso);
+    const FinGuardar fin = orquestador_->guarda({vEmpresas->currentText(), vLista->currentText()}, acceso);
     if (fin.arranque == Arranque::Termina) {
         QTimer::singleShot(0, this, &TfMain::termina);
         return;

@@ -54,7 +54,7 @@ void ponLista(QComboBox* combo, const QStringList& elementos, int indice)
 void TfMain::DoVerificaConexion()
 {
     PaginaConfiguracion& p = orquestador_->pagina();
-    p.DoVerificaConexion(orquestador_->sesion().conexiones.credenciales);
+    p.habilitaConectar(orquestador_->sesion().conexiones.credenciales);
     bConecta->setEnabled(bEdit->isChecked() && p.listas.conectaHabilitado);
 }
 
@@ -168,7 +168,7 @@ QWidget* TfMain::creaEnvios()
     auto* dentro = new QVBoxLayout(grupo);
     dentro->addWidget(mLog);
     bEnviarPrecios = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), QStringLiteral("Enviar precios"));
-    connect(bEnviarPrecios, &QPushButton::clicked, this, [this] { orquestador_->bEnviarPreciosClick(); });
+    connect(bEnviarPrecios, &QPushButton::clicked, this, [this] { orquestador_->pideEnvio(); });
     bVistaPrevia = new QPushButton(QStringLiteral("Vista previa"));
     bVistaPrevia->setToolTip(QStringLiteral("Muestra lo que llevaría el próximo envío; no envía ni guarda nada"));
     connect(bVistaPrevia, &QPushButton::clicked, this, &TfMain::bVistaPreviaClick);

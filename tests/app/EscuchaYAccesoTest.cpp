@@ -11,12 +11,12 @@
 #include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
 #include "support/Equipo.h"
+#include "support/Espera.h"
 #include "support/Grabadores.h"
 #include "support/ServidorPropio.h"
 #include "support/ServidorPrueba.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -53,8 +53,8 @@ protected:
                          [this](bool escucha, const QString&) { oyendo_ = escucha; });
         QObject::connect(orquestador_.get(), &Orquestador::cicloTerminado, [this](FinCiclo) { ++ciclos_; });
         ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista) << textos().toStdString();
-        orquestador_->ActivaEventos();
-        ASSERT_TRUE(mientras([this] { return oyendo_; }, 30000)) << textos().toStdString();
+        orquestador_->activaEscucha();
+        ASSERT_TRUE(HastaQue([this] { return oyendo_; }, 30000)) << textos().toStdString();
     }
 
     Conexiones& conexiones() { return orquestador_->sesion().conexiones; }
@@ -63,19 +63,11 @@ protected:
     {
         Acceso acceso(conexiones(), conexiones().LocalDB);
         acceso.vPass = password;
-        return acceso.bOkClick();
-    }
-    static bool mientras(const std::function<bool()>& hecho, int ms)
-    {
-        const QDeadlineTimer limite(ms);
-        while (!hecho() && !limite.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return hecho();
+        return acceso.admite();
     }
     static void espera(int ms)
     {
-        mientras([] { return false; }, ms);
+        HastaQue([] { return false; }, ms);
     }
     QString textos() const
     {
@@ -136,7 +128,7 @@ TEST_F(EscuchaYAccesoTest, UnAccesoRechazadoNoEsUnaEscuchaPerdidaNiDaUnCiclo)
                   QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = PRECIO + 1 WHERE ARTICULO_ID = 101 AND "
                                  "PRECIO_EMPRESA_ID = 42;"),
                   password_);
-    EXPECT_TRUE(mientras([this] { return ciclos_ == 1; }, 30000)) << textos().toStdString();
+    EXPECT_TRUE(HastaQue([this] { return ciclos_ == 1; }, 30000)) << textos().toStdString();
 }
 
 TEST_F(EscuchaYAccesoTest, ConElServidorCaidoUnaPulsacionEsUnaCaja)
@@ -146,7 +138,7 @@ TEST_F(EscuchaYAccesoTest, ConElServidorCaidoUnaPulsacionEsUnaCaja)
     ASSERT_NO_FATAL_FAILURE(arranca(propio.servidor()));
 
     ASSERT_TRUE(propio.para());
-    ASSERT_TRUE(mientras([this] { return !oyendo_; }, 30000));
+    ASSERT_TRUE(HastaQue([this] { return !oyendo_; }, 30000));
     EXPECT_FALSE(aceptar(password_));
     ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().toStdString();
     EXPECT_EQ(mensajes_.mostrados[0].titulo, QStringLiteral("Error de datos"));
@@ -162,6 +154,6 @@ TEST_F(EscuchaYAccesoTest, ConElServidorCaidoUnaPulsacionEsUnaCaja)
     EXPECT_FALSE(conexiones().LocalDB.abierta());
     EXPECT_EQ(ciclos_, 0);
     EXPECT_TRUE(aceptar(password_)) << textos().toStdString();
-    EXPECT_TRUE(mientras([this] { return oyendo_ && ciclos_ == 1; }, 60000)) << textos().toStdString();
+    EXPECT_TRUE(HastaQue([this] { return oyendo_ && ciclos_ == 1; }, 60000)) << textos().toStdString();
     EXPECT_EQ(mensajes_.mostrados.size(), 1U) << textos().toStdString();
 }

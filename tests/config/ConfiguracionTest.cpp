@@ -9,10 +9,10 @@
 #include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
 #include "support/Equipo.h"
+#include "support/Espera.h"
 #include "support/Grabadores.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -117,15 +117,6 @@ protected:
         return r;
     }
 
-    // Lets the event loop run until `hecho` holds, at most `ms`.
-    static bool mientras(const std::function<bool()>& hecho, int ms)
-    {
-        const QDeadlineTimer limite(ms);
-        while (!hecho() && !limite.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return hecho();
-    }
     int lineasDelLog(const QString& contiene) const
     {
         QFile f(bitacora_.archivoLog());
@@ -360,8 +351,8 @@ TEST_F(ConfiguracionTest, UnCambioDePrecioAnunciadoDaUnCiclo)
     QDir().mkpath(carpeta_.ruta(QStringLiteral("Zelvanto")));
     Orquestador& o = orquestador();
     ASSERT_EQ(carga(), Arranque::Lista);
-    o.ActivaEventos();
-    o.ActivaEventos();  // re-registering still gives one cycle per change
+    o.activaEscucha();
+    o.activaEscucha();  // re-registering still gives one cycle per change
     ASSERT_TRUE(o.escuchando());
     std::vector<FinCiclo> fines;
     QObject::connect(&o, &Orquestador::cicloTerminado, [&](FinCiclo f) { fines.push_back(f); });
@@ -370,18 +361,12 @@ TEST_F(ConfiguracionTest, UnCambioDePrecioAnunciadoDaUnCiclo)
     EjecutaScript(microsip_->empresa(QStringLiteral("EMPRESA")),
                   QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS BEGIN POST_EVENT 'Zelvanto'; POST_EVENT 'Zelvanto'; "
                                  "END^\nSET TERM ; ^\n"));
-    const QDeadlineTimer limite(30000);
-    while (fines.empty() && !limite.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    HastaQue([&] { return !fines.empty(); }, 30000);
     ASSERT_EQ(fines.size(), 1U) << textosMostrados().join(u'|').toStdString();
     EXPECT_EQ(ventana_.minimizaciones, 1);
     EXPECT_EQ(bascula_.llamadas, 1);
     // Nothing more comes: the timer stopped with the cycle.
-    const QDeadlineTimer calma(500);
-    while (!calma.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    HastaQue([] { return false; }, 500);
     EXPECT_EQ(fines.size(), 1U);
     EXPECT_EQ(bascula_.llamadas, 1);
 }
@@ -398,8 +383,8 @@ TEST_F(ConfiguracionTest, LaEscuchaQueNoAbreLoDiceUnaVezYVuelveSola)
     // First the listener cannot even open: the message once for the attempt, and it keeps trying
     // without a box each time (every 100 to 400 ms here).
     c.DBB = carpeta_.ruta(QStringLiteral("NO_ESTA.FDB"));
-    o.ActivaEventos();
-    mientras([] { return false; }, 1500);
+    o.activaEscucha();
+    HastaQue([] { return false; }, 1500);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textosMostrados().join(u'|').toStdString();
     EXPECT_TRUE(
         mensajes_.mostrados[0].texto.startsWith(QStringLiteral("Ocurrió un error al conectar a la base de datos:\r")))
@@ -408,15 +393,15 @@ TEST_F(ConfiguracionTest, LaEscuchaQueNoAbreLoDiceUnaVezYVuelveSola)
     const QString perdida = QStringLiteral("Escucha de cambios de precio perdida: ");
     EXPECT_EQ(lineasDelLog(perdida), 1);
     // Another activation is another attempt: said once more.
-    o.ActivaEventos();
-    mientras([] { return false; }, 500);
+    o.activaEscucha();
+    HastaQue([] { return false; }, 500);
     EXPECT_EQ(mensajes_.mostrados.size(), 2U);
 
     // The company's own path: it opens, hears its heartbeat, and runs one cycle for what it missed.
     c.DBB = empresa;
     const QString vuelta = QStringLiteral("Escucha de cambios de precio restablecida.");
-    ASSERT_TRUE(mientras([&] { return lineasDelLog(vuelta) == 1 && !fines.empty(); }, 30000));
-    mientras([] { return false; }, 1000);
+    ASSERT_TRUE(HastaQue([&] { return lineasDelLog(vuelta) == 1 && !fines.empty(); }, 30000));
+    HastaQue([] { return false; }, 1000);
     EXPECT_EQ(fines.size(), 1U);
     EXPECT_TRUE(o.escuchando());
 }
@@ -434,22 +419,22 @@ TEST_F(ConfiguracionTest, UnCanalQueNoEntregaLoDescubreElLatidoYLaEscuchaVuelve)
     Orquestador& o = orquestador();
     Conexiones& c = o.sesion().conexiones;
     c.DBB = sorda;
-    o.ActivaEventos();
+    o.activaEscucha();
 
     const QString perdida = QStringLiteral("Escucha de cambios de precio perdida: el latido no volvió en 1 s");
-    ASSERT_TRUE(mientras([&] { return lineasDelLog(perdida) == 1; }, 30000))
+    ASSERT_TRUE(HastaQue([&] { return lineasDelLog(perdida) == 1; }, 30000))
         << textosMostrados().join(u'|').toStdString();
     EXPECT_TRUE(fines.empty());
     // Retries do not pile up lines while it stays deaf.
-    mientras([] { return false; }, 600);
+    HastaQue([] { return false; }, 600);
     EXPECT_EQ(lineasDelLog(QStringLiteral("Escucha de cambios de precio")), 1);
 
     // The next retry listens where the heartbeats go: back, and one cycle for what it missed.
     c.DBB = empresa;
     const QString vuelta = QStringLiteral("Escucha de cambios de precio restablecida.");
-    ASSERT_TRUE(mientras([&] { return lineasDelLog(vuelta) == 1 && !fines.empty(); }, 30000));
+    ASSERT_TRUE(HastaQue([&] { return lineasDelLog(vuelta) == 1 && !fines.empty(); }, 30000));
     // Several heartbeats later: nothing lost again, no other cycle.
-    mientras([] { return false; }, 1500);
+    HastaQue([] { return false; }, 1500);
     EXPECT_EQ(lineasDelLog(perdida), 1);
     EXPECT_EQ(lineasDelLog(vuelta), 1);
     EXPECT_EQ(fines.size(), 1U);

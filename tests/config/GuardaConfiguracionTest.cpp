@@ -247,7 +247,7 @@ TEST_F(GuardaConfiguracionTest, GuardaArchivosTablaYArbolYAlVolverATodoRegresa)
     cf.ajustes.mostrarVentana = false;
     cf.ajustes.usarClasificadores = true;
     cf.ajustes.fechaCadGlobal = QStringLiteral("12");
-    const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    const FinGuardar fin = orquestador_->guarda(pagina(), acceso_);
     EXPECT_TRUE(fin.guardado) << textos().join(u'|').toStdString();
     EXPECT_TRUE(fin.apagaEdicion);
     EXPECT_EQ(acceso_.titulos, QStringList{QStringLiteral("Acceso a la configuración")});
@@ -296,7 +296,7 @@ TEST_F(GuardaConfiguracionTest, GuardaArchivosTablaYArbolYAlVolverATodoRegresa)
     // Saving again gives the same table and the same file.
     const QByteArray primero = archivo(QStringLiteral("dibalscopScales.ini"));
     e().basculas = cf.basculas;
-    EXPECT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado);
+    EXPECT_TRUE(orquestador_->guarda(pagina(), acceso_).guardado);
     EXPECT_EQ(archivo(QStringLiteral("dibalscopScales.ini")), primero);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DVQ_BASCULAS")), QStringLiteral("2"));
 
@@ -318,7 +318,7 @@ TEST_F(GuardaConfiguracionTest, DiezBasculasSiguenConScale10)
     for (int i = 1; i <= 11; ++i) {
         e().basculas.push_back(bascula(QStringLiteral("10.0.0.%1").arg(i), 3000));
     }
-    ASSERT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado) << textos().join(u'|').toStdString();
+    ASSERT_TRUE(orquestador_->guarda(pagina(), acceso_).guardado) << textos().join(u'|').toStdString();
     const ArchivoIni ini(QStringLiteral("dibalscopScales.ini"), CodigoDePrueba());
     const QStringList secciones = ini.secciones();
     EXPECT_EQ(secciones.value(9), QStringLiteral("scale09"));
@@ -340,7 +340,7 @@ TEST_F(GuardaConfiguracionTest, SinAccesoOConUnaBasculaIncompletaNadaSeEscribe)
     };
     e().basculas.push_back(bascula(QStringLiteral("10.0.0.2"), 3000));
     acceso_.admite = false;
-    FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    FinGuardar fin = orquestador_->guarda(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     EXPECT_FALSE(fin.apagaEdicion);
     EXPECT_TRUE(textos().isEmpty());
@@ -362,7 +362,7 @@ TEST_F(GuardaConfiguracionTest, UnFalloAMitadDiceQueSeGuardoYQueNo)
     arranca(false);
     e().basculas = {bascula(QStringLiteral("10.0.0.9"), 3000)};
     e().ajustes.correo.host = QStringLiteral("otro.host");
-    const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    const FinGuardar fin = orquestador_->guarda(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     EXPECT_TRUE(fin.apagaEdicion);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
@@ -387,7 +387,7 @@ TEST_F(GuardaConfiguracionTest, UnDiscoLlenoDejaElArchivoViejoYDiceQueNoSeGuardo
     FinGuardar fin;
     {
         const DiscoLleno lleno;
-        fin = orquestador_->bSaveClick(pagina(), acceso_);
+        fin = orquestador_->guarda(pagina(), acceso_);
     }
     EXPECT_FALSE(fin.guardado);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().join(u'|').toStdString();
@@ -406,7 +406,7 @@ TEST_F(GuardaConfiguracionTest, GuardarRespetaLosPermisosDelArchivo)
     const QString ini = QStringLiteral("Zelvanto.ini");
     ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
     e().ajustes.correo.host = QStringLiteral("otro.host");
-    ASSERT_TRUE(orquestador_->bSaveClick(pagina(), acceso_).guardado) << textos().join(u'|').toStdString();
+    ASSERT_TRUE(orquestador_->guarda(pagina(), acceso_).guardado) << textos().join(u'|').toStdString();
     EXPECT_EQ(QFileInfo(ini).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
               QFile::ReadOwner | QFile::WriteOwner);
 
@@ -415,7 +415,7 @@ TEST_F(GuardaConfiguracionTest, GuardarRespetaLosPermisosDelArchivo)
     const QByteArray antes = archivo(ini);
     mensajes_.mostrados.clear();
     e().ajustes.correo.host = QStringLiteral("tercer.host");
-    EXPECT_FALSE(orquestador_->bSaveClick(pagina(), acceso_).guardado);
+    EXPECT_FALSE(orquestador_->guarda(pagina(), acceso_).guardado);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().join(u'|').toStdString();
     const QString& texto = mensajes_.mostrados[0].texto;
     EXPECT_TRUE(texto.contains(QStringLiteral("el archivo es de solo lectura"))) << texto.toStdString();
@@ -431,7 +431,7 @@ TEST_F(GuardaConfiguracionTest, UnValorQueNoCabeNoEmpiezaAGuardar)
     const QString tabla = valor(QStringLiteral("SELECT LIST(IP_ADDRESS) FROM DVQ_BASCULAS"));
     e().basculas.push_back(bascula(QStringLiteral("10.0.0.2"), 3000));
     e().ajustes.correo.host = QString(148, u'h');
-    const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    const FinGuardar fin = orquestador_->guarda(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     EXPECT_FALSE(fin.apagaEdicion);
     EXPECT_EQ(fin.destino.foco, ControlPagina::vHost);
@@ -451,7 +451,7 @@ TEST_F(GuardaConfiguracionTest, UnValorDelArbolQueNoSeGuardoDetieneElGuardadoYLo
                                            "SET TERM ; ^\n"));
     arranca();
     e().ajustes.correo.host = QStringLiteral("otro.host");
-    const FinGuardar fin = orquestador_->bSaveClick(pagina(), acceso_);
+    const FinGuardar fin = orquestador_->guarda(pagina(), acceso_);
     EXPECT_FALSE(fin.guardado);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U) << textos().join(u'|').toStdString();
     const QString& texto = mensajes_.mostrados[0].texto;

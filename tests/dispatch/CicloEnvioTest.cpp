@@ -151,7 +151,7 @@ protected:
 TEST_F(CicloEnvioTest, CamposLibres)
 {
     log_.lineas = {QStringLiteral("del ciclo anterior")};
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Terminado);
     EXPECT_TRUE(mensajes_.mostrados.empty());
     const QStringList esperado = {
         QStringLiteral("Iniciando."),
@@ -222,7 +222,7 @@ TEST_F(CicloEnvioTest, CamposLibres)
 TEST_F(CicloEnvioTest, Clasificadores)
 {
     pagina().guardados.usarClasificadores = true;
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Terminado);
     QMap<QString, QString> porClave;
     for (const QString& l : articulos()) {
         porClave.insert(l.section(u'|', 1, 1), l);
@@ -248,7 +248,7 @@ TEST_F(CicloEnvioTest, SinListaNoHaceNada)
 {
     pagina().guardados.listaPrecio.clear();
     log_.lineas = {QStringLiteral("anterior")};
-    ciclo_->bEnviarPreciosClick();
+    ciclo_->pideEnvio();
     ciclo_->tick(ajustes());
     EXPECT_TRUE(log_.lineas.isEmpty());
     EXPECT_EQ(bascula_.llamadas, 0);
@@ -261,7 +261,7 @@ TEST_F(CicloEnvioTest, SinArticulos)
     EjecutaScript(empresa_, QStringLiteral("INSERT INTO PRECIOS_EMPRESA VALUES (44, 'Vacía');"));
     pagina().guardados.listaPrecio = QStringLiteral("44");
     QFile(QStringLiteral("dibalscopResults.Txt")).open(QIODevice::WriteOnly);
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::SinArticulos);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::SinArticulos);
     EXPECT_EQ(log_.lineas.last(), QStringLiteral("No se encontraron artículos para enviar a la(s) báscula(s)"));
     EXPECT_EQ(log_.lineas.size(), 4);  // "Iniciando.", "Leyendo artículos.", the duplicate, this
     EXPECT_TRUE(
@@ -276,7 +276,7 @@ TEST_F(CicloEnvioTest, TodoRechazadoEscribeVacioYLlamaALaLibreria)
     pagina().guardados.rolClave = QStringLiteral("17");  // keys "P-101"...: all alphanumeric
     bascula_.resultado = QByteArray();
     correo_.salida = SalidaCorreo::SinConexion;
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::ErrorBascula);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::ErrorBascula);
     EXPECT_EQ(bascula_.llamadas, 1);
     EXPECT_EQ(bascula_.articulosVistos, 0);
     EXPECT_EQ(correo_.llamadas, 1);
@@ -297,7 +297,7 @@ TEST_F(CicloEnvioTest, TodoRechazadoEscribeVacioYLlamaALaLibreria)
 TEST_F(CicloEnvioTest, SinCarpetaDeIntercambioFallaTrasConfirmarLasTeclas)
 {
     QDir(rutas_.zelvanto()).removeRecursively();
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Fallo);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Fallo);
     EXPECT_EQ(bascula_.llamadas, 0);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_TRUE(mensajes_.mostrados[0].texto.startsWith(
@@ -315,7 +315,7 @@ TEST_F(CicloEnvioTest, SinCarpetaDeIntercambioFallaTrasConfirmarLasTeclas)
 TEST_F(CicloEnvioTest, ParametroQueNoEsEnteroVaAlCaminoDeFallo)
 {
     pagina().guardados.rolClave.clear();
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Fallo);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Fallo);
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_EQ(mensajes_.mostrados[0].texto,
               QStringLiteral("Error al guardar el archivo,vuelva a cambiar el precio del artículo: '' no es un valor "
@@ -339,11 +339,11 @@ TEST_F(CicloEnvioTest, CaducidadFueraDeLasFechasVaAlCaminoDeFallo)
         EjecutaScript(empresa_, QStringLiteral("UPDATE CLASIFICADORES_CAT_VALORES SET VALOR = '12' WHERE VALOR = "
                                                "'3000000000';"));
         pagina().guardados.fechaCadGlobal = QStringLiteral("15");
-        ASSERT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+        ASSERT_EQ(ciclo_->corre(ajustes()), FinCiclo::Terminado);
         const int llamadas = bascula_.llamadas;
         mensajes_.mostrados.clear();
         prepara();
-        EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Fallo);
+        EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Fallo);
         ASSERT_EQ(mensajes_.mostrados.size(), 1U);
         EXPECT_TRUE(mensajes_.mostrados[0].texto.endsWith(QStringLiteral("días de caducidad no dan una fecha válida")))
             << mensajes_.mostrados[0].texto.toStdString();
@@ -359,9 +359,9 @@ TEST_F(CicloEnvioTest, UnCicloQueFallaNoDejaElRegistroAMedias)
     a.clasificadores = true;
     // Fails among the rows, after the record's lines began and a repeated quick key was cleared.
     a.fechaCadGlobal = QStringLiteral("99999999999");
-    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::Fallo);
+    EXPECT_EQ(ciclo_->corre(a), FinCiclo::Fallo);
     a.fechaCadGlobal = QStringLiteral("15");
-    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->corre(a), FinCiclo::Terminado);
     EXPECT_FALSE(logArchivo().contains(QStringLiteral("No se pudo"))) << logArchivo().toStdString();
     const std::vector<CicloRegistrado> ciclos = HistorialCiclos(orquestador_->almacen()).ciclos(QDateTime());
     ASSERT_EQ(ciclos.size(), 2U);
@@ -369,14 +369,14 @@ TEST_F(CicloEnvioTest, UnCicloQueFallaNoDejaElRegistroAMedias)
     EXPECT_EQ(ciclos[1].fin, FinCiclo::Terminado);
     // The record holds what went, and the scales' state was kept: nothing to send again.
     EXPECT_EQ(RegistroEnvios(orquestador_->almacen()).lineasConfirmadas().size(), articulos().size());
-    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::SinCambios);
+    EXPECT_EQ(ciclo_->corre(a), FinCiclo::SinCambios);
     EXPECT_EQ(HistorialCiclos(orquestador_->almacen()).ciclos(QDateTime()).size(), 3U);
 }
 
 TEST_F(CicloEnvioTest, ElCicloTomaLoGuardadoNoLoQueSeEstaEditando)
 {
     pagina().guardados.usarClasificadores = true;
-    ASSERT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    ASSERT_EQ(ciclo_->corre(ajustes()), FinCiclo::Terminado);
     const QStringList guardado = articulos();
     // A clerk in edit mode picks another price list and key role, and types a shelf life that gives
     // no date, without saving; a price change arrives meanwhile.
@@ -384,7 +384,7 @@ TEST_F(CicloEnvioTest, ElCicloTomaLoGuardadoNoLoQueSeEstaEditando)
     ASSERT_GE(pagina().editados.lista, 0);
     pagina().editados.ajustes.rolClave = QStringLiteral("17");
     pagina().editados.ajustes.fechaCadGlobal = QStringLiteral("99999999999");
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Terminado);
     EXPECT_EQ(articulos(), guardado);
 }
 
@@ -425,7 +425,7 @@ TEST_F(CicloEnvioTest, ResultadosDeLaLibreria)
     for (const Caso& c : casos) {
         mensajes_.mostrados.clear();
         bascula_.resultado = c.archivo;
-        EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), c.fin);
+        EXPECT_EQ(ciclo_->corre(ajustes()), c.fin);
         EXPECT_EQ(log_.lineas.last(), c.linea);
         if (c.caja.isEmpty()) {
             EXPECT_TRUE(mensajes_.mostrados.empty());
@@ -448,9 +448,9 @@ TEST_F(CicloEnvioTest, UnCicloPorArmadoYNuncaUnoDentroDeOtro)
         {
             // Two price-change events while the box's loop runs.
             if (++cajas == 1) {
-                ciclo->bEnviarPreciosClick();
+                ciclo->pideEnvio();
                 ciclo->tick(ajustes);
-                ciclo->bEnviarPreciosClick();
+                ciclo->pideEnvio();
                 ciclo->tick(ajustes);
             }
             return kAceptar;
@@ -460,8 +460,8 @@ TEST_F(CicloEnvioTest, UnCicloPorArmadoYNuncaUnoDentroDeOtro)
                      formatos_);
     caja.ciclo = &ciclo;
     caja.ajustes = ajustes();
-    ciclo.bEnviarPreciosClick();
-    ciclo.bEnviarPreciosClick();
+    ciclo.pideEnvio();
+    ciclo.pideEnvio();
     ciclo.tick(ajustes());
     EXPECT_EQ(bascula_.llamadas, 1);
     EXPECT_TRUE(ciclo.tVentaHabilitado());
@@ -478,7 +478,7 @@ TEST_F(CicloEnvioTest, NiElCorreoNiElLogDetienenLosPrecios)
 {
     const QString errorCorreo = QStringLiteral("Error al crear archivo PDF:\rNo hay destinatarios para el correo");
     correo_.error = errorCorreo;
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Terminado);
     EXPECT_EQ(bascula_.llamadas, 1);
     EXPECT_EQ(log_.lineas.last(), QStringLiteral("Terminado."));
     EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Error al enviar por correo archivo de artículos.")));
@@ -499,7 +499,7 @@ TEST_F(CicloEnvioTest, NiElCorreoNiElLogDetienenLosPrecios)
     ASSERT_TRUE(QFile::link(victima, log));
     for (int ciclo = 2; ciclo <= 3; ++ciclo) {
         SCOPED_TRACE(ciclo);
-        EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+        EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Terminado);
         EXPECT_EQ(bascula_.llamadas, ciclo);
         EXPECT_EQ(log_.lineas.last(), QStringLiteral("Terminado."));
     }
@@ -511,12 +511,12 @@ TEST_F(CicloEnvioTest, NiElCorreoNiElLogDetienenLosPrecios)
 
     // Writable again: its lines come back, and a later failure is said again.
     ASSERT_TRUE(QFile::remove(log));
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Terminado);
     EXPECT_TRUE(logArchivo().contains(QStringLiteral("Error por la clave alfanumérica")));
     EXPECT_EQ(mensajes_.mostrados.size(), 1U);
     ASSERT_TRUE(QFile::remove(log));
     ASSERT_TRUE(QFile::link(victima, log));
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::Terminado);
     EXPECT_EQ(mensajes_.mostrados.size(), 2U);
 }
 
@@ -541,7 +541,7 @@ TEST_F(CicloEnvioTest, SoloCambiosEnviaLoQueDifiereDeLoQueLasBasculasConfirmaron
         a.completo = completo;
         const int antes = bascula_.llamadas;
         bascula_.lineasVistas.clear();
-        const FinCiclo fin = ciclo_->tVentaTimer(a);
+        const FinCiclo fin = ciclo_->corre(a);
         return Envio{fin, bascula_.llamadas - antes, bascula_.lineasVistas, log_.lineas};
     };
     const auto precio = [&](const char* nombre, const char* nuevo) {
@@ -614,10 +614,10 @@ TEST_F(CicloEnvioTest, UnEstadoDeBasculasQueNoSeGuardaNoDetieneElCicloYSeDiceUna
         return std::count_if(log_.lineas.cbegin(), log_.lineas.cend(),
                              [&](const QString& l) { return l.startsWith(dicho); });
     };
-    EXPECT_EQ(otro.tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(otro.corre(ajustes()), FinCiclo::Terminado);
     EXPECT_EQ(dichas(), 1) << log_.lineas.join(u'\n').toStdString();
     EXPECT_EQ(log_.lineas.last(), QStringLiteral("Terminado."));
-    EXPECT_EQ(otro.tVentaTimer(ajustes()), FinCiclo::Terminado);
+    EXPECT_EQ(otro.corre(ajustes()), FinCiclo::Terminado);
     EXPECT_EQ(dichas(), 0);  // said once
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral("..")));
     EXPECT_EQ(bascula_.llamadas, llamadas + 2);  // the prices went both times
@@ -635,10 +635,10 @@ TEST_F(CicloEnvioTest, UnRegistroQueNoSirveSeApartaOSeDiceYSeEnviaTodo)
         ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
         basura.write(QByteArray(8192, 'x'));
     }
-    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->corre(a), FinCiclo::Terminado);
     EXPECT_EQ(bascula_.lineasVistas.size(), 6);
     EXPECT_TRUE(QFile::exists(QStringLiteral("ZelvantoEstado.db.danado")));
-    EXPECT_EQ(ciclo_->tVentaTimer(a), FinCiclo::SinCambios);
+    EXPECT_EQ(ciclo_->corre(a), FinCiclo::SinCambios);
 
     // A record that cannot be opened at all (a folder in its place): everything goes, and the
     // on-screen log and the log file say why.
@@ -647,7 +647,7 @@ TEST_F(CicloEnvioTest, UnRegistroQueNoSirveSeApartaOSeDiceYSeEnviaTodo)
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("otra/ZelvantoEstado.db")));
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral("otra")));
     bascula_.lineasVistas.clear();
-    EXPECT_EQ(otro.tVentaTimer(a), FinCiclo::Terminado);
+    EXPECT_EQ(otro.corre(a), FinCiclo::Terminado);
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral("..")));
     EXPECT_EQ(bascula_.lineasVistas.size(), 6);
     const QString dicho = QStringLiteral("No se pudo usar el registro de envíos, se envían todos los artículos: ");
@@ -697,7 +697,7 @@ TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscuc
                                            "ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
                                            "'Longaniza');"));
     EXPECT_EQ(lineas(cambioDePrecio), 1);
-    EXPECT_EQ(lineas([&] { o.bEnviarPreciosClick(); }), 6);  // "Enviar precios"
+    EXPECT_EQ(lineas([&] { o.pideEnvio(); }), 6);  // "Enviar precios"
     EXPECT_EQ(lineas(cambioDePrecio), 0);
     EXPECT_EQ(lineas([&] { Q_EMIT o.escucha().restablecida(); }), 6);  // the catch-up
     EXPECT_EQ(lineas([&] { o.enviaAhora(); }), 6);                     // zelvanto --enviar
@@ -745,7 +745,7 @@ TEST_F(OrquestadorEnvioTest, ElEnvioCompletoDiarioLlegaALaHoraCuandoSoloSeEnvian
     ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
     pagina().guardados.soloCambios = true;
     Orquestador& o = *orquestador_;
-    o.ActivaEventos();
+    o.activaEscucha();
     const auto cambioDePrecio = [&] { Q_EMIT o.escucha().cambioDePrecio(); };
     const auto reloj = [&](const QDateTime& cuando) { return [&ahora, cuando] { ahora = cuando; }; };
     constexpr int kNingunCiclo = 300;
@@ -866,7 +866,7 @@ TEST_F(CicloEnvioTest, LaVistaPreviaMuestraLoQueIriaYNoCambiaNada)
     a.empresa = empresa_;
     a.soloCambios = true;
     // The program's own cycle: its dates are today's, as the preview's are.
-    ASSERT_EQ(orquestador_->ciclo().tVentaTimer(a), FinCiclo::Terminado);
+    ASSERT_EQ(orquestador_->ciclo().corre(a), FinCiclo::Terminado);
     const VistaPrevia tercera = previa();
     EXPECT_TRUE(tercera.nuevos.empty());
     EXPECT_TRUE(tercera.cambios.empty()) << TextoVistaPrevia(tercera).join(u'\n').toStdString();

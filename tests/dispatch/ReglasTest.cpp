@@ -1,5 +1,6 @@
 #include "db/FbError.h"
 #include "dispatch/ArchivoIntercambio.h"
+#include "dispatch/ArmadoLineas.h"
 #include "dispatch/LineaArticulo.h"
 #include "dispatch/ReglasClave.h"
 #include "support/CarpetaPrueba.h"
@@ -24,7 +25,94 @@ FormatosRegionales diaMesAnio()
     return f;
 }
 
+FilaArticulo Fila(const QString& clave, const QString& tecla, std::optional<qint64> dias)
+{
+    FilaArticulo f;
+    f.clave = clave;
+    f.nombre = QStringLiteral("QUESO FRESCO");
+    f.precio = Dinero::deTexto(QStringLiteral("12.50"));
+    f.teclaTexto = tecla;
+    f.tecla = Dinero::deTexto(tecla);
+    f.pesado = QStringLiteral("S");
+    f.dias_ = dias;
+    f.errorDias_ = QStringLiteral("días que no son número");
+    return f;
+}
+
 }  // namespace
+
+TEST(ReglasClave, CadaRechazoSeDiceConLasMismasPalabrasEnCadaLugar)
+{
+    // A name that holds a marker of the words' own keeps it as it is.
+    const QString nombre = QStringLiteral("Pan %2 de %3");
+    const QString rol = QStringLiteral("Clave bascula");
+    TextosRechazo t = TextosDeRechazo(ResultadoClave::SinClave, QString(), nombre, rol);
+    EXPECT_EQ(t.causa,
+              QStringLiteral("No fue posible generar el cambio de precio de los articulos por falta de clave."));
+    EXPECT_EQ(t.detalle,
+              QStringLiteral("El artículo Pan %2 de %3 no cuenta con una clave asignada en el rol Clave bascula"));
+    EXPECT_EQ(t.bitacora, t.detalle);
+    EXPECT_EQ(t.motivo, QStringLiteral("no tiene clave en el rol Clave bascula"));
+    t = TextosDeRechazo(ResultadoClave::MayorACinco, QStringLiteral("123456"), nombre, rol);
+    EXPECT_EQ(t.causa, QStringLiteral(
+                           "No fue posible generar el cambio de precio de los articulos por clave mayor a 5 digitos."));
+    EXPECT_EQ(t.detalle, QStringLiteral("El artículo Pan %2 de %3 con la clave: 123456"));
+    EXPECT_EQ(t.bitacora, QStringLiteral("Error por clave mayor a 5 digitos en el artículo Pan %2 de %3"));
+    EXPECT_EQ(t.motivo, QStringLiteral("clave mayor a 5 dígitos"));
+    t = TextosDeRechazo(ResultadoClave::Alfanumerica, QStringLiteral("12A"), nombre, rol);
+    EXPECT_EQ(t.causa,
+              QStringLiteral("No fue posible generar el cambio de precio de los articulos por la clave alfanumérica."));
+    EXPECT_EQ(t.detalle, QStringLiteral("El artículo Pan %2 de %3 con la clave: 12A"));
+    EXPECT_EQ(t.bitacora, QStringLiteral("Error por la clave alfanumérica en el artículo Pan %2 de %3"));
+    EXPECT_EQ(t.motivo, QStringLiteral("clave alfanumérica"));
+}
+
+TEST(ArmadoLineas, CadaFilaComoLaTomanElCicloYLaVistaPrevia)
+{
+    AjustesEnvio ajustes;
+    ajustes.clasificadores = true;
+    ajustes.fechaCadGlobal = QStringLiteral("15");
+    ArmadoLineas armado(ajustes, diaMesAnio(), QDate(2026, 3, 1));
+    const auto campo = [](const LineaArmada& l, int n) { return l.linea.section(u'|', n, n); };
+
+    const LineaArmada a = armado.arma(Fila(QStringLiteral("12"), QStringLiteral("4"), 3));
+    ASSERT_TRUE(a.aceptada());
+    EXPECT_FALSE(a.teclaRepetida);
+    EXPECT_EQ(a.clave(), QStringLiteral("00012"));
+    EXPECT_EQ(a.contenido(), QStringView(a.linea).sliced(2));
+    EXPECT_EQ(campo(a, 2), QStringLiteral("4"));
+    EXPECT_EQ(campo(a, 12), QStringLiteral("04/03/2026"));
+
+    // A refused key builds nothing, and the quick key of the row before it still counts.
+    const LineaArmada r = armado.arma(Fila(QStringLiteral("12A"), QStringLiteral("4"), std::nullopt));
+    EXPECT_EQ(r.resultado, ResultadoClave::Alfanumerica);
+    EXPECT_TRUE(r.linea.isEmpty());
+
+    // The accepted row before held the same quick key: this line goes without it. No days of its
+    // own: the global shelf life.
+    const LineaArmada b = armado.arma(Fila(QStringLiteral("13"), QStringLiteral("4"), 0));
+    EXPECT_TRUE(b.teclaRepetida);
+    EXPECT_EQ(campo(b, 2), QStringLiteral("0"));
+    EXPECT_EQ(campo(b, 12), QStringLiteral("16/03/2026"));
+
+    // "0" is no quick key at all.
+    EXPECT_FALSE(armado.arma(Fila(QStringLiteral("14"), QStringLiteral("0"), 1)).teclaRepetida);
+    EXPECT_FALSE(armado.arma(Fila(QStringLiteral("15"), QStringLiteral("0"), 1)).teclaRepetida);
+}
+
+TEST(ArmadoLineas, UnaCaducidadGeneralQueNoEsNumeroSoloFallaDondeHaceFalta)
+{
+    AjustesEnvio ajustes;
+    ajustes.clasificadores = true;
+    ajustes.fechaCadGlobal = QStringLiteral("quince");
+    ArmadoLineas armado(ajustes, diaMesAnio(), QDate(2026, 3, 1));
+    EXPECT_TRUE(armado.arma(Fila(QStringLiteral("1"), QStringLiteral("0"), 3)).aceptada());
+    EXPECT_THROW(armado.arma(Fila(QStringLiteral("2"), QStringLiteral("0"), 0)), ErrorConversion);
+    ajustes.clasificadores = false;
+    ArmadoLineas sinClasificadores(ajustes, diaMesAnio(), QDate(2026, 3, 1));
+    EXPECT_EQ(sinClasificadores.arma(Fila(QStringLiteral("2"), QStringLiteral("0"), 0)).linea.section(u'|', 12, 12),
+              QStringLiteral("01/03/2026"));
+}
 
 TEST(ReglasClave, ClavesYPeso)
 {

@@ -168,6 +168,41 @@ TEST(HistorialTest, ElRegistroComparaCadaLineaConLoConfirmadoYNoConfirmaSiOtroEs
     EXPECT_EQ(estado.lineasConfirmadas().value(a), QStringLiteral("a1"));
 }
 
+TEST(HistorialTest, TrasUnPasoDelRegistroQueFallaElProximoEnvioVaCompleto)
+{
+    const CarpetaPrueba carpeta;
+    AlmacenLocal almacen(carpeta.ruta(QStringLiteral("ZelvantoEstado.db")));
+    RegistroEnvios registro(almacen);
+    const QString e = QStringLiteral("e.fdb"), l = QStringLiteral("42");
+    const auto envioConfirmado = [&] {
+        registro.empiezaLineas();
+        registro.agrega(QStringLiteral("A"), QStringLiteral("a1"));
+        registro.terminaLineas();
+        registro.olvidaConfirmacion();
+        return registro.confirma(e, l, true);
+    };
+    EXPECT_TRUE(registro.vaCompleto(true, false, e, l));  // nothing confirmed yet
+    ASSERT_TRUE(envioConfirmado());
+    EXPECT_FALSE(registro.vaCompleto(true, false, e, l));
+    // Asked for, not sending only changes, another list: whole, and the record is left as it is.
+    EXPECT_TRUE(registro.vaCompleto(true, true, e, l));
+    EXPECT_TRUE(registro.vaCompleto(false, false, e, l));
+    EXPECT_TRUE(registro.vaCompleto(true, false, e, QStringLiteral("43")));
+    EXPECT_FALSE(registro.vaCompleto(true, false, e, l));
+
+    // A step that fails (here a line out of any cycle): the scales may now hold what the record does
+    // not say, so everything goes until a send is confirmed again.
+    EXPECT_THROW(registro.agrega(QStringLiteral("B"), QStringLiteral("b1")), Error);
+    EXPECT_TRUE(registro.vaCompleto(true, false, e, l));
+    ASSERT_TRUE(envioConfirmado());
+    EXPECT_FALSE(registro.vaCompleto(true, false, e, l));
+    // A send that went to the library and was never confirmed.
+    registro.empiezaLineas();
+    registro.terminaLineas();
+    registro.olvidaConfirmacion();
+    EXPECT_TRUE(registro.vaCompleto(true, false, e, l));
+}
+
 TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
 {
     const CarpetaPrueba carpeta;

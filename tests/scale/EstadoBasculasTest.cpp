@@ -16,6 +16,7 @@
 #include "support/Equipo.h"
 #include "support/Grabadores.h"
 #include "support/Procesos.h"
+#include "support/TiendaSimulada.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -33,30 +34,10 @@ using namespace zelvanto::prueba;
 
 namespace {
 
-class EstadoBasculasTest : public ::testing::Test {
+class EstadoBasculasTest : public ::testing::Test, protected TiendaSimulada<Dibalscop> {
 protected:
-    void SetUp() override
-    {
-        for (int i = 0; i < 2; ++i) {
-            basculas_.push_back(std::make_unique<Simulador>(almacen(i)));
-        }
-        o_ = OpcionesEn(carpeta_.ruta(), kBin);
-        for (const auto& b : basculas_) {
-            o_.basculas.append(b->direccion());
-        }
-        empresa_ = PreparaDemo(o_);
-        qputenv("DRAVONQUIL_ROOT", o_.raiz.toLocal8Bit());
-        qputenv("DIBALSCOP_CONEXION_MS", QByteArray("1000"));
-        qputenv("DIBALSCOP_RESPUESTA_MS", QByteArray("3000"));
-        en_ = std::make_unique<EnCarpeta>(o_.trabajo);
-        equipo_ = std::make_unique<AjustesEquipo>(EquipoDePrueba(o_.raiz, o_.comun, o_.clave));
-        orquestador_ = std::make_unique<Orquestador>(
-            Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, biblioteca_, *equipo_, QString()});
-        ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
-    }
-    void TearDown() override { qunsetenv("DRAVONQUIL_ROOT"); }
+    void SetUp() override { ASSERT_TRUE(abre(2)); }
 
-    QString almacen(int i) const { return carpeta_.ruta(QStringLiteral("bascula%1.txt").arg(i)); }
     // One cycle; the scales whose state it changed.
     std::vector<EstadoDeBascula> ciclo()
     {
@@ -73,20 +54,6 @@ protected:
         ADD_FAILURE() << "no state for " << o_.basculas[i].toStdString();
         return {};
     }
-
-    CarpetaPrueba carpeta_;
-    std::vector<std::unique_ptr<Simulador>> basculas_;
-    OpcionesDemo o_;
-    QString empresa_;
-    FormatosRegionales formatos_;
-    LogPantallaGrabado log_;
-    MensajesGrabados mensajes_;
-    VentanaPrincipalGrabada ventana_;
-    Dibalscop biblioteca_;
-    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))), formatos_, CodigoDePrueba()};
-    std::unique_ptr<EnCarpeta> en_;
-    std::unique_ptr<AjustesEquipo> equipo_;
-    std::unique_ptr<Orquestador> orquestador_;
 };
 
 }  // namespace
@@ -146,10 +113,10 @@ TEST_F(EstadoBasculasTest, UnCicloQueNoLlegaALaBibliotecaNoCambiaNingunaBascula)
     a.empresa = empresa_;
     a.soloCambios = true;
     CicloEnvio& ciclo = orquestador_->ciclo();
-    EXPECT_EQ(ciclo.tVentaTimer(a), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo.corre(a), FinCiclo::Terminado);
     EXPECT_EQ(ciclo.basculasCambiadas().size(), 2U);  // first seen
     // Nothing changed: the library is not called, and no scale is news again.
-    EXPECT_EQ(ciclo.tVentaTimer(a), FinCiclo::SinCambios);
+    EXPECT_EQ(ciclo.corre(a), FinCiclo::SinCambios);
     EXPECT_TRUE(ciclo.basculasCambiadas().empty());
 }
 

@@ -17,6 +17,7 @@
 #include "support/Equipo.h"
 #include "support/Grabadores.h"
 #include "support/Procesos.h"
+#include "support/TiendaSimulada.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,34 +90,16 @@ std::map<QString, QString> PorClave(const QStringList& lineas)
     return m;
 }
 
-class SoloCambiosTest : public ::testing::TestWithParam<unsigned> {
+class SoloCambiosTest : public ::testing::TestWithParam<unsigned>, protected TiendaSimulada<BibliotecaMatable> {
 protected:
     void SetUp() override
     {
-        for (int i = 0; i < kBasculas; ++i) {
-            basculas_.push_back(std::make_unique<Simulador>(almacen(i)));
-        }
-        o_ = OpcionesEn(carpeta_.ruta(), kBin);
-        o_.articulosExtra = kArticulos;
-        for (const auto& b : basculas_) {
-            o_.basculas.append(b->direccion());
-        }
-        empresa_ = PreparaDemo(o_);
-        qputenv("DRAVONQUIL_ROOT", o_.raiz.toLocal8Bit());
-        qputenv("DIBALSCOP_CONEXION_MS", QByteArray("1000"));
-        qputenv("DIBALSCOP_RESPUESTA_MS", QByteArray("3000"));
-        en_ = std::make_unique<EnCarpeta>(o_.trabajo);
-        equipo_ = std::make_unique<AjustesEquipo>(EquipoDePrueba(o_.raiz, o_.comun, o_.clave));
-        orquestador_ = std::make_unique<Orquestador>(
-            Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, biblioteca_, *equipo_, QString()});
-        ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
+        ASSERT_TRUE(abre(kBasculas, kArticulos));
         rol_ = ValorDe(empresa_, QStringLiteral("SELECT ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = "
                                                 "'Clave bascula'"));
         arranca();
     }
-    void TearDown() override { qunsetenv("DRAVONQUIL_ROOT"); }
 
-    QString almacen(int i) const { return carpeta_.ruta(QStringLiteral("bascula%1.txt").arg(i)); }
     // The tool starts (again): a new cycle over the same store file.
     void arranca()
     {
@@ -145,7 +128,7 @@ protected:
         AlmacenLocal propio(kArchivoEstado);
         CicloEnvio completo(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_, oraculo, propio,
                             rutas(), FormatosRegionales(), [this] { return hoy_; });
-        EXPECT_EQ(completo.tVentaTimer(ajustes(false, false)), FinCiclo::Terminado);
+        EXPECT_EQ(completo.corre(ajustes(false, false)), FinCiclo::Terminado);
         return PorClave(oraculo.lineas);
     }
     std::map<QString, QString> tabla(int i) const
@@ -166,22 +149,9 @@ protected:
         }
     }
 
-    CarpetaPrueba carpeta_;
-    std::vector<std::unique_ptr<Simulador>> basculas_;
-    OpcionesDemo o_;
-    QString empresa_;
     QString rol_;
     QDate hoy_{2026, 3, 1};
-    FormatosRegionales formatos_;
-    LogPantallaGrabado log_;
-    MensajesGrabados mensajes_;
-    VentanaPrincipalGrabada ventana_;
     CorreoMudo correo_;
-    BibliotecaMatable biblioteca_;
-    Bitacora bitacora_{RutasDravonquil(carpeta_.ruta(QStringLiteral("raiz"))), formatos_, CodigoDePrueba()};
-    std::unique_ptr<EnCarpeta> en_;
-    std::unique_ptr<AjustesEquipo> equipo_;
-    std::unique_ptr<Orquestador> orquestador_;
     std::unique_ptr<AlmacenLocal> almacen_;
     std::unique_ptr<CicloEnvio> ciclo_;
 };
@@ -281,7 +251,7 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
         SCOPED_TRACE(QStringLiteral("semilla %1, paso %2: %3").arg(GetParam()).arg(paso).arg(hecho).toStdString());
         const bool muere = biblioteca_.matar;
         log_.lineas.clear();
-        const FinCiclo fin = ciclo_->tVentaTimer(ajustes(true, completo));
+        const FinCiclo fin = ciclo_->corre(ajustes(true, completo));
         completo = false;
         const bool fueCompleto = log_.lineas.contains(QStringLiteral("Enviando artículos."));
         cambiosEnviados += log_.lineas.filter(QStringLiteral("(solo cambios)")).size();
@@ -313,7 +283,7 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
             basculas_[b] = std::make_unique<Simulador>(almacen(b), QStringList(), puerto);
         }
     }
-    EXPECT_EQ(ciclo_->tVentaTimer(ajustes(true, true)), FinCiclo::Terminado);
+    EXPECT_EQ(ciclo_->corre(ajustes(true, true)), FinCiclo::Terminado);
     const std::map<QString, QString> debe = esperado();
     for (int b = 0; b < kBasculas; ++b) {
         tieneLoDebido(b, debe);

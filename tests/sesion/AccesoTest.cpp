@@ -72,7 +72,7 @@ TEST_F(AccesoTest, UsuarioYPasswordDelServidor)
         Acceso acceso(c_, c_.LocalDB);
         acceso.vUser = caso.usuario;
         acceso.vPass = caso.passwordBueno ? servidor_.password : QStringLiteral("no-es-esta");
-        EXPECT_EQ(acceso.bOkClick(), caso.admitido);
+        EXPECT_EQ(acceso.admite(), caso.admitido);
         EXPECT_EQ(c_.LocalDB.abierta(), caso.admitido);
         EXPECT_EQ(acceso.userid(), caso.userid);
         if (caso.admitido) {
@@ -90,10 +90,10 @@ TEST_F(AccesoTest, UnIntentoFallidoYLuegoElBueno)
 {
     Acceso acceso(c_, c_.LocalDB);
     acceso.vPass = QStringLiteral("no-es-esta");
-    EXPECT_FALSE(acceso.bOkClick());
+    EXPECT_FALSE(acceso.admite());
     EXPECT_FALSE(c_.LocalDB.abierta());
     acceso.vPass = servidor_.password;
-    EXPECT_TRUE(acceso.bOkClick());
+    EXPECT_TRUE(acceso.admite());
     EXPECT_TRUE(c_.LocalDB.abierta());
     EXPECT_EQ(sesion().first, QStringLiteral("SYSDBA"));
     EXPECT_EQ(mensajes_.mostrados.size(), 1U);

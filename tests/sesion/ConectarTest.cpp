@@ -138,7 +138,7 @@ TEST(Transacciones, CreaQueryEnlazaSegunLaVista)
     EXPECT_EQ(&config->transaccion(), &c.fbConfigTrans);
 }
 
-TEST(DoVerificaConexion, UsuarioPasswordYConexion)
+TEST(PuedeConectar, UsuarioPasswordYConexion)
 {
     struct Caso {
         const char* usuario;
@@ -151,8 +151,7 @@ TEST(DoVerificaConexion, UsuarioPasswordYConexion)
         {"U", "x", -1, false},
     };
     for (const Caso& k : casos) {
-        EXPECT_EQ(DoVerificaConexion(QString::fromUtf8(k.usuario), QString::fromUtf8(k.password), k.indice),
-                  k.habilitado)
+        EXPECT_EQ(PuedeConectar(QString::fromUtf8(k.usuario), QString::fromUtf8(k.password), k.indice), k.habilitado)
             << k.usuario << "/" << k.password << "/" << k.indice;
     }
 }
