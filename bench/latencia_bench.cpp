@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         for (int i = 1; i <= veces; ++i) {
             const Dinero precio = Dinero::deDiezmilesimos((200LL + i) * 10000 + 2500);
             Transaccion t(c);
-            t.parametros = ParametrosTransaccion();
+            t.parametros = LineasTransaccion(AccesoTransaccion::Escritura);
             t.inicia();
             Consulta q(c, t);
             q.ponSQL(

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         QElapsedTimer reloj;
         reloj.start();
         Transaccion t(c);
-        t.parametros = ParametrosTransaccion();
+        t.parametros = LineasTransaccion(AccesoTransaccion::Escritura);
         t.inicia();
         long filas = 0;
         Consulta duplicados(c, t);

@@ -168,7 +168,7 @@ void Orquestador::armaVenta(OrigenCiclo origen)
     if (!origenPendiente_) {
         origenPendiente_ = origen;
     }
-    ciclo_.pideEnvio();
+    ciclo_.arma();
     if (!tVenta_.isActive()) {
         tVenta_.start();
     }

@@ -28,7 +28,7 @@ ArmadoLineas::ArmadoLineas(const AjustesEnvio& ajustes, FormatosRegionales forma
     try {
         diasGlobal_ = ajustes.fechaCadGlobal.isEmpty() ? 0 : EnteroEstricto(ajustes.fechaCadGlobal);
     } catch (const ErrorConversion&) {
-        errorDiasGlobal_ = std::current_exception();
+        // Said by the row that needs it.
     }
 }
 
@@ -44,10 +44,8 @@ LineaArmada ArmadoLineas::arma(const FilaArticulo& f)
     teclaAnterior_ = f.teclaTexto;
     qint64 dias = f.dias();
     if (ajustes_.clasificadores && dias == 0) {
-        if (errorDiasGlobal_) {
-            std::rethrow_exception(errorDiasGlobal_);
-        }
-        dias = diasGlobal_;
+        // The setting read again only to throw its own error.
+        dias = diasGlobal_ ? *diasGlobal_ : EnteroEstricto(ajustes_.fechaCadGlobal);
     }
     ArticuloBascula a;
     a.clave = f.clave;

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringView>
 
-#include <exception>
+#include <optional>
 
 namespace zelvanto {
 
@@ -41,10 +41,9 @@ public:
 
 private:
     const AjustesEnvio& ajustes_;
-    // The global shelf life, read once; a setting that is no whole number fails only the rows that
-    // need it, as it always has.
-    qint64 diasGlobal_ = 0;
-    std::exception_ptr errorDiasGlobal_;
+    // The global shelf life, read once; none when the setting is no whole number, which fails only
+    // the rows that need it, as it always has.
+    std::optional<qint64> diasGlobal_;
     FormatosRegionales formatos_;
     QDate hoy_;
     QString teclaAnterior_;

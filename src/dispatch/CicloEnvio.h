@@ -40,7 +40,7 @@ public:
                Hoy hoy = &QDate::currentDate, EsperaLarga* espera = nullptr);
 
     // Arms tVenta; arming an armed timer changes nothing.
-    void pideEnvio() { tVentaHabilitado_ = true; }
+    void arma() { tVentaHabilitado_ = true; }
     bool tVentaHabilitado() const { return tVentaHabilitado_; }
     bool enCiclo() const { return enCiclo_; }
     // A tick of the timer would start a cycle: it is armed and no cycle is running.

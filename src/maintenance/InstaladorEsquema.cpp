@@ -79,7 +79,7 @@ bool InstaladorEsquema::ConectaSysdba()
         ActDB.baseDatos = conexiones_.LocalDB.baseDatos;
         ActDB.parametros = {QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=SYSDBA"),
                             QStringLiteral("password=") + password};
-        Trans.parametros = ParametrosTransaccion();
+        Trans.parametros = LineasTransaccion(AccesoTransaccion::Escritura);
         ActDB.abre();
         return true;
     } catch (const std::exception& e) {

@@ -18,7 +18,7 @@ constexpr long kIscLogin = 335544472;
 void configuraTransaccion(Transaccion* t)
 {
     if (t != nullptr) {
-        t->parametros = ParametrosTransaccion();
+        t->parametros = LineasTransaccion(AccesoTransaccion::Escritura);
     }
 }
 
@@ -34,11 +34,6 @@ QStringList ParametrosEventos(const Credenciales& credenciales)
 {
     return {QStringLiteral("user_name=") + SinBlancos(credenciales.usuario),
             QStringLiteral("password=") + credenciales.password};
-}
-
-QStringList ParametrosTransaccion()
-{
-    return LineasTransaccion(AccesoTransaccion::Escritura);
 }
 
 QString TextoFalloConexion(const FbError& e, const QString& baseDatos)

@@ -81,7 +81,5 @@ void MuestraErrorAlConectar(Mensajes& mensajes, const std::exception& e);
 QStringList ParametrosConexion(const Credenciales& credenciales);
 // The DPB lines of the event connection: the same login without the Microsip role.
 QStringList ParametrosEventos(const Credenciales& credenciales);
-// The four TPB lines every transaction of the tool uses.
-QStringList ParametrosTransaccion();
 
 }  // namespace zelvanto

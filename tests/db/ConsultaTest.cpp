@@ -29,8 +29,8 @@ protected:
                                      " CLAVE CHAR(8), PRECIO NUMERIC(18,6), CANT SMALLINT, REAL_ DOUBLE PRECISION,"
                                      " FECHA DATE);\n"
                                      "CREATE SEQUENCE G;\n"));
-        lectura_.parametros = ParametrosTransaccion();
-        escritura_.parametros = ParametrosTransaccion();
+        lectura_.parametros = LineasTransaccion(AccesoTransaccion::Escritura);
+        escritura_.parametros = LineasTransaccion(AccesoTransaccion::Escritura);
         conexion_.abre();
     }
 

@@ -50,7 +50,7 @@ protected:
         c_.baseDatos = ruta_;
         c_.parametros = {QStringLiteral("user_name=SYSDBA")};
         c_.creaBaseDatos();
-        t_.parametros = ParametrosTransaccion();
+        t_.parametros = LineasTransaccion(AccesoTransaccion::Escritura);
     }
     void ejecuta(const QString& script)
     {

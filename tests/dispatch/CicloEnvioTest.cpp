@@ -248,7 +248,7 @@ TEST_F(CicloEnvioTest, SinListaNoHaceNada)
 {
     pagina().guardados.listaPrecio.clear();
     log_.lineas = {QStringLiteral("anterior")};
-    ciclo_->pideEnvio();
+    ciclo_->arma();
     ciclo_->tick(ajustes());
     EXPECT_TRUE(log_.lineas.isEmpty());
     EXPECT_EQ(bascula_.llamadas, 0);
@@ -448,9 +448,9 @@ TEST_F(CicloEnvioTest, UnCicloPorArmadoYNuncaUnoDentroDeOtro)
         {
             // Two price-change events while the box's loop runs.
             if (++cajas == 1) {
-                ciclo->pideEnvio();
+                ciclo->arma();
                 ciclo->tick(ajustes);
-                ciclo->pideEnvio();
+                ciclo->arma();
                 ciclo->tick(ajustes);
             }
             return kAceptar;
@@ -460,8 +460,8 @@ TEST_F(CicloEnvioTest, UnCicloPorArmadoYNuncaUnoDentroDeOtro)
                      formatos_);
     caja.ciclo = &ciclo;
     caja.ajustes = ajustes();
-    ciclo.pideEnvio();
-    ciclo.pideEnvio();
+    ciclo.arma();
+    ciclo.arma();
     ciclo.tick(ajustes());
     EXPECT_EQ(bascula_.llamadas, 1);
     EXPECT_TRUE(ciclo.tVentaHabilitado());

@@ -30,7 +30,7 @@ QStringList filas(const QString& ruta, const QStringList& sentencia, qint64 rol 
     c.parametros = {QStringLiteral("user_name=SYSDBA")};
     c.abre();
     Transaccion t(c);
-    t.parametros = ParametrosTransaccion();
+    t.parametros = LineasTransaccion(AccesoTransaccion::Escritura);
     t.inicia();
     Consulta q(c, t);
     QStringList r;
