@@ -3,6 +3,8 @@
 // ./dibalscopResults.Txt: "OK", "No commL.dll", an empty file when there is nothing to send, what
 // is wrong with the scale file when it lists no usable scale, or the scales that failed; after that
 // first line, once the scales were tried, one line per scale as ResultadoEnvio.h says.
+// DataSendFiles does the same on the files it is named, so that a program can send each scale what
+// it lacks in calls of their own; there an empty items file asks each scale only what it holds.
 
 #include "ArchivoBasculas.h"
 #include "ArchivoEntero.h"
@@ -73,11 +75,6 @@ void* abreModulo()
     return ::dlopen("./libcommL.so", RTLD_NOW | RTLD_LOCAL);
 }
 
-void escribeResultado(const std::string& texto)
-{
-    archivo_entero::reemplaza("./dibalscopResults.Txt", texto);
-}
-
 // What one scale's send came to.
 struct ResultadoBascula {
     int codigo = resultado_envio::kRechazada;
@@ -112,10 +109,10 @@ std::string lineasPorBascula(const std::vector<Bascula>& basculas, const std::ve
     return texto;
 }
 
-std::vector<std::string> leeArticulos()
+std::vector<std::string> leeArticulos(const std::string& ruta)
 {
     std::vector<std::string> lineas;
-    std::ifstream f(rutaArticulos(), std::ios::binary);
+    std::ifstream f(ruta, std::ios::binary);
     std::string l;
     while (std::getline(f, l)) {
         if (!l.empty() && l.back() == '\r') {
@@ -131,8 +128,9 @@ std::vector<std::string> leeArticulos()
 std::string conversacion(const std::vector<std::string>& articulos)
 {
     std::string d = std::string(protocolo::kSaludo) + "\n";
-    // "A" replaces the whole table; "M" inserts or replaces by key.
-    if (articulos.front().rfind("A|", 0) == 0) {
+    // "A" replaces the whole table; "M" inserts or replaces by key; no line at all changes nothing,
+    // and the scale still says how many items it holds.
+    if (!articulos.empty() && articulos.front().rfind("A|", 0) == 0) {
         d += std::string(protocolo::kBorra) + "\n";
     }
     for (const std::string& a : articulos) {
@@ -141,32 +139,36 @@ std::string conversacion(const std::vector<std::string>& articulos)
     return d + protocolo::kFin + "\n";
 }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) const char* DataSend2()
+// Sends the items of `rutaArticulos` to the scales of `rutaBasculas` and writes `rutaResultados`.
+// Without items: nothing to send, an empty results file, no scale contacted; unless `sondeo`, where
+// each scale is asked what it holds.
+const char* envia(const char* rutaBasculas, const std::string& rutaArticulos, const char* rutaResultados, bool sondeo)
 {
     static thread_local std::string resultado;
+    const auto escribe = [rutaResultados](const std::string& texto) {
+        archivo_entero::reemplaza(rutaResultados, texto);
+    };
     void* comm = abreModulo();
     if (comm == nullptr) {
         resultado = "No commL.dll";
-        escribeResultado(resultado + "\r\n");
+        escribe(resultado + "\r\n");
         return resultado.c_str();
     }
-    const auto envia = reinterpret_cast<Envia>(::dlsym(comm, "commL_envia"));
-    const std::vector<std::string> articulos = leeArticulos();
-    if (envia == nullptr || articulos.empty()) {
+    const auto enviaA = reinterpret_cast<Envia>(::dlsym(comm, "commL_envia"));
+    const std::vector<std::string> articulos = leeArticulos(rutaArticulos);
+    if (enviaA == nullptr || (articulos.empty() && !sondeo)) {
         ::dlclose(comm);
-        resultado = envia == nullptr ? "No commL.dll" : "";
-        escribeResultado(resultado.empty() ? "" : resultado + "\r\n");
+        resultado = enviaA == nullptr ? "No commL.dll" : "";
+        escribe(resultado.empty() ? "" : resultado + "\r\n");
         return resultado.c_str();
     }
     const std::string datos = conversacion(articulos);
     std::string problema;
-    std::vector<Bascula> basculas = leeBasculas("./dibalscopScales.ini", problema);
+    std::vector<Bascula> basculas = leeBasculas(rutaBasculas, problema);
     if (!problema.empty()) {
         ::dlclose(comm);
         resultado = problema;
-        escribeResultado(resultado + "\r\n");
+        escribe(resultado + "\r\n");
         return resultado.c_str();
     }
     const int msConexion = entornoMs("DIBALSCOP_CONEXION_MS", 3000);
@@ -186,8 +188,8 @@ extern "C" __attribute__((visibility("default"))) const char* DataSend2()
             }
             char error[256] = {};
             const auto inicio = std::chrono::steady_clock::now();
-            const int codigo =
-                envia(b.ip.c_str(), b.puerto, datos.data(), datos.size(), msConexion, msRespuesta, error, sizeof error);
+            const int codigo = enviaA(b.ip.c_str(), b.puerto, datos.data(), datos.size(), msConexion, msRespuesta,
+                                      error, sizeof error);
             resultados[i].ms =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
                     .count();
@@ -218,6 +220,24 @@ extern "C" __attribute__((visibility("default"))) const char* DataSend2()
         }
     }
     resultado = fallidas.str().empty() ? "OK" : fallidas.str();
-    escribeResultado(resultado + "\r\n" + lineasPorBascula(basculas, resultados));
+    escribe(resultado + "\r\n" + lineasPorBascula(basculas, resultados));
     return resultado.c_str();
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const char* DataSend2()
+{
+    return envia("./dibalscopScales.ini", rutaArticulos(), "./dibalscopResults.Txt", false);
+}
+
+// The same send on the files named: a scale list, an items file and the results file to write. An
+// empty items file asks each scale what it holds and sends nothing.
+extern "C" __attribute__((visibility("default"))) const char* DataSendFiles(const char* basculas, const char* articulos,
+                                                                            const char* resultados)
+{
+    if (basculas == nullptr || articulos == nullptr || resultados == nullptr) {
+        return "";
+    }
+    return envia(basculas, articulos, resultados, true);
 }

@@ -43,19 +43,46 @@ void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>&
     ini.guarda();
 }
 
-QStringList DireccionesArchivoBasculas(const QString& ruta, const CodigoAnsi& codigo)
+std::vector<EntradaBascula> EntradasArchivoBasculas(const QString& ruta, const CodigoAnsi& codigo)
 {
     const ArchivoIni ini(ruta, codigo);
-    QStringList direcciones;
+    std::vector<EntradaBascula> entradas;
     if (!ini.existe()) {
-        return direcciones;
+        return entradas;
     }
     const int n = std::min(ini.lee(kConfig, QStringLiteral("scales")).toInt(), kBasculasMaximas);
     for (int i = 1; i <= n; ++i) {
-        direcciones.append(ini.lee(Seccion(i), QStringLiteral("IpAddress")) + u':' +
-                           ini.lee(Seccion(i), QStringLiteral("RxPort")));
+        entradas.push_back({Seccion(i), ini.lee(Seccion(i), QStringLiteral("IpAddress")),
+                            ini.lee(Seccion(i), QStringLiteral("RxPort"))});
+    }
+    return entradas;
+}
+
+QStringList DireccionesArchivoBasculas(const QString& ruta, const CodigoAnsi& codigo)
+{
+    QStringList direcciones;
+    for (const EntradaBascula& e : EntradasArchivoBasculas(ruta, codigo)) {
+        direcciones.append(e.direccion());
     }
     return direcciones;
+}
+
+void EscribeEntradasBasculas(const QString& ruta, const std::vector<EntradaBascula>& entradas, const CodigoAnsi& codigo)
+{
+    ArchivoIni ini(ruta, codigo, ArchivoIni::Inicio::Vacio);
+    ini.ponValor(kConfig, QStringLiteral("scales"), QString::number(entradas.size()));
+    ini.ponValor(kConfig, QStringLiteral("showWindow"), QStringLiteral("0"));
+    ini.ponValor(kConfig, QStringLiteral("closeTime"), QStringLiteral("2"));
+    int n = 1;
+    for (const EntradaBascula& e : entradas) {
+        const QString seccion = Seccion(n);
+        ini.ponValor(seccion, QStringLiteral("MasterAddress"), QString::number(n));
+        ini.ponValor(seccion, QStringLiteral("IpAddress"), e.ip);
+        ini.ponValor(seccion, QStringLiteral("RxPort"), e.puerto);
+        ini.ponValor(seccion, QStringLiteral("Group"), QStringLiteral("0"));
+        ++n;
+    }
+    ini.guarda();
 }
 
 }  // namespace zelvanto

@@ -32,35 +32,64 @@ Dibalscop::~Dibalscop()
     }
 }
 
+QString BibliotecaBascula::DataSendFiles(const QString& /*basculas*/, const QString& /*articulos*/,
+                                         const QString& /*resultados*/)
+{
+    throw Error(QStringLiteral("La librería de básculas no admite envíos por báscula (DataSendFiles)"));
+}
+
+void Dibalscop::carga()
+{
+    if (dataSend2_ != nullptr) {
+        return;
+    }
+    QString errores;
+    for (const QString& carpeta : {carpetaDelPrograma(), QDir::currentPath()}) {
+        const QString ruta = carpeta + u'/' + kNombre;
+        if (!QFileInfo::exists(ruta)) {
+            continue;
+        }
+        modulo_ = ::dlopen(ruta.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (modulo_ != nullptr) {
+            break;
+        }
+        errores += QString::fromLocal8Bit(::dlerror()) + u' ';
+    }
+    if (modulo_ == nullptr) {
+        throw Error(QStringLiteral("No se encontró la librería %1 junto al programa ni en la carpeta de trabajo. %2")
+                        .arg(kNombre, errores)
+                        .trimmed(),
+                    kNombre);
+    }
+    dataSend2_ = reinterpret_cast<Funcion>(::dlsym(modulo_, "DataSend2"));
+    if (dataSend2_ == nullptr) {
+        throw Error(QStringLiteral("La librería ") + kNombre + QStringLiteral(" no exporta DataSend2"), kNombre);
+    }
+    // Optional: a vendor's library has DataSend2 alone.
+    dataSendFiles_ = reinterpret_cast<FuncionArchivos>(::dlsym(modulo_, "DataSendFiles"));
+}
+
 QString Dibalscop::DataSend2()
 {
-    if (dataSend2_ == nullptr) {
-        QString errores;
-        for (const QString& carpeta : {carpetaDelPrograma(), QDir::currentPath()}) {
-            const QString ruta = carpeta + u'/' + kNombre;
-            if (!QFileInfo::exists(ruta)) {
-                continue;
-            }
-            modulo_ = ::dlopen(ruta.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-            if (modulo_ != nullptr) {
-                break;
-            }
-            errores += QString::fromLocal8Bit(::dlerror()) + u' ';
-        }
-        if (modulo_ == nullptr) {
-            throw Error(
-                QStringLiteral("No se encontró la librería %1 junto al programa ni en la carpeta de trabajo. %2")
-                    .arg(kNombre, errores)
-                    .trimmed(),
-                kNombre);
-        }
-        dataSend2_ = reinterpret_cast<Funcion>(::dlsym(modulo_, "DataSend2"));
-        if (dataSend2_ == nullptr) {
-            throw Error(QStringLiteral("La librería ") + kNombre + QStringLiteral(" no exporta DataSend2"), kNombre);
-        }
-    }
+    carga();
     const char* resultado = dataSend2_();
     return resultado == nullptr ? QString() : QString::fromUtf8(resultado);
+}
+
+bool Dibalscop::admiteEnvioPorBascula()
+{
+    carga();
+    return dataSendFiles_ != nullptr;
+}
+
+QString Dibalscop::DataSendFiles(const QString& basculas, const QString& articulos, const QString& resultados)
+{
+    if (!admiteEnvioPorBascula()) {
+        return BibliotecaBascula::DataSendFiles(basculas, articulos, resultados);
+    }
+    const char* r = dataSendFiles_(basculas.toLocal8Bit().constData(), articulos.toLocal8Bit().constData(),
+                                   resultados.toLocal8Bit().constData());
+    return r == nullptr ? QString() : QString::fromUtf8(r);
 }
 
 }  // namespace zelvanto

@@ -4,12 +4,19 @@
 
 namespace zelvanto {
 
-// The scale vendor's library: its one entry point.
+// The scale vendor's library: its one entry point, and ours beside it.
 class BibliotecaBascula {
 public:
     virtual ~BibliotecaBascula() = default;
     // Sends the items file to every scale of the scale file; returns when done.
     virtual QString DataSend2() = 0;
+    // Whether the library can be named its files (DataSendFiles), so that each scale gets what it
+    // lacks in a call of its own; a vendor's has DataSend2 alone. Loads the library when it can.
+    virtual bool admiteEnvioPorBascula() { return false; }
+    // The send of DataSend2 on the files named: a scale list, an items file and the results file
+    // to write. An empty items file asks each scale only what it holds. Safe to call from several
+    // threads at once once admiteEnvioPorBascula() said true.
+    virtual QString DataSendFiles(const QString& basculas, const QString& articulos, const QString& resultados);
 };
 
 // libDibalscop.so loaded by name at the first call: from beside the program, then from the working
@@ -23,11 +30,17 @@ public:
     Dibalscop& operator=(const Dibalscop&) = delete;
 
     QString DataSend2() override;
+    bool admiteEnvioPorBascula() override;
+    QString DataSendFiles(const QString& basculas, const QString& articulos, const QString& resultados) override;
 
 private:
+    void carga();
+
     void* modulo_ = nullptr;
     using Funcion = const char* (*)();
+    using FuncionArchivos = const char* (*)(const char*, const char*, const char*);
     Funcion dataSend2_ = nullptr;
+    FuncionArchivos dataSendFiles_ = nullptr;
 };
 
 }  // namespace zelvanto

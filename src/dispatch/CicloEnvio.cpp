@@ -6,6 +6,7 @@
 #include "dispatch/ArchivoIntercambio.h"
 #include "dispatch/ArmadoLineas.h"
 #include "dispatch/BibliotecaBascula.h"
+#include "dispatch/EnvioPorBascula.h"
 #include "dispatch/ReglasClave.h"
 #include "dispatch/ResultadosBasculas.h"
 #include "dispatch/SeleccionArticulos.h"
@@ -61,12 +62,11 @@ struct CicloEnvio::EstadoCiclo {
     QString nombreRol;
     QStringList errores;
     bool correoPendiente = false;
-    // Sending only changes: the cycle's lines go to the record as they come.
+    // The cycle's lines go to the record as they come.
     bool registro = false;
     bool registroFallido = false;
+    // Every scale was sent every line.
     bool completo = true;
-    qint64 total = 0;
-    qint64 cambios = 0;
     // For the history.
     qint64 leidos = 0;
     qint64 aceptados = 0;
@@ -208,12 +208,10 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
 
 void CicloEnvio::empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e)
 {
-    // The record is kept on every cycle, so that a preview can say what the next send changes; only
-    // "Enviar solo cambios" sends less than everything.
+    // The record is kept on every cycle, so that a preview can say what the next send changes and
+    // each scale can be sent what it lacks; only "Enviar solo cambios" sends less than everything.
     try {
-        e.completo =
-            registro_.vaCompleto(ajustes.soloCambios, ajustes.completo, ajustes.empresa, ajustes.listaGuardada);
-        registro_.empiezaLineas();
+        registro_.empiezaLineas(ajustes.empresa, ajustes.listaGuardada);
         e.registro = true;
     } catch (const std::exception& error) {
         sinRegistro(e, error);
@@ -232,9 +230,6 @@ void CicloEnvio::terminaRegistro(EstadoCiclo& e)
     }
     // Whatever a record that failed left open.
     registro_.abandonaLineas();
-    if (e.registro && !e.completo) {
-        escribeCambios(e);
-    }
 }
 
 void CicloEnvio::enviaCorreo(EstadoCiclo& e)
@@ -289,25 +284,26 @@ void CicloEnvio::borraTeclaRepetida(Consulta& borraTecla, qint64 articuloId)
     c.ConfirmaTransaccion();
 }
 
-void CicloEnvio::escribeCambios(EstadoCiclo& e)
+qint64 CicloEnvio::escribeCambios(EstadoCiclo& e)
 {
     try {
-        e.total = registro_.lineas();
         ArchivoDeLineas cambios(rutas_.zelvanto(kArchivoArticulos), conexiones_.codigo());
         // "M" whatever the option says: a send of changes never empties a scale's table.
-        e.cambios = registro_.cambios(
+        const qint64 n = registro_.cambios(
             [&cambios](const QString& contenido) { cambios.agrega(QStringLiteral("M|") + contenido); });
         cambios.confirma();
+        return n;
     } catch (const std::exception& error) {
         sinRegistro(e, error);
+        return -1;
     }
 }
 
 void CicloEnvio::sinRegistro(EstadoCiclo& e, const std::exception& error)
 {
-    // Said once a cycle; what has not been written yet goes whole.
+    // Said once a cycle; what has not been written yet goes whole, to every scale.
     e.registro = false;
-    e.completo = true;
+    registro_.olvidaEntregas();
     if (std::exchange(e.registroFallido, true)) {
         return;
     }
@@ -319,50 +315,118 @@ void CicloEnvio::sinRegistro(EstadoCiclo& e, const std::exception& error)
 
 FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
 {
-    const bool soloCambios = e.registro && !e.completo;
-    if (soloCambios && e.cambios == 0) {
+    const std::vector<EntradaBascula> entradas = EntradasArchivoBasculas(kArchivoBasculas, conexiones_.codigo());
+    // With no article the library's own answer says so, and with no scale its answer names the list.
+    if (ajustes.soloCambios && e.registro && e.aceptados > 0 && !entradas.empty() && bascula_.admiteEnvioPorBascula()) {
+        return enviaPorBascula(ajustes, e, entradas);
+    }
+    return enviaJunto(ajustes, e, entradas);
+}
+
+FinCiclo CicloEnvio::enviaPorBascula(const AjustesEnvio& ajustes, EstadoCiclo& e,
+                                     const std::vector<EntradaBascula>& entradas)
+{
+    EnvioPorBascula envio(bascula_, conexiones_.codigo(), kCarpetaEnvios);
+    try {
+        envio.prepara(registro_, entradas, rutas_.zelvanto(kArchivoArticulos), e.aceptados, ajustes.completo,
+                      ajustes.aplicar);
+    } catch (const std::exception& error) {
+        // The whole items file is written: every scale gets it in one call.
+        sinRegistro(e, error);
+        return enviaJunto(ajustes, e, entradas);
+    }
+    e.completo = envio.todoCompleto();
+    if (envio.avisos().isEmpty()) {
+        entregadas(envio.combina(kArchivoResultados));
         pantalla(QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas."));
         return FinCiclo::SinCambios;
     }
-    if (e.registro) {
-        try {
-            registro_.olvidaConfirmacion();
-        } catch (const std::exception& error) {
-            e.registro = false;
-            avisaProximoCompleto(error);
-        }
+    for (const QString& aviso : envio.avisos()) {
+        pantalla(aviso);
     }
-    const QString enviando =
-        soloCambios
-            ? QStringLiteral("Enviando %1 de %2 artículos (solo cambios).").arg(ConMiles(e.cambios), ConMiles(e.total))
-            : QStringLiteral("Enviando artículos.");
+    e.enviados = envio.lineasEnviadas();
+    espera_.espera(envio.avisos().constFirst(), [&envio] { envio.envia(); });
+    const std::vector<EntregaBascula> entregas = envio.combina(kArchivoResultados);
+    // Before the outcome's report, so that the report is the cycle's last word.
+    registraBasculas(e);
+    const FinCiclo fin = reportaResultado();
+    entregadas(entregas);
+    return fin;
+}
+
+FinCiclo CicloEnvio::enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e,
+                                const std::vector<EntradaBascula>& entradas)
+{
+    // Changes alone when only changes are sent and every scale holds the record: one call for all.
+    bool cambios = ajustes.soloCambios && e.registro && !entradas.empty();
+    for (const EntradaBascula& b : entradas) {
+        cambios =
+            cambios && registro_.envioPara(b.direccion(), ajustes.completo, ajustes.aplicar) == EnvioBascula::Cambios;
+    }
+    qint64 lineas = 0;
+    if (cambios) {
+        lineas = escribeCambios(e);
+        cambios = e.registro;
+    }
+    e.completo = !cambios;
+    const EnvioBascula envio = cambios ? EnvioBascula::Cambios : EnvioBascula::Completo;
+    if (cambios && lineas == 0) {
+        std::vector<EntregaBascula> todas;
+        todas.reserve(entradas.size());
+        for (const EntradaBascula& b : entradas) {
+            todas.push_back({b.direccion(), envio, std::nullopt});
+        }
+        entregadas(todas);
+        pantalla(QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas."));
+        return FinCiclo::SinCambios;
+    }
+    const QString enviando = cambios ? QStringLiteral("Enviando %1 de %2 artículos (solo cambios).")
+                                           .arg(ConMiles(lineas), ConMiles(registro_.lineas()))
+                                     : QStringLiteral("Enviando artículos.");
     pantalla(enviando);
-    e.enviados = soloCambios ? e.cambios : e.aceptados;
+    e.enviados = cambios ? lineas : e.aceptados;
     espera_.espera(enviando, [this] { bascula_.DataSend2(); });
     // Before the outcome's report, so that the report is the cycle's last word.
     registraBasculas(e);
     const FinCiclo fin = reportaResultado();
-    if (!e.registro || fin != FinCiclo::Terminado) {
-        return fin;
+    std::vector<EntregaBascula> entregas;
+    for (const ResultadoBascula& r : e.basculas) {
+        if (r.estado == EstadoBascula::Ok) {
+            entregas.push_back({r.direccion(), envio, r.articulos});
+        }
     }
+    if (e.registro) {
+        entregadas(entregas);
+    }
+    return fin;
+}
+
+void CicloEnvio::entregadas(const std::vector<EntregaBascula>& entregas)
+{
     try {
-        if (!registro_.confirma(ajustes.empresa, ajustes.listaGuardada, e.completo)) {
-            throw Error(QStringLiteral("otro programa escribió en el registro durante el ciclo"));
+        for (const QString& corta : registro_.entregadas(entregas)) {
+            const QString texto =
+                QStringLiteral(
+                    "La báscula %1 tiene menos artículos que los que se le enviaron (¿se reemplazó o se "
+                    "borró?): recibirá todos los artículos.")
+                    .arg(corta);
+            pantalla(texto);
+            guardaLog(texto);
         }
     } catch (const std::exception& error) {
         avisaProximoCompleto(error);
     }
-    return fin;
 }
 
 void CicloEnvio::registraBasculas(EstadoCiclo& e)
 {
     try {
         const std::optional<QStringList> lineas = LeeLineasResultados(kArchivoResultados, conexiones_.codigo());
-        e.basculas = ResultadosPorBascula(lineas.value_or(QStringList()),
-                                          DireccionesArchivoBasculas(kArchivoBasculas, conexiones_.codigo()));
+        const QStringList listadas = DireccionesArchivoBasculas(kArchivoBasculas, conexiones_.codigo());
+        e.basculas = ResultadosPorBascula(lineas.value_or(QStringList()), listadas);
         if (!e.basculas.empty()) {
-            basculasCambiadas_ = EstadosBasculas(almacen_).registraEnvio(e.basculas, QDateTime::currentDateTime());
+            basculasCambiadas_ =
+                EstadosBasculas(almacen_).registraEnvio(e.basculas, listadas, QDateTime::currentDateTime());
         }
     } catch (const std::exception& error) {
         // The prices went out whatever became of this.
@@ -379,7 +443,7 @@ void CicloEnvio::registraCiclo(const AjustesEnvio& ajustes, const EstadoCiclo* e
     c.origen = ajustes.origen;
     c.fin = fin;
     if (e != nullptr) {
-        c.completo = !(e->registro && !e->completo);
+        c.completo = e->completo;
         c.leidos = e->leidos;
         c.enviados = e->enviados;
         c.rechazados = e->errores.size();

@@ -19,6 +19,7 @@ namespace zelvanto {
 
 class AlmacenLocal;
 class Bitacora;
+struct EntradaBascula;
 class Consulta;
 struct FilaArticulo;
 struct LineaArmada;
@@ -66,8 +67,9 @@ private:
     void registra(EstadoCiclo& e, const LineaArmada& linea);
     // The refused keys' e-mail; what became of it goes into the history.
     void enviaCorreo(EstadoCiclo& e);
-    // Only the lines that changed replace the items file; a record that fails is said.
-    void escribeCambios(EstadoCiclo& e);
+    // Only the lines that changed replace the items file; returns how many, or -1 when the record
+    // failed (said).
+    qint64 escribeCambios(EstadoCiclo& e);
     // Each scale's outcome of the send into its state.
     void registraBasculas(EstadoCiclo& e);
     // The cycle into the history.
@@ -76,6 +78,12 @@ private:
     // Said once until the store keeps what it is given again.
     void noGuardado(const QString& que, const std::exception& error);
     FinCiclo envia(const AjustesEnvio& ajustes, EstadoCiclo& e);
+    // Each scale what it lacks, in calls of their own.
+    FinCiclo enviaPorBascula(const AjustesEnvio& ajustes, EstadoCiclo& e, const std::vector<EntradaBascula>& entradas);
+    // One call for every scale: the whole items file, or the changes when every scale holds the record.
+    FinCiclo enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e, const std::vector<EntradaBascula>& entradas);
+    // The scales that answered well hold the record; one that holds fewer items than it is said.
+    void entregadas(const std::vector<EntregaBascula>& entregas);
     void sinRegistro(EstadoCiclo& e, const std::exception& error);
     // Says why the next send goes whole.
     void avisaProximoCompleto(const std::exception& error);

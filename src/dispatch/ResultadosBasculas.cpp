@@ -105,6 +105,21 @@ std::vector<ResultadoBascula> ResultadosPorBascula(const QStringList& lineas, co
     return DeLaPrimera(primera, direcciones);
 }
 
+QString LineaDeResultado(const ResultadoBascula& r)
+{
+    // As the library writes a field: a tab or a line break would cut the line.
+    const auto campo = [](QString t) { return t.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' '); };
+    const QString detalle = r.estado == EstadoBascula::Ok ? QString::number(r.articulos.value_or(0)) : campo(r.detalle);
+    return QStringList{campo(r.entrada),         campo(r.ip), QString::number(r.puerto),
+                       CodigoDeEstado(r.estado), detalle,     QString::number(r.ms.value_or(0))}
+        .join(u'\t');
+}
+
+QString NombreEnResultados(const ResultadoBascula& r)
+{
+    return r.estado == EstadoBascula::NoValida ? r.entrada + QStringLiteral(" (") + r.detalle + u')' : r.direccion();
+}
+
 std::optional<QStringList> LeeLineasResultados(const QString& ruta, const CodigoAnsi& codigo)
 {
     QFile f(ruta);

@@ -20,6 +20,12 @@ class CodigoAnsi;
 // file, no communication module, no articles).
 std::vector<ResultadoBascula> ResultadosPorBascula(const QStringList& lineas, const QStringList& direcciones);
 
+// A scale's line of the results file, as the library writes it after the first line.
+QString LineaDeResultado(const ResultadoBascula& resultado);
+// How the first line of the results file names a scale that failed: its address, or its entry and
+// why it was never contacted.
+QString NombreEnResultados(const ResultadoBascula& resultado);
+
 // The results file's lines in the ANSI code page; none when it does not exist.
 std::optional<QStringList> LeeLineasResultados(const QString& ruta, const CodigoAnsi& codigo);
 

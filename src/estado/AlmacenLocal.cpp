@@ -38,6 +38,18 @@ constexpr std::array<const char*, AlmacenLocal::kVersion> kPasos{
     "CREATE TABLE IF NOT EXISTS escucha("
     "  id INTEGER PRIMARY KEY CHECK (id = 1), escuchando INTEGER NOT NULL, motivo TEXT NOT NULL,"
     "  desde TEXT NOT NULL, proceso INTEGER NOT NULL);",
+    // 3 to 4: the record as the lines every scale should hold, each line with the generation it last
+    // changed in, and the generation each scale holds. A record confirmed before was held by every
+    // scale whose last send went well.
+    "ALTER TABLE envio_confirmado ADD COLUMN generacion INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX IF NOT EXISTS envio_por_generacion ON envio_confirmado(generacion);"
+    "ALTER TABLE confirmacion ADD COLUMN generacion INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE confirmacion ADD COLUMN generacion_salida INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE IF NOT EXISTS entrega("
+    "  direccion TEXT PRIMARY KEY, generacion INTEGER NOT NULL, completo_debido INTEGER NOT NULL DEFAULT 0)"
+    "  WITHOUT ROWID;"
+    "INSERT OR IGNORE INTO entrega(direccion, generacion)"
+    "  SELECT direccion, 0 FROM bascula WHERE estado = 'OK' AND EXISTS (SELECT 1 FROM confirmacion);",
 };
 
 qint64 VersionDe(BaseSqlite& base)

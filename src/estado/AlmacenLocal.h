@@ -23,7 +23,7 @@ QDateTime MomentoDe(const QString& texto);
 // HistorialCiclos, RegistroEscucha). Every failure throws Error.
 class AlmacenLocal {
 public:
-    static constexpr qint64 kVersion = 3;
+    static constexpr qint64 kVersion = 4;
 
     explicit AlmacenLocal(QString ruta, AccesoSqlite acceso = AccesoSqlite::Escritura);
     ~AlmacenLocal();

@@ -43,7 +43,7 @@ void PonMomento(SentenciaSqlite& q, int parametro, const QDateTime& m)
 }  // namespace
 
 std::vector<EstadoDeBascula> EstadosBasculas::registraEnvio(const std::vector<ResultadoBascula>& resultados,
-                                                            const QDateTime& momento)
+                                                            const QStringList& listadas, const QDateTime& momento)
 {
     BaseSqlite& b = almacen_.base();
     TransaccionSqlite t(b);
@@ -76,8 +76,8 @@ std::vector<EstadoDeBascula> EstadosBasculas::registraEnvio(const std::vector<Re
             cambiadas.push_back(despues);
         }
     }
-    // Every listed scale has its outcome: one taken off the list is no longer watched.
-    QStringList enviadas;
+    // One taken off the list is no longer watched.
+    QStringList enviadas = listadas;
     for (const ResultadoBascula& r : resultados) {
         enviadas.append(r.direccion());
     }

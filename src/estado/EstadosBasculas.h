@@ -3,6 +3,7 @@
 #include "estado/ValoresEstado.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <vector>
 
@@ -17,9 +18,10 @@ public:
 
     // One send's outcome per scale, at a moment; gives back the state of each scale whose state
     // (good, or the kind of failure) is not the one it had, a scale first seen included. A scale
-    // the outcome does not name left the scale list and is forgotten.
+    // the send did not reach keeps its state; one no longer in `listadas` ("address:port") left the
+    // scale list and is forgotten.
     std::vector<EstadoDeBascula> registraEnvio(const std::vector<ResultadoBascula>& resultados,
-                                               const QDateTime& momento);
+                                               const QStringList& listadas, const QDateTime& momento);
     // Every scale ever sent to and still listed, by its entry and address.
     std::vector<EstadoDeBascula> basculas();
 

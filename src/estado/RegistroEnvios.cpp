@@ -37,14 +37,6 @@ auto RegistroEnvios::paso(Paso&& p) -> decltype(p())
     }
 }
 
-bool RegistroEnvios::vaCompleto(bool soloCambios, bool pedido, const QString& empresa, const QString& lista)
-{
-    if (!soloCambios || pedido || completoPendiente_) {
-        return true;
-    }
-    return paso([&] { return !confirmado(empresa, lista); });
-}
-
 bool RegistroEnvios::confirmado(const QString& empresa, const QString& lista)
 {
     SentenciaSqlite q(almacen_.base(), "SELECT 1 FROM confirmacion WHERE id = 1 AND empresa = ?1 AND lista = ?2");
@@ -63,13 +55,18 @@ QHash<QString, QString> RegistroEnvios::lineasConfirmadas()
     return r;
 }
 
-void RegistroEnvios::empiezaLineas()
+void RegistroEnvios::empiezaLineas(const QString& empresa, const QString& lista)
 {
-    paso([this] {
+    paso([&] {
         BaseSqlite& b = almacen_.base();
         abandonaLineas();
         lineasCiclo_.clear();
+        entregas_.clear();
         distintas_ = 0;
+        salidas_ = 0;
+        terminado_ = false;
+        empresa_ = empresa;
+        lista_ = lista;
         if (!inserta_) {
             // A cycle's lines live for one cycle: in memory, never spilled to a file of their own.
             b.ejecuta(
@@ -83,18 +80,29 @@ void RegistroEnvios::empiezaLineas()
             quita_ = std::make_unique<SentenciaSqlite>(b, "DELETE FROM temp.pendiente WHERE clave = ?1");
         }
         b.ejecuta("DELETE FROM temp.pendiente");
-        // One transaction for the lines that differ: a company's worth in a fraction of a second.
+        // One transaction from this reading to the record's writing: another process that writes the
+        // store meanwhile makes the writing fail rather than merge with what it never read.
         b.ejecuta("BEGIN");
         enLineas_ = true;
         orden_ = 0;
+        SentenciaSqlite c(b, "SELECT empresa, lista, generacion, generacion_salida FROM confirmacion WHERE id = 1");
+        const bool hay = c.paso();
+        registroValido_ = hay && c.texto(0) == empresa && c.texto(1) == lista;
+        generacionLeida_ = hay ? c.entero(2) : 0;
+        generacionSalida_ = hay ? c.entero(3) : 0;
+        if (!registroValido_) {
+            return;
+        }
         SentenciaSqlite q(b, "SELECT clave, contenido FROM envio_confirmado");
         while (q.paso()) {
             LineaDelCiclo& l = lineasCiclo_[q.texto(0)];
             l.confirmada = true;
             l.huella = HuellaDe(q.utf8(1));
         }
-        // Of the snapshot just read: what confirma() checks the comparison against.
-        versionLeida_ = almacen_.versionDatos();
+        SentenciaSqlite e(b, "SELECT direccion, generacion, completo_debido FROM entrega");
+        while (e.paso()) {
+            entregas_.insert(e.texto(0), Entrega{e.entero(1), e.entero(2) != 0});
+        }
     });
 }
 
@@ -120,7 +128,7 @@ void RegistroEnvios::agrega(QStringView clave, QStringView contenido)
             ++distintas_;
         }
         if (l.confirmada && l.huella == HuellaDe(contenido.toUtf8())) {
-            // As confirmed: nothing to send; an earlier line of this cycle for the key is undone.
+            // As in the record: nothing to send; an earlier line of this cycle for the key is undone.
             if (std::exchange(l.pendiente, false)) {
                 quita_->reinicia();
                 quita_->pon(1, k);
@@ -136,11 +144,54 @@ void RegistroEnvios::agrega(QStringView clave, QStringView contenido)
 void RegistroEnvios::terminaLineas()
 {
     paso([this] {
-        if (enLineas_) {
-            // Still open when COMMIT fails, so that abandonaLineas() rolls it back.
-            almacen_.base().ejecuta("COMMIT");
-            enLineas_ = false;
+        if (!enLineas_) {
+            throw Error(QStringLiteral("Registro local terminado fuera de un ciclo"));
         }
+        BaseSqlite& b = almacen_.base();
+        bool cambia = !registroValido_;
+        std::vector<QString> salen;
+        for (auto l = lineasCiclo_.cbegin(); l != lineasCiclo_.cend(); ++l) {
+            cambia = cambia || l->pendiente;
+            if (l->confirmada && !l->vista) {
+                salen.push_back(l.key());
+            }
+        }
+        salidas_ = static_cast<qint64>(salen.size());
+        cambia = cambia || salidas_ > 0;
+        generacion_ = cambia ? generacionLeida_ + 1 : generacionLeida_;
+        if (!registroValido_) {
+            // Of another company or list, or none: nothing a scale holds is known.
+            b.ejecuta("DELETE FROM envio_confirmado; DELETE FROM entrega;");
+        }
+        SentenciaSqlite quita(b, "DELETE FROM envio_confirmado WHERE clave = ?1");
+        for (const QString& clave : salen) {
+            quita.reinicia();
+            quita.pon(1, clave);
+            quita.paso();
+        }
+        SentenciaSqlite pon(b,
+                            "INSERT INTO envio_confirmado(clave, contenido, generacion) "
+                            "SELECT clave, contenido, ?1 FROM temp.pendiente WHERE true "
+                            "ON CONFLICT(clave) DO UPDATE SET contenido = excluded.contenido, "
+                            "generacion = excluded.generacion");
+        pon.pon(1, generacion_);
+        pon.paso();
+        if (salidas_ > 0 || !registroValido_) {
+            generacionSalida_ = generacion_;
+        }
+        SentenciaSqlite c(b,
+                          "INSERT OR REPLACE INTO confirmacion(id, empresa, lista, momento, generacion, "
+                          "generacion_salida) VALUES (1, ?1, ?2, ?3, ?4, ?5)");
+        c.pon(1, empresa_);
+        c.pon(2, lista_);
+        c.pon(3, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        c.pon(4, generacion_);
+        c.pon(5, generacionSalida_);
+        c.paso();
+        // Still open when COMMIT fails, so that abandonaLineas() rolls it back.
+        b.ejecuta("COMMIT");
+        enLineas_ = false;
+        terminado_ = true;
     });
 }
 
@@ -161,7 +212,23 @@ void RegistroEnvios::cierraLineas() noexcept
 {
     abandonaLineas();
     lineasCiclo_ = {};
+    entregas_ = {};
     distintas_ = 0;
+    terminado_ = false;
+}
+
+EnvioBascula RegistroEnvios::envioPara(const QString& direccion, bool completo, bool aplicar) const
+{
+    const auto e = entregas_.constFind(direccion);
+    if (completo || completoPendiente_ || !terminado_ || !registroValido_ || e == entregas_.cend() ||
+        e->completoDebido || e->generacion > generacionLeida_) {
+        return EnvioBascula::Completo;
+    }
+    // Only a whole send takes a key off a scale, and only when it empties the table first.
+    if (aplicar && generacionSalida_ > e->generacion) {
+        return EnvioBascula::Completo;
+    }
+    return e->generacion == generacionLeida_ ? EnvioBascula::Cambios : EnvioBascula::Pendientes;
 }
 
 qint64 RegistroEnvios::cambios(const std::function<void(const QString&)>& cada)
@@ -177,43 +244,76 @@ qint64 RegistroEnvios::cambios(const std::function<void(const QString&)>& cada)
     });
 }
 
-void RegistroEnvios::olvidaConfirmacion()
+std::optional<qint64> RegistroEnvios::generacionDe(const QString& direccion) const
 {
-    // Whatever becomes of this send, until it is confirmed the next one goes whole.
-    completoPendiente_ = true;
-    almacen_.base().ejecuta("DELETE FROM confirmacion");
+    const auto e = entregas_.constFind(direccion);
+    return e == entregas_.cend() ? std::nullopt : std::optional<qint64>(e->generacion);
 }
 
-bool RegistroEnvios::confirma(const QString& empresa, const QString& lista, bool completo)
+qint64 RegistroEnvios::pendientes(qint64 desde, const std::function<void(const QString&)>& cada)
 {
-    BaseSqlite& b = almacen_.base();
-    TransaccionSqlite t(b);
-    if (almacen_.versionDatos() != versionLeida_) {
-        return false;
-    }
-    if (completo) {
-        // A full send leaves the scales with the cycle's lines alone.
-        SentenciaSqlite quita(b, "DELETE FROM envio_confirmado WHERE clave = ?1");
-        for (auto l = lineasCiclo_.cbegin(); l != lineasCiclo_.cend(); ++l) {
-            if (l->confirmada && !l->vista) {
-                quita.reinicia();
-                quita.pon(1, l.key());
-                quita.paso();
-            }
+    return paso([&] {
+        SentenciaSqlite q(almacen_.base(),
+                          "SELECT contenido FROM envio_confirmado WHERE generacion > ?1 ORDER BY clave");
+        q.pon(1, desde);
+        qint64 n = 0;
+        while (q.paso()) {
+            cada(q.texto(0));
+            ++n;
         }
+        return n;
+    });
+}
+
+std::vector<QString> RegistroEnvios::entregadas(const std::vector<EntregaBascula>& entregas)
+{
+    if (!terminado_) {
+        // The record is not what went: nothing a scale took can be named.
+        olvidaEntregas();
+        return {};
     }
-    // Only the lines that differed are written; the rest are confirmed as they stand.
-    b.ejecuta(
-        "INSERT INTO envio_confirmado(clave, contenido) SELECT clave, contenido FROM temp.pendiente WHERE true "
-        "ON CONFLICT(clave) DO UPDATE SET contenido = excluded.contenido;");
-    SentenciaSqlite q(b, "INSERT OR REPLACE INTO confirmacion(id, empresa, lista, momento) VALUES (1, ?1, ?2, ?3)");
-    q.pon(1, empresa);
-    q.pon(2, lista);
-    q.pon(3, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    q.paso();
-    t.confirma();
-    completoPendiente_ = false;
-    return true;
+    return paso([&] {
+        BaseSqlite& b = almacen_.base();
+        TransaccionSqlite t(b);
+        if (completoPendiente_) {
+            // A scale that did not answer this time holds nothing known.
+            b.ejecuta("DELETE FROM entrega");
+        }
+        SentenciaSqlite pon(b,
+                            "INSERT INTO entrega(direccion, generacion, completo_debido) VALUES (?1, ?2, 0) "
+                            "ON CONFLICT(direccion) DO UPDATE SET generacion = excluded.generacion, "
+                            "completo_debido = CASE WHEN ?3 THEN 0 ELSE completo_debido END");
+        SentenciaSqlite quita(b, "DELETE FROM entrega WHERE direccion = ?1");
+        std::vector<QString> cortas;
+        for (const EntregaBascula& e : entregas) {
+            if (e.articulos && *e.articulos < distintas_) {
+                quita.reinicia();
+                quita.pon(1, e.direccion);
+                quita.paso();
+                cortas.push_back(e.direccion);
+                continue;
+            }
+            pon.reinicia();
+            pon.pon(1, e.direccion);
+            pon.pon(2, generacion_);
+            pon.pon(3, qint64{e.envio == EnvioBascula::Completo ? 1 : 0});
+            pon.paso();
+        }
+        t.confirma();
+        completoPendiente_ = false;
+        return cortas;
+    });
+}
+
+void RegistroEnvios::olvidaEntregas() noexcept
+{
+    completoPendiente_ = true;
+    abandonaLineas();
+    try {
+        almacen_.base().ejecuta("DELETE FROM entrega");
+    } catch (const std::exception&) {
+        // kept in memory: every scale of this process goes whole
+    }
 }
 
 }  // namespace zelvanto

@@ -6,19 +6,37 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace zelvanto {
 
 class AlmacenLocal;
 class SentenciaSqlite;
 
-// The record of what every scale last confirmed, on the tool's store, and the one place that
-// decides whether a send goes whole. A cycle's protocol: vaCompleto(), empiezaLineas(), agrega()
-// for each line, terminaLineas(), cambios(), olvidaConfirmacion() just before the library is
-// called, confirma() once every scale said "OK"; cierraLineas() on every path. Any step that fails
-// throws Error, and the next send goes whole until a confirmation succeeds. Opened on a read-only
-// store, only confirmado() and lineasConfirmadas() may be called.
+// How a scale is brought to hold the record.
+enum class EnvioBascula {
+    Cambios,     // it holds the record as it was: this cycle's changes
+    Pendientes,  // it holds an older generation of it: every line changed since
+    Completo,    // nothing it holds is known: every line
+};
+
+// A scale that answered a send well, and what it said it holds.
+struct EntregaBascula {
+    QString direccion;
+    EnvioBascula envio = EnvioBascula::Completo;
+    std::optional<qint64> articulos;
+};
+
+// The record of what the scales should hold (the lines of the last cycle, each with the
+// generation it last changed in) and which generation each scale holds, on the tool's store: the
+// one place that decides what a scale is sent. A cycle's protocol: empiezaLineas(), agrega() for
+// each line, terminaLineas() (the lines become the record before anything waits on a peer),
+// envioPara() per scale, cambios() or desde() for the lines, entregadas() with the scales that
+// answered; cierraLineas() on every path. Any step that fails throws Error, and every scale goes
+// whole until its next good send. Opened on a read-only store, only confirmado() and
+// lineasConfirmadas() may be called.
 class RegistroEnvios {
 public:
     explicit RegistroEnvios(AlmacenLocal& almacen);
@@ -26,54 +44,66 @@ public:
     RegistroEnvios(const RegistroEnvios&) = delete;
     RegistroEnvios& operator=(const RegistroEnvios&) = delete;
 
-    // Whether this send goes whole: it was asked for (`pedido`), only changes are not being sent, a
-    // send since the last confirmation went unconfirmed, or the record is of another company or
-    // price list.
-    bool vaCompleto(bool soloCambios, bool pedido, const QString& empresa, const QString& lista);
-
-    // Whether the record holds what every scale holds, for this company and price list.
+    // Whether the record is of this company and price list.
     bool confirmado(const QString& empresa, const QString& lista);
-    // The confirmed lines, key by key.
+    // The record's lines, key by key.
     QHash<QString, QString> lineasConfirmadas();
 
     // A cycle's lines: each scale key with its line less the action, as every scale should hold it
     // once the cycle is done. A key met twice keeps its last line, as a scale would. Each line is
-    // compared as it comes with a fingerprint of the confirmed one, read once at the start, so only
-    // the lines that differ are written anywhere.
-    void empiezaLineas();
+    // compared as it comes with a fingerprint of the record's, read once at the start, so only the
+    // lines that differ are written anywhere. A record of another company or list counts for nothing.
+    void empiezaLineas(const QString& empresa, const QString& lista);
     void agrega(QStringView clave, QStringView contenido);
-    // Commits the lines: before anything waits on a peer, since others write to the store meanwhile.
+    // The cycle's lines become the record, in the transaction that read it: before anything waits
+    // on a peer, since others write to the store meanwhile; a key the cycle did not meet leaves it.
     void terminaLineas();
     // Drops the lines of a cycle that left before terminaLineas(), so the store is never left inside
     // its transaction; nothing when none are open. Never throws.
     void abandonaLineas() noexcept;
     // The cycle is over: what it held of its lines is let go. Never throws.
     void cierraLineas() noexcept;
+
+    // What the scale at `direccion` ("address:port") is sent this cycle: whole when `completo` is
+    // asked, when it never took a send, owes a whole one, or when keys left the record since the
+    // generation it holds and `aplicar` ("Borrar y reinsertar") empties its table on a send.
+    EnvioBascula envioPara(const QString& direccion, bool completo, bool aplicar) const;
     // The cycle's lines that differ from the record, in the order they came; returns how many.
     qint64 cambios(const std::function<void(const QString& contenido)>& cada);
-    // How many keys the cycle met.
+    // The generation of the record a scale holds; none when it never took a send.
+    std::optional<qint64> generacionDe(const QString& direccion) const;
+    // For the scales sent EnvioBascula::Pendientes: the record's lines changed after generation
+    // `desde`, by key; returns how many.
+    qint64 pendientes(qint64 desde, const std::function<void(const QString& contenido)>& cada);
+    // How many keys the cycle met: the lines of the record.
     qint64 lineas() const { return distintas_; }
+    // How many keys of the record the cycle did not meet.
+    qint64 salidas() const { return salidas_; }
 
-    // The library is about to be called: until it answers "OK", nobody knows what the scales hold.
-    void olvidaConfirmacion();
-    // Every scale confirmed the cycle. A full send leaves the record as the cycle's lines; a send
-    // of changes merges them, since what left the selection stays on the scales. Returns false,
-    // confirming nothing, when another process wrote the store after the cycle read the record:
-    // the comparison no longer holds, and the next send goes whole.
-    [[nodiscard]] bool confirma(const QString& empresa, const QString& lista, bool completo);
+    // The scales that answered well hold the record now; one that holds fewer items than it (a scale
+    // replaced or wiped) owes a whole send, and is returned. A cycle whose record failed calls
+    // olvidaEntregas() instead.
+    std::vector<QString> entregadas(const std::vector<EntregaBascula>& entregas);
+    // Nobody knows what the scales hold (the record failed, or the tool died during a send): every
+    // scale goes whole until its next good send. Never throws.
+    void olvidaEntregas() noexcept;
 
 private:
-    // Runs a step of the protocol; when it throws, the next send goes whole.
+    // Runs a step of the protocol; when it throws, every scale goes whole.
     template <typename Paso>
     auto paso(Paso&& p) -> decltype(p());
     void pendiente(const QString& clave, QStringView contenido);
 
     // A line of the record or of the cycle, by its key.
     struct LineaDelCiclo {
-        std::pair<size_t, size_t> huella{};  // of the confirmed line
+        std::pair<size_t, size_t> huella{};  // of the record's line
         bool confirmada = false;             // the record holds a line for this key
         bool vista = false;                  // the cycle met the key
         bool pendiente = false;              // the cycle's line differs: it waits in temp.pendiente
+    };
+    struct Entrega {
+        qint64 generacion = 0;
+        bool completoDebido = false;
     };
 
     AlmacenLocal& almacen_;
@@ -84,9 +114,19 @@ private:
     bool enLineas_ = false;
     QHash<QString, LineaDelCiclo> lineasCiclo_;
     qint64 distintas_ = 0;
-    // The store as this connection read the record; another process's write changes it.
-    qint64 versionLeida_ = -1;
-    // A send went out, or was about to, and was not confirmed: the next one goes whole.
+    qint64 salidas_ = 0;
+    QString empresa_;
+    QString lista_;
+    // The record as the cycle read it: whether it was of this company and list, its generation, the
+    // last generation a key left it in, and the generation each scale holds.
+    bool registroValido_ = false;
+    qint64 generacionLeida_ = 0;
+    qint64 generacionSalida_ = 0;
+    QHash<QString, Entrega> entregas_;
+    // The record's generation once the cycle's lines became it.
+    qint64 generacion_ = 0;
+    bool terminado_ = false;
+    // A step failed: until the scales' state is forgotten in the store too, every scale goes whole.
     bool completoPendiente_ = false;
 };
 

@@ -11,6 +11,8 @@ inline const QString kArchivoResultados = QStringLiteral("dibalscopResults.Txt")
 inline const QString kArchivoArticulos = QStringLiteral("dibalscopItems2.Txt");    // the Zelvanto folder
 inline const QString kArchivoErrores = QStringLiteral("ARTALFA.Txt");              // the Zelvanto folder
 inline const QString kArchivoEstado = QStringLiteral("ZelvantoEstado.db");         // the working folder
+// Each call's own scale list, items and results when each scale gets what it lacks; the working folder.
+inline const QString kCarpetaEnvios = QStringLiteral("envios");
 
 // The one root that stands for "C:\Dravonquil" on this machine.
 class RutasDravonquil {

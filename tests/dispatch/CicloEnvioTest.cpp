@@ -110,6 +110,9 @@ protected:
         orquestador_ = std::make_unique<Orquestador>(
             Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString()});
         ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
+        // One scale, as a shop's list names it: what the record's scales are counted by.
+        EscribeArchivoBasculas(kArchivoBasculas, {FilaBascula{1, 1, QStringLiteral("127.0.0.1"), 3000, 0}}, false,
+                               CodigoDePrueba());
         bascula_.articulos = rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"));
         ciclo_ =
             std::make_unique<CicloEnvio>(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_,

@@ -84,6 +84,13 @@ TEST(AlmacenLocalTest, UnRegistroAnteriorSePoneAlDiaSinPerderLoQueGuardaba)
         if (version >= 2) {
             EXPECT_EQ(basculas[0].articulos, 812);
         }
+        // The scale whose last send went well held the confirmed record: it gets only what changes.
+        registro.empiezaLineas(QStringLiteral("empresa.fdb"), QStringLiteral("42"));
+        registro.agrega(QStringLiteral("00001"), QStringLiteral("00001|0|13.00|MANZANA"));
+        registro.terminaLineas();
+        EXPECT_EQ(registro.envioPara(QStringLiteral("127.0.0.1:3000"), false, false),
+                  version >= 2 ? EnvioBascula::Cambios : EnvioBascula::Completo);
+        registro.cierraLineas();
         // What the later versions added works at once.
         CicloRegistrado c;
         c.inicio = kAhora;

@@ -96,6 +96,36 @@ TEST(HistorialTest, CadaCicloQuedaNoventaDiasConSusBasculas)
     EXPECT_EQ(lector.ciclos(kAhora.addDays(-1)), std::vector<CicloRegistrado>{nuevo});
 }
 
+namespace {
+
+const QString kEmpresa = QStringLiteral("empresa.fdb");
+const QString kLista = QStringLiteral("42");
+const QString kUna = QStringLiteral("10.0.0.1:3000"), kOtra = QStringLiteral("10.0.0.2:3000"),
+              kTercera = QStringLiteral("10.0.0.3:3000");
+
+// One cycle's lines through the record; returns the changes it found.
+QStringList CicloDe(RegistroEnvios& registro, const std::vector<std::pair<QString, QString>>& lineas,
+                    const QString& lista = kLista)
+{
+    registro.empiezaLineas(kEmpresa, lista);
+    for (const auto& [clave, contenido] : lineas) {
+        registro.agrega(clave, contenido);
+    }
+    registro.terminaLineas();
+    QStringList cambios;
+    registro.cambios([&cambios](const QString& c) { cambios.append(c); });
+    return cambios;
+}
+
+QStringList Pendientes(RegistroEnvios& registro, const QString& direccion)
+{
+    QStringList r;
+    registro.pendientes(registro.generacionDe(direccion).value_or(-1), [&r](const QString& c) { r.append(c); });
+    return r;
+}
+
+}  // namespace
+
 TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
 {
     // A service that sends for days: every cycle rewrites a shop's lines and adds to the history.
@@ -105,7 +135,7 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
     RegistroEnvios estado(almacen);
     qint64 mayor = 0;
     for (int ciclo = 0; ciclo < 40; ++ciclo) {
-        estado.empiezaLineas();
+        estado.empiezaLineas(kEmpresa, kLista);
         for (int i = 0; i < 2000; ++i) {
             const QString clave = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
             const QString linea =
@@ -113,8 +143,7 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
             estado.agrega(clave, linea);
         }
         estado.terminaLineas();
-        estado.olvidaConfirmacion();
-        ASSERT_TRUE(estado.confirma(QStringLiteral("empresa.fdb"), QStringLiteral("42"), ciclo % 2 == 0));
+        (void)estado.entregadas({{kUna, EnvioBascula::Completo, 2000}});
         HistorialCiclos(almacen).registra(Ciclo(kAhora.addSecs(ciclo), OrigenCiclo::CambioPrecio));
         mayor = std::max(mayor, QFileInfo(ruta + QStringLiteral("-wal")).size());
     }
@@ -125,82 +154,100 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
     EXPECT_EQ(estado.lineasConfirmadas().size(), 2000);
 }
 
-TEST(HistorialTest, ElRegistroComparaCadaLineaConLoConfirmadoYNoConfirmaSiOtroEscribio)
+TEST(HistorialTest, ElRegistroEsLoUltimoQueSeLeyoYCompararloNoSeMezclaConOtroProceso)
 {
     const CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("ZelvantoEstado.db"));
     AlmacenLocal almacen(ruta);
-    RegistroEnvios estado(almacen);
-    const auto ciclo = [&estado](const std::vector<std::pair<QString, QString>>& lineas) {
-        estado.empiezaLineas();
-        for (const auto& [clave, contenido] : lineas) {
-            estado.agrega(clave, contenido);
-        }
-        estado.terminaLineas();
-        QStringList cambios;
-        estado.cambios([&cambios](const QString& c) { cambios.append(c); });
-        return cambios;
-    };
+    RegistroEnvios registro(almacen);
     const QString a = QStringLiteral("A"), b = QStringLiteral("B"), c = QStringLiteral("C"), d = QStringLiteral("D");
-    ciclo({{a, QStringLiteral("a1")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}});
-    ASSERT_TRUE(estado.confirma(QStringLiteral("e.fdb"), QStringLiteral("42"), true));
+    CicloDe(registro, {{a, QStringLiteral("a1")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}});
 
-    // A key met twice keeps its last line: back to what was confirmed, it is no change.
-    EXPECT_EQ(ciclo({{a, QStringLiteral("a2")},
-                     {b, QStringLiteral("b2")},
-                     {a, QStringLiteral("a1")},
-                     {d, QStringLiteral("d1")}}),
+    // A key met twice keeps its last line: back to what the record holds, it is no change.
+    EXPECT_EQ(CicloDe(registro, {{a, QStringLiteral("a2")},
+                                 {b, QStringLiteral("b2")},
+                                 {a, QStringLiteral("a1")},
+                                 {d, QStringLiteral("d1")}}),
               (QStringList{QStringLiteral("b2"), QStringLiteral("d1")}));
-    EXPECT_EQ(estado.lineas(), 3);
-    // A full send leaves the record as the cycle's lines: C left the selection.
-    ASSERT_TRUE(estado.confirma(QStringLiteral("e.fdb"), QStringLiteral("42"), true));
+    EXPECT_EQ(registro.lineas(), 3);
+    EXPECT_EQ(registro.salidas(), 1);
+    // The record is the cycle's lines, whatever became of the send: C left it.
     const QHash<QString, QString> esperado{
         {a, QStringLiteral("a1")}, {b, QStringLiteral("b2")}, {d, QStringLiteral("d1")}};
-    EXPECT_EQ(estado.lineasConfirmadas(), esperado);
+    EXPECT_EQ(registro.lineasConfirmadas(), esperado);
 
-    // Another process writes the store between the reading and the confirmation: nothing is confirmed.
-    EXPECT_EQ(ciclo({{a, QStringLiteral("a3")}}), QStringList{QStringLiteral("a3")});
+    // Another process writes the store between the reading and the writing: the writing fails, the
+    // record stays as it was, and every scale goes whole.
+    registro.empiezaLineas(kEmpresa, kLista);
+    registro.agrega(a, QStringLiteral("a3"));
     {
         BaseSqlite otra(ruta, AccesoSqlite::Escritura);
         otra.ejecuta("UPDATE envio_confirmado SET contenido = 'b9' WHERE clave = 'B'");
     }
-    EXPECT_FALSE(estado.confirma(QStringLiteral("e.fdb"), QStringLiteral("42"), false));
-    EXPECT_EQ(estado.lineasConfirmadas().value(a), QStringLiteral("a1"));
+    EXPECT_THROW(registro.terminaLineas(), Error);
+    registro.cierraLineas();
+    EXPECT_EQ(registro.lineasConfirmadas().value(a), QStringLiteral("a1"));
+    EXPECT_EQ(registro.envioPara(kUna, false, false), EnvioBascula::Completo);
 }
 
-TEST(HistorialTest, TrasUnPasoDelRegistroQueFallaElProximoEnvioVaCompleto)
+TEST(HistorialTest, CadaBasculaRecibeLoQueLeFaltaSegunLaGeneracionQueTiene)
 {
     const CarpetaPrueba carpeta;
     AlmacenLocal almacen(carpeta.ruta(QStringLiteral("ZelvantoEstado.db")));
     RegistroEnvios registro(almacen);
-    const QString e = QStringLiteral("e.fdb"), l = QStringLiteral("42");
-    const auto envioConfirmado = [&] {
-        registro.empiezaLineas();
-        registro.agrega(QStringLiteral("A"), QStringLiteral("a1"));
-        registro.terminaLineas();
-        registro.olvidaConfirmacion();
-        return registro.confirma(e, l, true);
+    const QString a = QStringLiteral("00001"), b = QStringLiteral("00002"), c = QStringLiteral("00003");
+    const auto envios = [&registro](bool completo, bool aplicar) {
+        return std::vector<EnvioBascula>{registro.envioPara(kUna, completo, aplicar),
+                                         registro.envioPara(kOtra, completo, aplicar),
+                                         registro.envioPara(kTercera, completo, aplicar)};
     };
-    EXPECT_TRUE(registro.vaCompleto(true, false, e, l));  // nothing confirmed yet
-    ASSERT_TRUE(envioConfirmado());
-    EXPECT_FALSE(registro.vaCompleto(true, false, e, l));
-    // Asked for, not sending only changes, another list: whole, and the record is left as it is.
-    EXPECT_TRUE(registro.vaCompleto(true, true, e, l));
-    EXPECT_TRUE(registro.vaCompleto(false, false, e, l));
-    EXPECT_TRUE(registro.vaCompleto(true, false, e, QStringLiteral("43")));
-    EXPECT_FALSE(registro.vaCompleto(true, false, e, l));
+    using E = EnvioBascula;
 
-    // A step that fails (here a line out of any cycle): the scales may now hold what the record does
-    // not say, so everything goes until a send is confirmed again.
-    EXPECT_THROW(registro.agrega(QStringLiteral("B"), QStringLiteral("b1")), Error);
-    EXPECT_TRUE(registro.vaCompleto(true, false, e, l));
-    ASSERT_TRUE(envioConfirmado());
-    EXPECT_FALSE(registro.vaCompleto(true, false, e, l));
-    // A send that went to the library and was never confirmed.
-    registro.empiezaLineas();
-    registro.terminaLineas();
-    registro.olvidaConfirmacion();
-    EXPECT_TRUE(registro.vaCompleto(true, false, e, l));
+    // Nothing known: every scale whole. Two answer; the third is off.
+    CicloDe(registro, {{a, QStringLiteral("a1")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}});
+    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    EXPECT_TRUE(registro.entregadas({{kUna, E::Completo, 3}, {kOtra, E::Completo, 3}}).empty());
+
+    // A price changes: the two that hold the record get that line, the third still everything; the
+    // second does not answer this time.
+    EXPECT_EQ(CicloDe(registro, {{a, QStringLiteral("a2")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}}),
+              QStringList{QStringLiteral("a2")});
+    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Cambios, E::Cambios, E::Completo}));
+    EXPECT_EQ(envios(true, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    (void)registro.entregadas({{kUna, E::Cambios, 3}, {kTercera, E::Completo, 3}});
+
+    // Another change: the second gets every line changed since the generation it holds, by key.
+    EXPECT_EQ(CicloDe(registro, {{a, QStringLiteral("a2")}, {b, QStringLiteral("b2")}, {c, QStringLiteral("c1")}}),
+              QStringList{QStringLiteral("b2")});
+    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Cambios, E::Pendientes, E::Cambios}));
+    EXPECT_EQ(Pendientes(registro, kOtra), (QStringList{QStringLiteral("a2"), QStringLiteral("b2")}));
+    (void)registro.entregadas({{kUna, E::Cambios, 3}, {kOtra, E::Pendientes, 3}, {kTercera, E::Cambios, 3}});
+
+    // C leaves: only a whole send that empties the table first takes it off, so with "Borrar y
+    // reinsertar" every scale goes whole; without it only the change goes.
+    EXPECT_TRUE(CicloDe(registro, {{a, QStringLiteral("a2")}, {b, QStringLiteral("b2")}}).isEmpty());
+    EXPECT_EQ(registro.salidas(), 1);
+    EXPECT_EQ(envios(false, true), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Cambios, E::Cambios, E::Cambios}));
+
+    // The first answers with fewer items than the record holds: replaced or wiped, it owes a whole send.
+    EXPECT_EQ(registro.entregadas({{kUna, E::Cambios, 1}, {kOtra, E::Cambios, 2}, {kTercera, E::Cambios, 5}}),
+              std::vector<QString>{kUna});
+    CicloDe(registro, {{a, QStringLiteral("a3")}, {b, QStringLiteral("b2")}});
+    EXPECT_EQ(envios(false, true), (std::vector<E>{E::Completo, E::Cambios, E::Cambios}));
+
+    // A step that fails (a line out of any cycle): nobody knows what the scales hold, every scale
+    // goes whole until it answers again.
+    EXPECT_THROW(registro.agrega(a, QStringLiteral("a9")), Error);
+    CicloDe(registro, {{a, QStringLiteral("a4")}, {b, QStringLiteral("b2")}});
+    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    (void)registro.entregadas({{kOtra, E::Completo, 2}});
+    CicloDe(registro, {{a, QStringLiteral("a5")}, {b, QStringLiteral("b2")}});
+    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Completo, E::Cambios, E::Completo}));
+
+    // Another price list: what the scales hold is not this record.
+    CicloDe(registro, {{a, QStringLiteral("a5")}, {b, QStringLiteral("b2")}}, QStringLiteral("43"));
+    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
 }
 
 TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
@@ -218,7 +265,7 @@ TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
 
     AlmacenLocal escritor(ruta);
     HistorialCiclos(escritor).registra(Ciclo(kAhora, OrigenCiclo::Boton));
-    EstadosBasculas(escritor).registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, kAhora);
+    EstadosBasculas(escritor).registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, {}, kAhora);
     RegistroEscucha(escritor).registra({true, QString(), kAhora, 4321});
     const QByteArray base = Huella(ruta);
     const QByteArray diario = Huella(ruta + QStringLiteral("-wal"));
@@ -240,9 +287,15 @@ TEST(HistorialTest, UnaBasculaQueSaleDeLaListaSeOlvida)
     const CarpetaPrueba carpeta;
     AlmacenLocal almacen(carpeta.ruta(QStringLiteral("estado.db")));
     EstadosBasculas estado(almacen);
-    estado.registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, kAhora);
+    estado.registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, {}, kAhora);
     ASSERT_EQ(estado.basculas().size(), 2U);
-    estado.registraEnvio({Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok)}, kAhora.addSecs(60));
+    // A send that did not reach a listed scale leaves its state as it was.
+    const QString primera = QStringLiteral("127.0.0.1:3000"), segunda = QStringLiteral("127.0.0.1:3001");
+    estado.registraEnvio({Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok)}, {primera, segunda},
+                         kAhora.addSecs(30));
+    ASSERT_EQ(estado.basculas().size(), 2U);
+    EXPECT_EQ(estado.basculas()[1].estado, EstadoBascula::Rechazada);
+    estado.registraEnvio({Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok)}, {primera}, kAhora.addSecs(60));
     ASSERT_EQ(estado.basculas().size(), 1U);
     EXPECT_EQ(estado.basculas()[0].entrada, QStringLiteral("scale01"));
 }

@@ -104,6 +104,41 @@ TEST_F(BasculasTest, OkYLasBasculasGuardanLosArticulos)
     EXPECT_EQ(lineasDe(almacen(2)), (QStringList{linea("A", "00050", "PAN")}));
 }
 
+TEST_F(BasculasTest, EnArchivosNombradosCadaLlamadaTieneLosSuyosYSinArticulosSoloPregunta)
+{
+    const Simulador a(almacen(1));
+    const Simulador b(almacen(2));
+    EscribeArchivoBasculas(QStringLiteral("dibalscopScales.ini"), {a.direccion(), b.direccion()}, false);
+    ASSERT_TRUE(biblioteca_.admiteEnvioPorBascula());
+    // One scale of its own list, its own items and results: the shop's files are not touched.
+    EscribeArchivoBasculas(QStringLiteral("solo-b.ini"), {b.direccion()}, false);
+    GuardaLineas(QStringLiteral("solo-b.Txt"), {linea("M", "00009", "PERA")}, CodigoDePrueba());
+    EXPECT_EQ(biblioteca_.DataSendFiles(QStringLiteral("solo-b.ini"), QStringLiteral("solo-b.Txt"),
+                                        QStringLiteral("solo-b-resultados.Txt")),
+              QStringLiteral("OK"));
+    EXPECT_EQ(lineasDe(almacen(2)), QStringList{linea("M", "00009", "PERA")});
+    EXPECT_FALSE(QFile::exists(almacen(1)));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("dibalscopResults.Txt")));
+    const QStringList r = lineasDe(QStringLiteral("solo-b-resultados.Txt"));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(ResultadosPorBascula(r, {b.direccion()}).at(0).articulos, 1);
+
+    // An empty items file asks each scale what it holds and changes nothing; one that does not
+    // answer is named as always.
+    GuardaLineas(QStringLiteral("nada.Txt"), {}, CodigoDePrueba());
+    EscribeArchivoBasculas(QStringLiteral("sondeo.ini"), {b.direccion(), QStringLiteral("127.0.0.1:9")}, false);
+    EXPECT_EQ(biblioteca_.DataSendFiles(QStringLiteral("sondeo.ini"), QStringLiteral("nada.Txt"),
+                                        QStringLiteral("sondeo-resultados.Txt")),
+              QStringLiteral("127.0.0.1:9"));
+    const std::vector<ResultadoBascula> sondeo = ResultadosPorBascula(lineasDe(QStringLiteral("sondeo-resultados.Txt")),
+                                                                      {b.direccion(), QStringLiteral("127.0.0.1:9")});
+    ASSERT_EQ(sondeo.size(), 2U);
+    EXPECT_EQ(sondeo[0].estado, EstadoBascula::Ok);
+    EXPECT_EQ(sondeo[0].articulos, 1);
+    EXPECT_EQ(sondeo[1].estado, EstadoBascula::Rechazada);
+    EXPECT_EQ(lineasDe(almacen(2)), QStringList{linea("M", "00009", "PERA")});
+}
+
 TEST_F(BasculasTest, UnaBasculaLentaTieneTiempoSegunLoQueRecibe)
 {
     // 60 articles at 40 ms each outlast the plain reply wait of 1.5 s; the wait grows with the items.

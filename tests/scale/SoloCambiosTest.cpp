@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,14 +52,28 @@ public:
     QString DataSend2() override
     {
         QString r = real_.DataSend2();
-        if (std::exchange(matar, false)) {
-            throw Error(QStringLiteral("terminado durante el envío"));
-        }
+        muere();
         return r;
     }
-    bool matar = false;
+    bool admiteEnvioPorBascula() override { return porBascula && real_.admiteEnvioPorBascula(); }
+    QString DataSendFiles(const QString& basculas, const QString& articulos, const QString& resultados) override
+    {
+        QString r = real_.DataSendFiles(basculas, articulos, resultados);
+        muere();
+        return r;
+    }
+    std::atomic<bool> matar = false;
+    // Each scale what it lacks, in calls of their own; else one call for all, as a vendor's library.
+    bool porBascula = true;
 
 private:
+    void muere()
+    {
+        if (matar.exchange(false)) {
+            throw Error(QStringLiteral("terminado durante el envío"));
+        }
+    }
+
     Dibalscop real_;
 };
 
@@ -161,6 +176,8 @@ protected:
 TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
 {
     std::mt19937 azar(GetParam());
+    // Some seeds with a vendor's library: one call for every scale.
+    biblioteca_.porBascula = GetParam() % 3 != 0;
     const auto uno = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar); };
     std::vector<bool> detenida(kBasculas, false);
     // A table wiped behind the tool's back is whole again only after a full send.
@@ -249,11 +266,17 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
             }
         }
         SCOPED_TRACE(QStringLiteral("semilla %1, paso %2: %3").arg(GetParam()).arg(paso).arg(hecho).toStdString());
-        const bool muere = biblioteca_.matar;
+        const bool muere = biblioteca_.matar.load();
         log_.lineas.clear();
         const FinCiclo fin = ciclo_->corre(ajustes(true, completo));
         completo = false;
-        const bool fueCompleto = log_.lineas.contains(QStringLiteral("Enviando artículos."));
+        // A scale sent every line, alone or with the others.
+        const QStringList lineas = log_.lineas;
+        const auto fueCompleto = [&lineas](int b) {
+            const QString seccion = QStringLiteral("scale%1 (").arg(b + 1, 2, 10, QChar(u'0'));
+            return lineas.contains(QStringLiteral("Enviando artículos.")) ||
+                   !lineas.filter(QStringLiteral("Enviando todos los artículos a:")).filter(seccion).isEmpty();
+        };
         cambiosEnviados += log_.lineas.filter(QStringLiteral("(solo cambios)")).size();
         if (muere && fin == FinCiclo::SinCambios) {
             biblioteca_.matar = false;  // the article had left the selection: no send to die in
@@ -266,7 +289,7 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
             if (detenida[b]) {
                 continue;
             }
-            if (fueCompleto) {
+            if (fueCompleto(b)) {
                 borrada[b] = false;
             }
             if (borrada[b]) {

@@ -1,0 +1,167 @@
+// Each scale gets what it lacks, against simulated scales and the real library: a scale that is off
+// does not make the others take everything, it gets what it missed when it answers again, a scale
+// replaced empty is found by what it holds, and the shop's scale list is never touched.
+
+#include "app/Orquestador.h"
+#include "dispatch/ArchivoIntercambio.h"
+#include "dispatch/BibliotecaBascula.h"
+#include "dispatch/CicloEnvio.h"
+#include "estado/AlmacenLocal.h"
+#include "support/Archivos.h"
+#include "support/TiendaSimulada.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+class CorreoMudo : public EnviadorCorreo {
+public:
+    SalidaCorreo EnviaEmail() override { return SalidaCorreo::Conecto; }
+};
+
+// Each scale key with its line less the action.
+std::map<QString, QString> PorClave(const QByteArray& contenido)
+{
+    std::map<QString, QString> m;
+    for (const QString& l : QString::fromLatin1(contenido).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        m[l.section(u'|', 1, 1)] = l.section(u'|', 1);
+    }
+    return m;
+}
+
+class PorBasculaTest : public ::testing::Test, protected TiendaSimulada<Dibalscop> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(abre(3));
+        ciclo_ = std::make_unique<CicloEnvio>(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_,
+                                              biblioteca_, orquestador_->almacen(), rutas(), FormatosRegionales(),
+                                              [] { return QDate(2026, 3, 1); });
+        lista_ = Huella(QStringLiteral("dibalscopScales.ini"));
+    }
+    void TearDown() override
+    {
+        // Whatever went to which scale, the shop's list is as the configuration left it.
+        EXPECT_EQ(Huella(QStringLiteral("dibalscopScales.ini")), lista_);
+    }
+
+    RutasDravonquil rutas() const { return RutasDravonquil(o_.raiz); }
+    FinCiclo ciclo()
+    {
+        log_.lineas.clear();
+        AjustesEnvio a = AjustesEnvioDe(orquestador_->pagina());
+        a.empresa = empresa_;
+        a.soloCambios = true;
+        a.aplicar = aplicar_;
+        return ciclo_->corre(a);
+    }
+    void precio(const char* nombre, double nuevo) const
+    {
+        EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = %1 WHERE PRECIO_EMPRESA_ID = 42 "
+                                               "AND ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
+                                               "'%2');")
+                                    .arg(nuevo)
+                                    .arg(QString::fromLatin1(nombre)));
+    }
+    // Scale `i` stopped (nothing listens on its port) or started again where it was.
+    void apaga(int i, bool apagada)
+    {
+        const int puerto = basculas_[i]->puerto();
+        basculas_[i].reset();
+        basculas_[i] = std::make_unique<Simulador>(
+            almacen(i), apagada ? QStringList{QStringLiteral("--refuse")} : QStringList(), puerto);
+    }
+    // What the cycle's whole items file gives: what each scale must hold.
+    std::map<QString, QString> debe() const { return PorClave(Contenido(rutas().zelvanto(kArchivoArticulos))); }
+    std::map<QString, QString> tabla(int i) const { return PorClave(Contenido(almacen(i))); }
+    QString nombre(int i) const { return QStringLiteral("scale0%1 (%2)").arg(i + 1).arg(basculas_[i]->direccion()); }
+    static QByteArray Huella(const QString& ruta)
+    {
+        return QCryptographicHash::hash(Contenido(ruta), QCryptographicHash::Sha256);
+    }
+
+    CorreoMudo correo_;
+    std::unique_ptr<CicloEnvio> ciclo_;
+    QByteArray lista_;
+    bool aplicar_ = false;
+};
+
+}  // namespace
+
+TEST_F(PorBasculaTest, UnaBasculaApagadaNoHaceCompletoElEnvioDeLasDemasYAlVolverRecibeLoQueLeFalta)
+{
+    ASSERT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Enviando artículos.")));
+    const qsizetype total = static_cast<qsizetype>(debe().size());
+
+    // The third is switched off: the change goes to the three, and it is named.
+    apaga(2, true);
+    precio("Longaniza", 61);
+    EXPECT_EQ(ciclo(), FinCiclo::ErrorBascula);
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Enviando 1 de %1 artículos (solo cambios).").arg(total)))
+        << log_.lineas.join(u'\n').toStdString();
+    EXPECT_EQ(LeePrimeraLinea(kArchivoResultados, CodigoDePrueba()), basculas_[2]->direccion());
+    EXPECT_EQ(tabla(0), debe());
+    EXPECT_EQ(tabla(1), debe());
+
+    // Another change: the two that answered get it alone; the third is sent both lines it lacks.
+    precio("Crema", 33);
+    EXPECT_EQ(ciclo(), FinCiclo::ErrorBascula);
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Enviando 1 de %1 artículos (solo cambios).").arg(total)));
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Enviando 2 artículos que les faltan a: %1.").arg(nombre(2))))
+        << log_.lineas.join(u'\n').toStdString();
+    EXPECT_EQ(tabla(0), debe());
+
+    // Back on, with nothing changed: it alone is sent what it missed, and all is well.
+    apaga(2, false);
+    EXPECT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Enviando 2 artículos que les faltan a: %1.").arg(nombre(2))));
+    EXPECT_TRUE(log_.lineas.filter(QStringLiteral("solo cambios")).isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tabla(i), debe()) << "báscula " << i;
+    }
+    EXPECT_EQ(ciclo(), FinCiclo::SinCambios);
+}
+
+TEST_F(PorBasculaTest, UnaBasculaReemplazadaVaciaYUnArticuloQueSaleConBorrarYReinsertar)
+{
+    ASSERT_EQ(ciclo(), FinCiclo::Terminado);
+    // A new, empty scale at the second one's address takes the next change and says it holds one item.
+    const int puerto = basculas_[1]->puerto();
+    basculas_[1].reset();
+    QFile::remove(almacen(1));
+    basculas_[1] = std::make_unique<Simulador>(almacen(1), QStringList(), puerto);
+    precio("Longaniza", 62);
+    EXPECT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_TRUE(log_.lineas.contains(
+        QStringLiteral("La báscula %1 tiene menos artículos que los que se le enviaron (¿se reemplazó o se borró?): "
+                       "recibirá todos los artículos.")
+            .arg(basculas_[1]->direccion())))
+        << log_.lineas.join(u'\n').toStdString();
+    EXPECT_EQ(tabla(1).size(), 1U);
+    // The next cycle sends it everything, and it alone.
+    EXPECT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_EQ(log_.lineas.filter(QStringLiteral("Enviando")),
+              QStringList{QStringLiteral("Enviando todos los artículos a: %1.").arg(nombre(1))});
+    EXPECT_EQ(tabla(1), debe());
+
+    // An article leaves the selection: with "Borrar y reinsertar" on it leaves every scale now.
+    aplicar_ = true;
+    EjecutaScript(empresa_, QStringLiteral("UPDATE LIBRES_ARTICULOS SET ENVIAR_A_BASCULA = 'N' WHERE ARTICULO_ID = "
+                                           "(SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = 'Crema');"));
+    EXPECT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Enviando artículos.")));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tabla(i), debe()) << "báscula " << i;
+        EXPECT_EQ(tabla(i).count(QStringLiteral("00008")), 0U);
+    }
+}
