@@ -54,6 +54,7 @@ Orquestador::Orquestador(Partes p, QObject* padre)
           equipo_.formatos, [ahora = p.ahora] { return ahora().date(); }, p.espera),
       ahora_(std::move(p.ahora)),
       diario_(ahora_()),
+      puesta_(p.bascula, almacen_, p.log, p.bitacora, equipo_.codigo, p.esperasPuesta, ahora_),
       escucha_(sesion_.conexiones, p.mensajes, p.bitacora, ciclo_, p.tiempos)
 {
     tVenta_.setInterval(kIntervaloVentaMs);
@@ -64,6 +65,8 @@ Orquestador::Orquestador(Partes p, QObject* padre)
     connect(&escucha_, &EscuchaPrecios::estadoCambiado, this, &Orquestador::registraEscucha);
     tCompleto_.setInterval(p.revisionCompleto);
     connect(&tCompleto_, &QTimer::timeout, this, &Orquestador::revisaEnvioCompleto);
+    tPuesta_.setInterval(p.revisionPuesta);
+    connect(&tPuesta_, &QTimer::timeout, this, &Orquestador::revisaPuesta);
 }
 
 Orquestador::~Orquestador() = default;
@@ -111,9 +114,13 @@ FinGuardar Orquestador::guarda(const TextosPagina& textos, PuertaAcceso& acceso)
 void Orquestador::activaEscucha()
 {
     escucha_.activa();
-    // Whoever listens for price changes also keeps the daily full send.
+    // Whoever listens for price changes also keeps the daily full send, and makes whole the scales
+    // that lack something.
     if (!tCompleto_.isActive()) {
         tCompleto_.start();
+    }
+    if (!tPuesta_.isActive()) {
+        tPuesta_.start();
     }
 }
 
@@ -121,6 +128,7 @@ void Orquestador::detiene()
 {
     tVenta_.stop();
     tCompleto_.stop();
+    tPuesta_.stop();
     escucha_.cierra();
 }
 
@@ -155,11 +163,21 @@ void Orquestador::revisaEnvioCompleto()
     }
 }
 
+void Orquestador::revisaPuesta()
+{
+    // Never beside a cycle: the scales it sends to hold the record only once it has recorded them.
+    if (!ciclo_.enCiclo()) {
+        puesta_.revisa(ajustesDelCiclo());
+    }
+}
+
 AjustesEnvio Orquestador::ajustesDelCiclo() const
 {
     AjustesEnvio a = AjustesEnvioDe(pagina_);
     a.empresa = sesion_.conexiones.DBB;
     a.completo = completoPedido_;
+    a.puestaAlDia = tPuesta_.isActive();
+    a.enPuestaAlDia = puesta_.enCurso();
     return a;
 }
 
@@ -176,6 +194,11 @@ void Orquestador::armaVenta(OrigenCiclo origen)
 
 void Orquestador::tickVenta()
 {
+    // Sending everything to every scale in one call would meet the scales being made whole: it
+    // waits for them.
+    if (puesta_.ocupada() && !pagina_.guardados.soloCambios) {
+        return;
+    }
     if (ciclo_.listo()) {
         const FinCiclo fin = ejecutaCiclo(std::exchange(origenPendiente_, std::nullopt).value_or(OrigenCiclo::Boton));
         // A cycle that failed may have met a server that went away: the listener checks at once.

@@ -7,6 +7,7 @@
 #include "config/SesionEmpresa.h"
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/CicloEnvio.h"
+#include "dispatch/PuestaAlDia.h"
 #include "dispatch/VistaPrevia.h"
 #include "estado/AlmacenLocal.h"
 #include "notify/CorreoError.h"
@@ -93,6 +94,10 @@ public:
         std::function<QDateTime()> ahora = [] { return QDateTime::currentDateTime(); };
         // How often the daily full send's hour is looked at: a minute's lateness at most.
         std::chrono::milliseconds revisionCompleto{30000};
+        // How often the scales that lack something are looked at, and how long one that does not
+        // answer waits before it is tried again.
+        std::chrono::milliseconds revisionPuesta{1000};
+        PuestaAlDia::Esperas esperasPuesta = {};
     };
 
     explicit Orquestador(Partes partes, QObject* padre = nullptr);
@@ -103,6 +108,7 @@ public:
     SesionEmpresa& sesion() { return sesion_; }
     PaginaConfiguracion& pagina() { return pagina_; }
     CicloEnvio& ciclo() { return ciclo_; }
+    PuestaAlDia& puestaAlDia() { return puesta_; }
     // The tool's store, the one open to write in this process; readers open their own to read.
     AlmacenLocal& almacen() { return almacen_; }
     EscuchaPrecios& escucha() { return escucha_; }
@@ -158,6 +164,8 @@ private:
     void tickVenta();
     // Once a day at the set hour, when only changes are sent: everything goes.
     void revisaEnvioCompleto();
+    // The scales that lack something, between cycles.
+    void revisaPuesta();
     AjustesEnvio ajustesDelCiclo() const;
     FinCiclo ejecutaCiclo(OrigenCiclo origen);
     // Whether the price changes are heard, in the store for whoever asks from another process.
@@ -184,6 +192,8 @@ private:
     std::function<QDateTime()> ahora_;
     QTimer tCompleto_;
     EnvioCompletoDiario diario_;
+    PuestaAlDia puesta_;
+    QTimer tPuesta_;
     EscuchaPrecios escucha_;
 };
 

@@ -3,6 +3,7 @@
 #include "estado/ValoresEstado.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zelvanto {
 
@@ -23,6 +24,11 @@ struct AjustesEnvio {
     bool completo = false;
     // What asked for the cycle, for its history.
     OrigenCiclo origen = OrigenCiclo::Boton;
+    // This process makes whole by itself the scales that lack something: a scale whose last send
+    // failed is left to it, off the path of the change...
+    bool puestaAlDia = false;
+    // ...and so is one it is sending to now ("address:port").
+    QStringList enPuestaAlDia;
 };
 
 }  // namespace zelvanto

@@ -25,11 +25,14 @@ QString carpetaDelPrograma()
 
 }  // namespace
 
-Dibalscop::~Dibalscop()
+// The library stays loaded until the program ends: a send apart may still be running in it.
+Dibalscop::~Dibalscop() = default;
+
+BibliotecaBascula::LlamadaPorArchivos BibliotecaBascula::llamadaPorArchivos()
 {
-    if (modulo_ != nullptr) {
-        ::dlclose(modulo_);
-    }
+    return [this](const QString& basculas, const QString& articulos, const QString& resultados) {
+        return DataSendFiles(basculas, articulos, resultados);
+    };
 }
 
 QString BibliotecaBascula::DataSendFiles(const QString& /*basculas*/, const QString& /*articulos*/,
@@ -82,14 +85,34 @@ bool Dibalscop::admiteEnvioPorBascula()
     return dataSendFiles_ != nullptr;
 }
 
+namespace {
+
+QString LlamaPorArchivos(const char* (*f)(const char*, const char*, const char*), const QString& basculas,
+                         const QString& articulos, const QString& resultados)
+{
+    const char* r = f(basculas.toLocal8Bit().constData(), articulos.toLocal8Bit().constData(),
+                      resultados.toLocal8Bit().constData());
+    return r == nullptr ? QString() : QString::fromUtf8(r);
+}
+
+}  // namespace
+
 QString Dibalscop::DataSendFiles(const QString& basculas, const QString& articulos, const QString& resultados)
 {
     if (!admiteEnvioPorBascula()) {
         return BibliotecaBascula::DataSendFiles(basculas, articulos, resultados);
     }
-    const char* r = dataSendFiles_(basculas.toLocal8Bit().constData(), articulos.toLocal8Bit().constData(),
-                                   resultados.toLocal8Bit().constData());
-    return r == nullptr ? QString() : QString::fromUtf8(r);
+    return LlamaPorArchivos(dataSendFiles_, basculas, articulos, resultados);
+}
+
+BibliotecaBascula::LlamadaPorArchivos Dibalscop::llamadaPorArchivos()
+{
+    if (!admiteEnvioPorBascula()) {
+        return BibliotecaBascula::llamadaPorArchivos();
+    }
+    return [f = dataSendFiles_](const QString& basculas, const QString& articulos, const QString& resultados) {
+        return LlamaPorArchivos(f, basculas, articulos, resultados);
+    };
 }
 
 }  // namespace zelvanto

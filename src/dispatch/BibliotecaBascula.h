@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zelvanto {
 
 // The scale vendor's library: its one entry point, and ours beside it.
@@ -17,6 +19,10 @@ public:
     // to write. An empty items file asks each scale only what it holds. Safe to call from several
     // threads at once once admiteEnvioPorBascula() said true.
     virtual QString DataSendFiles(const QString& basculas, const QString& articulos, const QString& resultados);
+    // DataSendFiles as a call that needs nothing of this object, for a send that may outlive it (one
+    // still running when the program ends). After admiteEnvioPorBascula() said true.
+    using LlamadaPorArchivos = std::function<QString(const QString&, const QString&, const QString&)>;
+    virtual LlamadaPorArchivos llamadaPorArchivos();
 };
 
 // libDibalscop.so loaded by name at the first call: from beside the program, then from the working
@@ -32,6 +38,7 @@ public:
     QString DataSend2() override;
     bool admiteEnvioPorBascula() override;
     QString DataSendFiles(const QString& basculas, const QString& articulos, const QString& resultados) override;
+    LlamadaPorArchivos llamadaPorArchivos() override;
 
 private:
     void carga();

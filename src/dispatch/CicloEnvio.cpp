@@ -316,41 +316,77 @@ void CicloEnvio::sinRegistro(EstadoCiclo& e, const std::exception& error)
 FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
 {
     const std::vector<EntradaBascula> entradas = EntradasArchivoBasculas(kArchivoBasculas, conexiones_.codigo());
-    // With no article the library's own answer says so, and with no scale its answer names the list.
-    if (ajustes.soloCambios && e.registro && e.aceptados > 0 && !entradas.empty() && bascula_.admiteEnvioPorBascula()) {
+    // With no article the library's own answer says so, and with no scale its answer names the list:
+    // no scale is contacted either way.
+    if (ajustes.soloCambios && e.aceptados > 0 && !entradas.empty() && bascula_.admiteEnvioPorBascula()) {
         return enviaPorBascula(ajustes, e, entradas);
     }
     return enviaJunto(ajustes, e, entradas);
 }
 
+QSet<QString> CicloEnvio::omitidas(const AjustesEnvio& ajustes)
+{
+    QSet<QString> r(ajustes.enPuestaAlDia.begin(), ajustes.enPuestaAlDia.end());
+    if (!ajustes.puestaAlDia) {
+        return r;
+    }
+    // A scale that failed its last send is retried on its own: it never holds back a change.
+    try {
+        for (const EstadoDeBascula& b : EstadosBasculas(almacen_).basculas()) {
+            if (b.estado != EstadoBascula::Ok) {
+                r.insert(b.direccion);
+            }
+        }
+    } catch (const std::exception& error) {
+        noGuardado(QStringLiteral("No se pudo leer el estado de las básculas: "), error);
+    }
+    return r;
+}
+
 FinCiclo CicloEnvio::enviaPorBascula(const AjustesEnvio& ajustes, EstadoCiclo& e,
                                      const std::vector<EntradaBascula>& entradas)
 {
-    EnvioPorBascula envio(bascula_, conexiones_.codigo(), kCarpetaEnvios);
-    try {
-        envio.prepara(registro_, entradas, rutas_.zelvanto(kArchivoArticulos), e.aceptados, ajustes.completo,
-                      ajustes.aplicar);
-    } catch (const std::exception& error) {
-        // The whole items file is written: every scale gets it in one call.
-        sinRegistro(e, error);
-        return enviaJunto(ajustes, e, entradas);
+    if (e.registro && ajustes.completo) {
+        try {
+            registro_.pideCompleto();
+        } catch (const std::exception& error) {
+            sinRegistro(e, error);
+        }
     }
-    e.completo = envio.todoCompleto();
-    if (envio.avisos().isEmpty()) {
-        entregadas(envio.combina(kArchivoResultados));
+    const QSet<QString> aparte = omitidas(ajustes);
+    std::optional<EnvioPorBascula> envio;
+    try {
+        envio.emplace(bascula_, conexiones_.codigo(), kCarpetaEnvios, QStringLiteral("ciclo-"));
+        envio->prepara(registro_, entradas, rutas_.zelvanto(kArchivoArticulos), e.aceptados, ajustes.completo,
+                       ajustes.aplicar, aparte);
+    } catch (const std::exception& error) {
+        // The record failed: every scale the whole items file, which is written.
+        sinRegistro(e, error);
+        envio.emplace(bascula_, conexiones_.codigo(), kCarpetaEnvios, QStringLiteral("ciclo-"));
+        envio->prepara(registro_, entradas, rutas_.zelvanto(kArchivoArticulos), e.aceptados, true, ajustes.aplicar,
+                       aparte);
+    }
+    e.completo = envio->todoCompleto();
+    for (const QString& aviso : envio->avisos()) {
+        pantalla(aviso);
+    }
+    if (!envio->hayLlamadas()) {
+        entregadas(e, envio->resultado().entregas);
+        if (!aparte.isEmpty() && registro_.cambiaron()) {
+            // The change reached no scale yet.
+            return FinCiclo::ErrorBascula;
+        }
         pantalla(QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas."));
         return FinCiclo::SinCambios;
     }
-    for (const QString& aviso : envio.avisos()) {
-        pantalla(aviso);
-    }
-    e.enviados = envio.lineasEnviadas();
-    espera_.espera(envio.avisos().constFirst(), [&envio] { envio.envia(); });
-    const std::vector<EntregaBascula> entregas = envio.combina(kArchivoResultados);
+    e.enviados = envio->lineasEnviadas();
+    espera_.espera(envio->avisos().constFirst(), [&envio] { envio->envia(); });
+    const EnvioPorBascula::Resultado r = envio->resultado();
+    envio->escribeResultados(r, kArchivoResultados);
     // Before the outcome's report, so that the report is the cycle's last word.
     registraBasculas(e);
     const FinCiclo fin = reportaResultado();
-    entregadas(entregas);
+    entregadas(e, r.entregas);
     return fin;
 }
 
@@ -376,7 +412,7 @@ FinCiclo CicloEnvio::enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e,
         for (const EntradaBascula& b : entradas) {
             todas.push_back({b.direccion(), envio, std::nullopt});
         }
-        entregadas(todas);
+        entregadas(e, todas);
         pantalla(QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas."));
         return FinCiclo::SinCambios;
     }
@@ -395,14 +431,17 @@ FinCiclo CicloEnvio::enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e,
             entregas.push_back({r.direccion(), envio, r.articulos});
         }
     }
-    if (e.registro) {
-        entregadas(entregas);
-    }
+    entregadas(e, entregas);
     return fin;
 }
 
-void CicloEnvio::entregadas(const std::vector<EntregaBascula>& entregas)
+void CicloEnvio::entregadas(const EstadoCiclo& e, const std::vector<EntregaBascula>& entregas)
 {
+    if (!e.registro) {
+        // What the scales hold is not the record: every scale whole next time.
+        registro_.olvidaEntregas();
+        return;
+    }
     try {
         for (const QString& corta : registro_.entregadas(entregas)) {
             const QString texto =

@@ -9,6 +9,7 @@
 #include "platform/Rutas.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -83,7 +84,9 @@ private:
     // One call for every scale: the whole items file, or the changes when every scale holds the record.
     FinCiclo enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e, const std::vector<EntradaBascula>& entradas);
     // The scales that answered well hold the record; one that holds fewer items than it is said.
-    void entregadas(const std::vector<EntregaBascula>& entregas);
+    void entregadas(const EstadoCiclo& e, const std::vector<EntregaBascula>& entregas);
+    // The scales this cycle leaves to be made whole apart.
+    QSet<QString> omitidas(const AjustesEnvio& ajustes);
     void sinRegistro(EstadoCiclo& e, const std::exception& error);
     // Says why the next send goes whole.
     void avisaProximoCompleto(const std::exception& error);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <exception>
 #include <map>
 #include <thread>
@@ -28,92 +30,118 @@ QString Nombres(const std::vector<EntradaBascula>& basculas)
 
 }  // namespace
 
-EnvioPorBascula::EnvioPorBascula(BibliotecaBascula& biblioteca, const CodigoAnsi& codigo, QString carpeta)
-    : biblioteca_(biblioteca), codigo_(codigo), carpeta_(std::move(carpeta))
+EnvioPorBascula::EnvioPorBascula(BibliotecaBascula& biblioteca, const CodigoAnsi& codigo, QString carpeta,
+                                 QString prefijo)
+    : biblioteca_(biblioteca), codigo_(codigo), carpeta_(std::move(carpeta)), prefijo_(std::move(prefijo))
 {
 }
 
 QString EnvioPorBascula::ruta(const QString& nombre) const
 {
-    return carpeta_ + u'/' + nombre;
+    return carpeta_ + u'/' + prefijo_ + nombre;
 }
 
-void EnvioPorBascula::prepara(RegistroEnvios& registro, const std::vector<EntradaBascula>& entradas,
-                              const QString& completos, qint64 lineasCompletas, bool completo, bool aplicar)
+void EnvioPorBascula::escribeLista(Llamada& l, const QString& nombre)
 {
-    entradas_ = entradas;
-    llamadas_.clear();
-    sinNada_.clear();
-    avisos_.clear();
-    Llamada cambios;
-    Llamada todo;
-    todo.envio = EnvioBascula::Completo;
-    // The scales that hold the same older generation share the lines they lack.
-    std::map<qint64, Llamada> atrasadas;
-    for (const EntradaBascula& b : entradas) {
-        switch (registro.envioPara(b.direccion(), completo, aplicar)) {
-            case EnvioBascula::Cambios:
-                cambios.basculas.push_back(b);
-                break;
-            case EnvioBascula::Completo:
-                todo.basculas.push_back(b);
-                break;
-            case EnvioBascula::Pendientes: {
-                Llamada& l = atrasadas[registro.generacionDe(b.direccion()).value_or(0)];
-                l.envio = EnvioBascula::Pendientes;
-                l.basculas.push_back(b);
-                break;
-            }
-        }
-    }
     if (!QDir().mkpath(carpeta_)) {
         throw Error(QStringLiteral("No se pudo crear la carpeta de los envíos por báscula: ") + carpeta_, carpeta_);
     }
-    const auto escribe = [this](Llamada& l, const QString& nombre, const auto& lineas) {
-        l.lista = ruta(nombre + QStringLiteral(".ini"));
-        l.resultados = ruta(nombre + QStringLiteral("-resultados.Txt"));
-        QFile::remove(l.resultados);
-        if (l.articulos.isEmpty()) {
-            l.articulos = ruta(nombre + QStringLiteral(".Txt"));
-            ArchivoDeLineas archivo(l.articulos, codigo_);
-            // "M" whatever the option says: a send of what a scale lacks never empties its table.
-            l.lineas =
-                lineas([&archivo](const QString& contenido) { archivo.agrega(QStringLiteral("M|") + contenido); });
-            archivo.confirma();
-        }
-        EscribeEntradasBasculas(l.lista, l.basculas, codigo_);
-    };
-    if (!cambios.basculas.empty()) {
-        // Counted first: with nothing changed the scales that hold the record need no call.
-        escribe(cambios, QStringLiteral("cambios"), [&registro](const auto& cada) { return registro.cambios(cada); });
-        if (cambios.lineas == 0) {
-            sinNada_ = cambios.basculas;
-        } else {
-            avisos_.append(QStringLiteral("Enviando %1 de %2 artículos (solo cambios).")
-                               .arg(ConMiles(cambios.lineas), ConMiles(lineasCompletas)));
-            llamadas_.push_back(std::move(cambios));
+    l.lista = ruta(nombre + QStringLiteral(".ini"));
+    l.resultados = ruta(nombre + QStringLiteral("-resultados.Txt"));
+    QFile::remove(l.resultados);
+    EscribeEntradasBasculas(l.lista, l.basculas, codigo_);
+}
+
+void EnvioPorBascula::agrega(EnvioBascula envio, const std::vector<EntradaBascula>& basculas, const QString& nombre,
+                             const QString& accion, const Lineas& lineas)
+{
+    for (const EntradaBascula& b : basculas) {
+        if (std::none_of(entradas_.begin(), entradas_.end(),
+                         [&b](const EntradaBascula& e) { return e.seccion == b.seccion; })) {
+            entradas_.push_back(b);
         }
     }
-    for (auto& [generacion, l] : atrasadas) {
-        const qint64 desde = generacion;
-        escribe(l, QStringLiteral("pendientes-%1").arg(generacion),
-                [&registro, desde](const auto& cada) { return registro.pendientes(desde, cada); });
-        if (l.lineas == 0) {
-            sinNada_.insert(sinNada_.end(), l.basculas.begin(), l.basculas.end());
+    Llamada l;
+    l.envio = envio;
+    l.basculas = basculas;
+    if (!QDir().mkpath(carpeta_)) {
+        throw Error(QStringLiteral("No se pudo crear la carpeta de los envíos por báscula: ") + carpeta_, carpeta_);
+    }
+    l.articulos = ruta(nombre + QStringLiteral(".Txt"));
+    ArchivoDeLineas archivo(l.articulos, codigo_);
+    l.lineas = lineas([&archivo, &accion](const QString& contenido) { archivo.agrega(accion + contenido); });
+    archivo.confirma();
+    if (l.lineas == 0) {
+        for (const EntradaBascula& b : basculas) {
+            sinNada_.push_back({b.direccion(), envio, std::nullopt});
+        }
+        return;
+    }
+    escribeLista(l, nombre);
+    llamadas_.push_back(std::move(l));
+}
+
+void EnvioPorBascula::prepara(RegistroEnvios& registro, const std::vector<EntradaBascula>& entradas,
+                              const QString& completos, qint64 lineasCompletas, bool completo, bool aplicar,
+                              const QSet<QString>& omitidas)
+{
+    entradas_ = entradas;
+    std::vector<EntradaBascula> cambios;
+    std::vector<EntradaBascula> todo;
+    std::vector<EntradaBascula> aparte;
+    // The scales that hold the same older generation share the lines they lack.
+    std::map<qint64, std::vector<EntradaBascula>> atrasadas;
+    for (const EntradaBascula& b : entradas) {
+        if (omitidas.contains(b.direccion())) {
+            aparte.push_back(b);
             continue;
         }
-        avisos_.append(
-            QStringLiteral("Enviando %1 artículos que les faltan a: %2.").arg(ConMiles(l.lineas), Nombres(l.basculas)));
-        llamadas_.push_back(std::move(l));
+        switch (registro.envioPara(b.direccion(), completo, aplicar)) {
+            case EnvioBascula::Cambios:
+                cambios.push_back(b);
+                break;
+            case EnvioBascula::Completo:
+                todo.push_back(b);
+                break;
+            case EnvioBascula::Pendientes:
+                atrasadas[registro.generacionDe(b.direccion()).value_or(0)].push_back(b);
+                break;
+        }
     }
-    if (!todo.basculas.empty()) {
-        todo.articulos = completos;
-        todo.lineas = lineasCompletas;
-        escribe(todo, QStringLiteral("completo"), [](const auto&) { return qint64{0}; });
-        avisos_.append(todo.basculas.size() == entradas.size()
+    const QString m = QStringLiteral("M|");
+    if (!cambios.empty()) {
+        // "M" whatever the option says: a send of what a scale lacks never empties its table.
+        agrega(EnvioBascula::Cambios, cambios, QStringLiteral("cambios"), m,
+               [&registro](const auto& cada) { return registro.cambios(cada); });
+        if (!llamadas_.empty()) {
+            avisos_.append(QStringLiteral("Enviando %1 de %2 artículos (solo cambios).")
+                               .arg(ConMiles(llamadas_.back().lineas), ConMiles(lineasCompletas)));
+        }
+    }
+    for (const auto& [generacion, basculas] : atrasadas) {
+        const qint64 desde = generacion;
+        const size_t antes = llamadas_.size();
+        agrega(EnvioBascula::Pendientes, basculas, QStringLiteral("pendientes-%1").arg(generacion), m,
+               [&registro, desde](const auto& cada) { return registro.pendientes(desde, cada); });
+        if (llamadas_.size() > antes) {
+            avisos_.append(QStringLiteral("Enviando %1 artículos que les faltan a: %2.")
+                               .arg(ConMiles(llamadas_.back().lineas), Nombres(basculas)));
+        }
+    }
+    if (!todo.empty()) {
+        Llamada l;
+        l.envio = EnvioBascula::Completo;
+        l.basculas = todo;
+        l.articulos = completos;
+        l.lineas = lineasCompletas;
+        escribeLista(l, QStringLiteral("completo"));
+        llamadas_.push_back(std::move(l));
+        avisos_.append(todo.size() == entradas.size()
                            ? QStringLiteral("Enviando artículos.")
-                           : QStringLiteral("Enviando todos los artículos a: %1.").arg(Nombres(todo.basculas)));
-        llamadas_.push_back(std::move(todo));
+                           : QStringLiteral("Enviando todos los artículos a: %1.").arg(Nombres(todo)));
+    }
+    if (!aparte.empty()) {
+        avisos_.append(QStringLiteral("Se pondrán al día aparte, en cuanto respondan: %1.").arg(Nombres(aparte)));
     }
 }
 
@@ -128,7 +156,8 @@ qint64 EnvioPorBascula::lineasEnviadas() const
 
 bool EnvioPorBascula::todoCompleto() const
 {
-    return sinNada_.empty() && llamadas_.size() == 1 && llamadas_.front().envio == EnvioBascula::Completo;
+    return sinNada_.empty() && llamadas_.size() == 1 && llamadas_.front().envio == EnvioBascula::Completo &&
+           llamadas_.front().basculas.size() == entradas_.size();
 }
 
 void EnvioPorBascula::envia()
@@ -140,11 +169,19 @@ void EnvioPorBascula::envia()
     if (!biblioteca_.admiteEnvioPorBascula()) {
         throw Error(QStringLiteral("La librería de básculas no admite envíos por báscula (DataSendFiles)"));
     }
+    envia(biblioteca_.llamadaPorArchivos());
+}
+
+void EnvioPorBascula::envia(const std::function<QString(const QString&, const QString&, const QString&)>& llamada)
+{
+    if (llamadas_.empty()) {
+        return;
+    }
     std::vector<std::exception_ptr> errores(llamadas_.size());
-    const auto llama = [this, &errores](size_t i) {
+    const auto llama = [this, &errores, &llamada](size_t i) {
         try {
             const Llamada& l = llamadas_[i];
-            biblioteca_.DataSendFiles(l.lista, l.articulos, l.resultados);
+            llamada(l.lista, l.articulos, l.resultados);
         } catch (...) {
             errores[i] = std::current_exception();
         }
@@ -168,32 +205,27 @@ void EnvioPorBascula::envia()
     }
 }
 
-std::vector<EntregaBascula> EnvioPorBascula::combina(const QString& resultados)
+EnvioPorBascula::Resultado EnvioPorBascula::resultado() const
 {
-    std::vector<EntregaBascula> entregas;
-    for (const EntradaBascula& b : sinNada_) {
-        entregas.push_back({b.direccion(), EnvioBascula::Cambios, std::nullopt});
-    }
-    // The outcome of each entry of the shop's list that was sent to, by its position.
+    Resultado r;
+    r.entregas = sinNada_;
+    // The outcome of each entry that was sent to, by its position in the list.
     std::map<size_t, ResultadoBascula> porEntrada;
-    std::optional<QString> sinResultados;  // a call whose outcome names no scale: said as it came
-    bool hayArchivo = true;
     for (const Llamada& l : llamadas_) {
         const std::optional<QStringList> lineas = LeeLineasResultados(l.resultados, codigo_);
         QStringList direcciones;
         for (const EntradaBascula& b : l.basculas) {
             direcciones.append(b.direccion());
         }
-        std::vector<ResultadoBascula> r = ResultadosPorBascula(lineas.value_or(QStringList()), direcciones);
-        if (r.empty()) {
-            if (!sinResultados) {
-                hayArchivo = lineas.has_value();
-                sinResultados = lineas.value_or(QStringList()).value(0);
+        std::vector<ResultadoBascula> deLlamada = ResultadosPorBascula(lineas.value_or(QStringList()), direcciones);
+        if (deLlamada.empty()) {
+            if (!r.sinResultados) {
+                r.sinResultados = lineas ? std::optional<QString>(lineas->value(0)) : std::nullopt;
             }
             continue;
         }
-        for (size_t i = 0; i < r.size() && i < l.basculas.size(); ++i) {
-            ResultadoBascula& res = r[i];
+        for (size_t i = 0; i < deLlamada.size() && i < l.basculas.size(); ++i) {
+            ResultadoBascula& res = deLlamada[i];
             res.entrada = l.basculas[i].seccion;
             for (size_t k = 0; k < entradas_.size(); ++k) {
                 if (entradas_[k].seccion == res.entrada) {
@@ -201,30 +233,37 @@ std::vector<EntregaBascula> EnvioPorBascula::combina(const QString& resultados)
                 }
             }
             if (res.estado == EstadoBascula::Ok) {
-                entregas.push_back({l.basculas[i].direccion(), l.envio, res.articulos});
+                r.entregas.push_back({l.basculas[i].direccion(), l.envio, res.articulos});
             }
         }
     }
-    if (sinResultados) {
+    for (auto& [k, res] : porEntrada) {
+        r.basculas.push_back(std::move(res));
+    }
+    return r;
+}
+
+void EnvioPorBascula::escribeResultados(const Resultado& r, const QString& ruta) const
+{
+    if (r.sinResultados) {
         // No commL, no items, no results file: the report of a single call tells it best.
-        if (!hayArchivo) {
-            QFile::remove(resultados);
+        if (!*r.sinResultados) {
+            QFile::remove(ruta);
         } else {
-            GuardaLineas(resultados, sinResultados->isEmpty() ? QStringList() : QStringList{*sinResultados}, codigo_);
+            GuardaLineas(ruta, (*r.sinResultados)->isEmpty() ? QStringList() : QStringList{**r.sinResultados}, codigo_);
         }
-        return entregas;
+        return;
     }
     QStringList fallidas;
     QStringList lineas;
-    for (const auto& [k, r] : porEntrada) {
-        if (r.estado != EstadoBascula::Ok) {
-            fallidas.append(NombreEnResultados(r));
+    for (const ResultadoBascula& b : r.basculas) {
+        if (b.estado != EstadoBascula::Ok) {
+            fallidas.append(NombreEnResultados(b));
         }
-        lineas.append(LineaDeResultado(r));
+        lineas.append(LineaDeResultado(b));
     }
     lineas.prepend(fallidas.isEmpty() ? QStringLiteral("OK") : fallidas.join(QStringLiteral(", ")));
-    GuardaLineas(resultados, lineas, codigo_);
-    return entregas;
+    GuardaLineas(ruta, lineas, codigo_);
 }
 
 }  // namespace zelvanto

@@ -2,10 +2,14 @@
 
 #include "config/ArchivoBasculas.h"
 #include "estado/RegistroEnvios.h"
+#include "estado/ValoresEstado.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace zelvanto {
@@ -13,32 +17,52 @@ namespace zelvanto {
 class BibliotecaBascula;
 class CodigoAnsi;
 
-// One cycle's send when each scale can get what it lacks: the scales that hold the record get its
-// changes in one call, the others every line they lack in calls of their own (one per kind of
-// send), all at once, so that a scale that is off or slow never holds back the others. The shop's
-// scale list is never touched: each call gets a list and items file of its own in `carpeta`, and
-// the outcomes, mapped back to the shop's entries, become one results file as a single call to
-// every scale would have written it.
+// Sends where each scale gets what it lacks: calls of their own to the library (DataSendFiles),
+// each with a scale list and items file of its own in `carpeta` under names that begin with
+// `prefijo`, all at once, so that a scale that is off or slow never holds back the others. The
+// shop's scale list is never touched; the outcomes are mapped back to the shop's entries.
 class EnvioPorBascula {
 public:
-    EnvioPorBascula(BibliotecaBascula& biblioteca, const CodigoAnsi& codigo, QString carpeta);
+    EnvioPorBascula(BibliotecaBascula& biblioteca, const CodigoAnsi& codigo, QString carpeta, QString prefijo);
 
-    // Plans and writes the calls: `completos` is the cycle's whole items file, `aplicar` whether a
-    // whole send empties a scale's table ("A" lines), `completo` a whole send asked for every scale.
-    // Throws when a file cannot be written.
+    // A cycle's calls: the scales that hold the record get its changes in one call, the others every
+    // line they lack in calls of their own (one per kind of send); the scales of `omitidas` none.
+    // `completos` is the cycle's whole items file, `aplicar` whether a whole send empties a scale's
+    // table, `completo` a whole send asked for every scale. Throws when a file cannot be written.
     void prepara(RegistroEnvios& registro, const std::vector<EntradaBascula>& entradas, const QString& completos,
-                 qint64 lineasCompletas, bool completo, bool aplicar);
+                 qint64 lineasCompletas, bool completo, bool aplicar, const QSet<QString>& omitidas);
+    // One call of its own: these scales are sent `envio` with the lines `lineas` gives, each
+    // prefixed with its action. A call with no line is none: its scales need nothing.
+    using Lineas = std::function<qint64(const std::function<void(const QString& contenido)>& cada)>;
+    void agrega(EnvioBascula envio, const std::vector<EntradaBascula>& basculas, const QString& nombre,
+                const QString& accion, const Lineas& lineas);
+
     // The on-screen lines that say what goes to which scale.
     const QStringList& avisos() const { return avisos_; }
+    bool hayLlamadas() const { return !llamadas_.empty(); }
     // Lines handed to the library, over every call.
     qint64 lineasEnviadas() const;
     // Every scale is sent every line.
     bool todoCompleto() const;
-    // Every call at once; returns when the last is done. From a wait's thread.
+    // Every call at once; returns when the last is done. From a thread other than the one that
+    // prepared the calls only if that one leaves this object alone meanwhile.
     void envia();
-    // The outcomes as one results file at `resultados`, and what each scale that answered well was
-    // sent (a scale that needed nothing counts as answered). Throws when the file cannot be written.
-    std::vector<EntregaBascula> combina(const QString& resultados);
+    // The same through `llamada`, which may outlive the library object.
+    void envia(const std::function<QString(const QString&, const QString&, const QString&)>& llamada);
+
+    struct Resultado {
+        // What each scale that answered well was sent (a scale that needed nothing counts).
+        std::vector<EntregaBascula> entregas;
+        // Each scale's outcome, in the order of the shop's list.
+        std::vector<ResultadoBascula> basculas;
+        // A call whose outcome named no scale (no commL, no results file): its first line, none
+        // when it left no file.
+        std::optional<std::optional<QString>> sinResultados;
+    };
+    Resultado resultado() const;
+    // The outcome as one results file at `ruta`, as a single call to every scale would have
+    // written it. Throws when the file cannot be written.
+    void escribeResultados(const Resultado& r, const QString& ruta) const;
 
 private:
     struct Llamada {
@@ -50,14 +74,17 @@ private:
         qint64 lineas = 0;
     };
     QString ruta(const QString& nombre) const;
+    // Writes the call's scale list and prepares its results file.
+    void escribeLista(Llamada& l, const QString& nombre);
 
     BibliotecaBascula& biblioteca_;
     const CodigoAnsi& codigo_;
     QString carpeta_;
+    QString prefijo_;
     std::vector<EntradaBascula> entradas_;
     std::vector<Llamada> llamadas_;
-    // Held the record and needed nothing this time.
-    std::vector<EntradaBascula> sinNada_;
+    // Held what they were to get and needed nothing this time.
+    std::vector<EntregaBascula> sinNada_;
     QStringList avisos_;
 };
 

@@ -17,6 +17,35 @@ std::pair<size_t, size_t> HuellaDe(QByteArrayView utf8)
     return {qHash(utf8, size_t{0x9E3779B97F4A7C15ULL}), qHash(utf8, size_t{0xC2B2AE3D27D4EB4FULL})};
 }
 
+// Each scale that answered holds generation `generacion`, unless it holds fewer items than the
+// record's `lineas`: then it owes a whole send, and is returned. A generation never goes back.
+std::vector<QString> GuardaEntregas(BaseSqlite& b, qint64 generacion, qint64 lineas,
+                                    const std::vector<EntregaBascula>& entregas)
+{
+    SentenciaSqlite pon(b,
+                        "INSERT INTO entrega(direccion, generacion, completo_debido) VALUES (?1, ?2, 0) "
+                        "ON CONFLICT(direccion) DO UPDATE SET generacion = excluded.generacion, "
+                        "completo_debido = CASE WHEN ?3 THEN 0 ELSE completo_debido END "
+                        "WHERE excluded.generacion >= entrega.generacion");
+    SentenciaSqlite quita(b, "DELETE FROM entrega WHERE direccion = ?1");
+    std::vector<QString> cortas;
+    for (const EntregaBascula& e : entregas) {
+        if (e.articulos && *e.articulos < lineas) {
+            quita.reinicia();
+            quita.pon(1, e.direccion);
+            quita.paso();
+            cortas.push_back(e.direccion);
+            continue;
+        }
+        pon.reinicia();
+        pon.pon(1, e.direccion);
+        pon.pon(2, generacion);
+        pon.pon(3, qint64{e.envio == EnvioBascula::Completo ? 1 : 0});
+        pon.paso();
+    }
+    return cortas;
+}
+
 }  // namespace
 
 RegistroEnvios::RegistroEnvios(AlmacenLocal& almacen) : almacen_(almacen) {}
@@ -279,30 +308,69 @@ std::vector<QString> RegistroEnvios::entregadas(const std::vector<EntregaBascula
             // A scale that did not answer this time holds nothing known.
             b.ejecuta("DELETE FROM entrega");
         }
-        SentenciaSqlite pon(b,
-                            "INSERT INTO entrega(direccion, generacion, completo_debido) VALUES (?1, ?2, 0) "
-                            "ON CONFLICT(direccion) DO UPDATE SET generacion = excluded.generacion, "
-                            "completo_debido = CASE WHEN ?3 THEN 0 ELSE completo_debido END");
-        SentenciaSqlite quita(b, "DELETE FROM entrega WHERE direccion = ?1");
-        std::vector<QString> cortas;
-        for (const EntregaBascula& e : entregas) {
-            if (e.articulos && *e.articulos < distintas_) {
-                quita.reinicia();
-                quita.pon(1, e.direccion);
-                quita.paso();
-                cortas.push_back(e.direccion);
-                continue;
-            }
-            pon.reinicia();
-            pon.pon(1, e.direccion);
-            pon.pon(2, generacion_);
-            pon.pon(3, qint64{e.envio == EnvioBascula::Completo ? 1 : 0});
-            pon.paso();
-        }
+        std::vector<QString> cortas = GuardaEntregas(b, generacion_, distintas_, entregas);
         t.confirma();
         completoPendiente_ = false;
         return cortas;
     });
+}
+
+void RegistroEnvios::pideCompleto()
+{
+    paso([this] { almacen_.base().ejecuta("UPDATE entrega SET completo_debido = 1"); });
+}
+
+RegistroEnvios::Debidas RegistroEnvios::debidas(const QString& empresa, const QString& lista,
+                                                const std::vector<QString>& direcciones, bool aplicar)
+{
+    BaseSqlite& b = almacen_.base();
+    TransaccionSqlite t(b);
+    Debidas d;
+    SentenciaSqlite c(b, "SELECT empresa, lista, generacion, generacion_salida FROM confirmacion WHERE id = 1");
+    if (!c.paso() || c.texto(0) != empresa || c.texto(1) != lista) {
+        return d;
+    }
+    d.generacion = c.entero(2);
+    const qint64 salida = c.entero(3);
+    SentenciaSqlite n(b, "SELECT count(*) FROM envio_confirmado");
+    n.paso();
+    d.lineas = n.entero(0);
+    SentenciaSqlite e(b, "SELECT generacion, completo_debido FROM entrega WHERE direccion = ?1");
+    for (const QString& direccion : direcciones) {
+        e.reinicia();
+        e.pon(1, direccion);
+        Debida debida{direccion};
+        if (e.paso() && e.entero(1) == 0 && e.entero(0) <= d.generacion && !(aplicar && salida > e.entero(0))) {
+            if (e.entero(0) == d.generacion) {
+                continue;
+            }
+            debida.envio = EnvioBascula::Pendientes;
+            debida.desde = e.entero(0);
+        }
+        d.basculas.push_back(debida);
+    }
+    return d;
+}
+
+qint64 RegistroEnvios::todas(const std::function<void(const QString&)>& cada)
+{
+    SentenciaSqlite q(almacen_.base(), "SELECT contenido FROM envio_confirmado ORDER BY clave");
+    qint64 n = 0;
+    while (q.paso()) {
+        cada(q.texto(0));
+        ++n;
+    }
+    return n;
+}
+
+std::vector<QString> RegistroEnvios::entregadasEn(qint64 generacion, qint64 lineas,
+                                                  const std::vector<EntregaBascula>& entregas)
+{
+    BaseSqlite& b = almacen_.base();
+    TransaccionSqlite t(b);
+    std::vector<QString> cortas = GuardaEntregas(b, generacion, lineas, entregas);
+    t.confirma();
+    return cortas;
 }
 
 void RegistroEnvios::olvidaEntregas() noexcept

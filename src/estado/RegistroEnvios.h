@@ -79,6 +79,8 @@ public:
     qint64 lineas() const { return distintas_; }
     // How many keys of the record the cycle did not meet.
     qint64 salidas() const { return salidas_; }
+    // The cycle changed the record: a line differs or a key left it.
+    bool cambiaron() const { return terminado_ && generacion_ != generacionLeida_; }
 
     // The scales that answered well hold the record now; one that holds fewer items than it (a scale
     // replaced or wiped) owes a whole send, and is returned. A cycle whose record failed calls
@@ -87,6 +89,31 @@ public:
     // Nobody knows what the scales hold (the record failed, or the tool died during a send): every
     // scale goes whole until its next good send. Never throws.
     void olvidaEntregas() noexcept;
+    // A whole send was asked for every scale (the daily one): each scale owes it until it takes one.
+    // After terminaLineas().
+    void pideCompleto();
+
+    // Outside a cycle, for a scale made whole when it answers again: what each scale of
+    // `direcciones` lacks of the record as it stands (none when it holds it, or when the record is
+    // not of this company and list), and the record's generation they would then hold.
+    struct Debida {
+        QString direccion;
+        EnvioBascula envio = EnvioBascula::Completo;
+        qint64 desde = 0;  // for EnvioBascula::Pendientes: the generation it holds
+    };
+    struct Debidas {
+        qint64 generacion = 0;
+        qint64 lineas = 0;
+        std::vector<Debida> basculas;
+    };
+    Debidas debidas(const QString& empresa, const QString& lista, const std::vector<QString>& direcciones,
+                    bool aplicar);
+    // Every line of the record, by key; returns how many.
+    qint64 todas(const std::function<void(const QString& contenido)>& cada);
+    // Scales sent outside a cycle what they lacked of generation `generacion` (of debidas()) and that
+    // answered well; a generation never goes back. Returns those that hold fewer items than the
+    // record, which owe a whole send.
+    std::vector<QString> entregadasEn(qint64 generacion, qint64 lineas, const std::vector<EntregaBascula>& entregas);
 
 private:
     // Runs a step of the protocol; when it throws, every scale goes whole.

@@ -38,13 +38,14 @@ constexpr std::array<std::pair<EstadoBascula, const char*>, 6> kEstados{{
     {EstadoBascula::Fallida, "FALLIDA"},
 }};
 
-constexpr std::array<std::pair<OrigenCiclo, const char*>, 6> kOrigenes{{
+constexpr std::array<std::pair<OrigenCiclo, const char*>, 7> kOrigenes{{
     {OrigenCiclo::CambioPrecio, "cambio_precio"},
     {OrigenCiclo::Recuperacion, "recuperacion"},
     {OrigenCiclo::Inicio, "inicio"},
     {OrigenCiclo::Boton, "boton"},
     {OrigenCiclo::Diario, "diario"},
     {OrigenCiclo::Orden, "orden"},
+    {OrigenCiclo::PuestaAlDia, "puesta_al_dia"},
 }};
 
 constexpr std::array<std::pair<FinCiclo, const char*>, 6> kFines{{
@@ -153,6 +154,8 @@ QString NombreDeOrigen(OrigenCiclo origen)
             return QStringLiteral("envío completo diario");
         case OrigenCiclo::Orden:
             return QStringLiteral("orden --enviar");
+        case OrigenCiclo::PuestaAlDia:
+            return QStringLiteral("báscula puesta al día");
     }
     return {};
 }

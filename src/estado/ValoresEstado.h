@@ -79,6 +79,7 @@ enum class OrigenCiclo {
     Boton,         // "Enviar precios"
     Diario,        // the daily full send
     Orden,         // --enviar
+    PuestaAlDia,   // scales that lacked something, sent it apart when they answered
 };
 
 // What became of the e-mail of the refused keys.

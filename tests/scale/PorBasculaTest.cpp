@@ -6,8 +6,12 @@
 #include "dispatch/ArchivoIntercambio.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
+#include "dispatch/PuestaAlDia.h"
 #include "estado/AlmacenLocal.h"
+#include "estado/EstadosBasculas.h"
+#include "estado/HistorialCiclos.h"
 #include "support/Archivos.h"
+#include "support/Espera.h"
 #include "support/TiendaSimulada.h"
 
 #include <QCryptographicHash>
@@ -55,14 +59,52 @@ protected:
     }
 
     RutasDravonquil rutas() const { return RutasDravonquil(o_.raiz); }
-    FinCiclo ciclo()
+    AjustesEnvio ajustes() const
     {
-        log_.lineas.clear();
         AjustesEnvio a = AjustesEnvioDe(orquestador_->pagina());
         a.empresa = empresa_;
         a.soloCambios = true;
         a.aplicar = aplicar_;
+        a.puestaAlDia = puesta_ != nullptr;
+        if (puesta_) {
+            a.enPuestaAlDia = puesta_->enCurso();
+        }
+        return a;
+    }
+    FinCiclo ciclo(bool completo = false)
+    {
+        log_.lineas.clear();
+        AjustesEnvio a = ajustes();
+        a.completo = completo;
         return ciclo_->corre(a);
+    }
+    // The scales that lack something made whole apart, as the service does between cycles: tried
+    // again after 100 ms, then 200, up to 400.
+    void conPuestaAlDia()
+    {
+        puesta_ = std::make_unique<PuestaAlDia>(
+            biblioteca_, orquestador_->almacen(), log_, bitacora_, CodigoDePrueba(),
+            PuestaAlDia::Esperas{std::chrono::milliseconds(100), std::chrono::milliseconds(400)},
+            [] { return QDateTime::currentDateTime(); });
+    }
+    // Looks until `hecho` holds, at most `ms`.
+    bool revisaHastaQue(const std::function<bool()>& hecho, int ms)
+    {
+        return HastaQue(
+            [&] {
+                puesta_->revisa(ajustes());
+                return hecho();
+            },
+            ms);
+    }
+    EstadoBascula estado(int i)
+    {
+        for (const EstadoDeBascula& b : EstadosBasculas(orquestador_->almacen()).basculas()) {
+            if (b.direccion == basculas_[i]->direccion()) {
+                return b.estado;
+            }
+        }
+        return EstadoBascula::Fallida;
     }
     void precio(const char* nombre, double nuevo) const
     {
@@ -91,6 +133,7 @@ protected:
 
     CorreoMudo correo_;
     std::unique_ptr<CicloEnvio> ciclo_;
+    std::unique_ptr<PuestaAlDia> puesta_;
     QByteArray lista_;
     bool aplicar_ = false;
 };
@@ -164,4 +207,83 @@ TEST_F(PorBasculaTest, UnaBasculaReemplazadaVaciaYUnArticuloQueSaleConBorrarYRei
         EXPECT_EQ(tabla(i), debe()) << "báscula " << i;
         EXPECT_EQ(tabla(i).count(QStringLiteral("00008")), 0U);
     }
+}
+
+TEST_F(PorBasculaTest, UnaBasculaQueFallaSeDejaApartePorLasDemasYAlResponderSePoneAlDiaSola)
+{
+    conPuestaAlDia();
+    ASSERT_EQ(ciclo(), FinCiclo::Terminado);
+    // Off during a change: it fails with the others' send, as it always did.
+    apaga(2, true);
+    precio("Longaniza", 63);
+    EXPECT_EQ(ciclo(), FinCiclo::ErrorBascula);
+    // Known to fail now: the next change goes to the two others alone, and it is said.
+    precio("Crema", 34);
+    EXPECT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_TRUE(
+        log_.lineas.contains(QStringLiteral("Se pondrán al día aparte, en cuanto respondan: %1.").arg(nombre(2))))
+        << log_.lineas.join(u'\n').toStdString();
+    EXPECT_EQ(tabla(0), debe());
+    EXPECT_EQ(LeePrimeraLinea(kArchivoResultados, CodigoDePrueba()), QStringLiteral("OK"));
+
+    // Tried apart while it stays off; once it answers it gets what it lacks without a price change.
+    EXPECT_FALSE(revisaHastaQue([] { return false; }, 500));
+    EXPECT_NE(tabla(2), debe());
+    apaga(2, false);
+    ASSERT_TRUE(revisaHastaQue([&] { return tabla(2) == debe() && !puesta_->ocupada(); }, 10000));
+    EXPECT_TRUE(HastaQue([&] { return estado(2) == EstadoBascula::Ok; }, 100));
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("La báscula scale03 (%1) respondió y recibió lo que le faltaba.")
+                                         .arg(basculas_[2]->direccion())));
+    const std::optional<CicloRegistrado> ultimo = HistorialCiclos(orquestador_->almacen()).ultimo();
+    ASSERT_TRUE(ultimo.has_value());
+    EXPECT_EQ(ultimo->origen, OrigenCiclo::PuestaAlDia);
+    // Whole again: the next change goes to the three as changes.
+    precio("Longaniza", 64);
+    EXPECT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_EQ(log_.lineas.filter(QStringLiteral("Enviando")),
+              QStringList{QStringLiteral("Enviando 1 de %1 artículos (solo cambios).").arg(debe().size())});
+}
+
+TEST_F(PorBasculaTest, UnaBasculaQueNoContestaDetieneUnSoloCicloYLuegoSeIntentaAparte)
+{
+    conPuestaAlDia();
+    ASSERT_EQ(ciclo(), FinCiclo::Terminado);
+    const int puerto = basculas_[1]->puerto();
+    basculas_[1].reset();
+    basculas_[1] = std::make_unique<Simulador>(almacen(1), QStringList{QStringLiteral("--stall")}, puerto);
+    precio("Longaniza", 65);
+    EXPECT_EQ(ciclo(), FinCiclo::ErrorBascula);
+    EXPECT_EQ(estado(1), EstadoBascula::SinRespuesta);
+    // The next change does not wait for it: it is not in the cycle's call.
+    precio("Crema", 35);
+    EXPECT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_TRUE(
+        log_.lineas.contains(QStringLiteral("Se pondrán al día aparte, en cuanto respondan: %1.").arg(nombre(1))));
+    EXPECT_EQ(tabla(0), debe());
+    EXPECT_EQ(tabla(2), debe());
+    // Being tried apart, it is left out of a cycle meanwhile.
+    puesta_->revisa(ajustes());
+    ASSERT_TRUE(puesta_->ocupada());
+    EXPECT_EQ(puesta_->enCurso(), QStringList{basculas_[1]->direccion()});
+    precio("Longaniza", 66);
+    EXPECT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_EQ(tabla(0), debe());
+}
+
+TEST_F(PorBasculaTest, UnaBasculaQueFaltoAlEnvioCompletoDiarioLoRecibeEnteroAlResponder)
+{
+    conPuestaAlDia();
+    ASSERT_EQ(ciclo(), FinCiclo::Terminado);
+    // Off at the daily hour, with no price changed: it held the record, yet it owes the whole send.
+    apaga(2, true);
+    EXPECT_EQ(ciclo(true), FinCiclo::ErrorBascula);
+    EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Enviando artículos.")));
+    apaga(2, false);
+    const QString completo = QStringLiteral("envios/puesta-completo.Txt");
+    ASSERT_TRUE(revisaHastaQue([&] { return QFile::exists(completo) && !puesta_->ocupada(); }, 10000));
+    EXPECT_EQ(PorClave(Contenido(completo)), debe());
+    EXPECT_EQ(tabla(2), debe());
+    // Whole, it owes nothing more: no round starts.
+    EXPECT_FALSE(revisaHastaQue([&] { return puesta_->ocupada(); }, 300));
+    EXPECT_EQ(ciclo(), FinCiclo::SinCambios);
 }
