@@ -149,8 +149,9 @@ void Orquestador::registraEscucha(bool escuchando, const QString& motivo)
     try {
         RegistroEscucha(almacen_).registra(
             {escuchando, motivo, ahora_(), static_cast<qint64>(QCoreApplication::applicationPid())});
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Only what --estado shows; the cycle says when the store cannot be written.
+        almacen_.apartaSiDanado(e);
     }
 }
 

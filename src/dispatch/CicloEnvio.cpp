@@ -11,8 +11,10 @@
 #include "dispatch/ResultadosBasculas.h"
 #include "dispatch/SeleccionArticulos.h"
 #include "dispatch/SentenciasArticulos.h"
+#include "estado/AlmacenLocal.h"
 #include "estado/EstadosBasculas.h"
 #include "estado/HistorialCiclos.h"
+#include "estado/UltimoCorreo.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
 #include "notify/LogPantalla.h"
@@ -200,10 +202,44 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     articulos.confirma();
     terminaRegistro(e);
     GuardaLineas(rutas_.zelvanto(kArchivoErrores), e.errores, conexiones_.codigo());
-    if (e.correoPendiente) {
+    // Sending only changes, the prices go first: a slow mail server never holds them back.
+    if (e.correoPendiente && !ajustes.soloCambios) {
         enviaCorreo(e);
     }
-    return envia(ajustes, e);
+    const FinCiclo fin = envia(ajustes, e);
+    if (ajustes.soloCambios) {
+        correoTrasEnvio(ajustes, e);
+    }
+    return fin;
+}
+
+void CicloEnvio::correoTrasEnvio(const AjustesEnvio& ajustes, EstadoCiclo& e)
+{
+    try {
+        if (!e.correoPendiente) {
+            UltimoCorreo(almacen_).olvida();
+            return;
+        }
+        // The same list goes once, and again with the daily whole send.
+        if (ajustes.origen != OrigenCiclo::Diario && UltimoCorreo(almacen_).esIgual(e.errores)) {
+            e.correo = FinCorreo::Repetido;
+            return;
+        }
+    } catch (const std::exception& error) {
+        noGuardado(QStringLiteral("No se pudo guardar el historial de envíos: "), error);
+        if (!e.correoPendiente) {
+            return;
+        }
+    }
+    enviaCorreo(e);
+    if (e.correo != FinCorreo::Enviado) {
+        return;
+    }
+    try {
+        UltimoCorreo(almacen_).guarda(e.errores, QDateTime::currentDateTime());
+    } catch (const std::exception& error) {
+        noGuardado(QStringLiteral("No se pudo guardar el historial de envíos: "), error);
+    }
 }
 
 void CicloEnvio::empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e)
@@ -299,10 +335,21 @@ qint64 CicloEnvio::escribeCambios(EstadoCiclo& e)
     }
 }
 
+void CicloEnvio::revisaDano(const std::exception& error)
+{
+    if (almacen_.apartaSiDanado(error)) {
+        const QString texto = QStringLiteral("El registro local de la herramienta estaba dañado: se apartó como ") +
+                              almacen_.ruta() + QStringLiteral(".danado y se empieza uno nuevo.");
+        pantalla(texto);
+        guardaLog(texto);
+    }
+}
+
 void CicloEnvio::sinRegistro(EstadoCiclo& e, const std::exception& error)
 {
     // Said once a cycle; what has not been written yet goes whole, to every scale.
     e.registro = false;
+    revisaDano(error);
     registro_.olvidaEntregas();
     if (std::exchange(e.registroFallido, true)) {
         return;
@@ -501,6 +548,7 @@ void CicloEnvio::registraCiclo(const AjustesEnvio& ajustes, const EstadoCiclo* e
 
 void CicloEnvio::noGuardado(const QString& que, const std::exception& error)
 {
+    revisaDano(error);
     guardadoEsteCiclo_ = false;
     if (!std::exchange(estadoFallido_, true)) {
         const QString texto = que + TextoDeError(error);
@@ -511,6 +559,7 @@ void CicloEnvio::noGuardado(const QString& que, const std::exception& error)
 
 void CicloEnvio::avisaProximoCompleto(const std::exception& error)
 {
+    revisaDano(error);
     const QString texto = QStringLiteral("No se pudo guardar el registro de envíos, el próximo envío será completo: ") +
                           TextoDeError(error);
     pantalla(texto);

@@ -68,6 +68,8 @@ private:
     void registra(EstadoCiclo& e, const LineaArmada& linea);
     // The refused keys' e-mail; what became of it goes into the history.
     void enviaCorreo(EstadoCiclo& e);
+    // Sending only changes: after the scales, and only a list not mailed yet (or the daily one's).
+    void correoTrasEnvio(const AjustesEnvio& ajustes, EstadoCiclo& e);
     // Only the lines that changed replace the items file; returns how many, or -1 when the record
     // failed (said).
     qint64 escribeCambios(EstadoCiclo& e);
@@ -90,6 +92,8 @@ private:
     void sinRegistro(EstadoCiclo& e, const std::exception& error);
     // Says why the next send goes whole.
     void avisaProximoCompleto(const std::exception& error);
+    // A store found damaged by any statement is set aside, as at opening, and said.
+    void revisaDano(const std::exception& error);
     void pantalla(const QString& linea);
     // A log line that cannot be written stops nothing: it is said once, when the cycle ends.
     void guardaLog(const QString& linea);

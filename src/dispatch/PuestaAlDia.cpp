@@ -3,6 +3,7 @@
 #include "config/ArchivoBasculas.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/EnvioPorBascula.h"
+#include "estado/AlmacenLocal.h"
 #include "estado/EstadosBasculas.h"
 #include "estado/HistorialCiclos.h"
 #include "estado/RegistroEnvios.h"
@@ -89,6 +90,7 @@ void PuestaAlDia::revisa(const AjustesEnvio& ajustes)
         empieza(ajustes);
         fallo_ = false;
     } catch (const std::exception& e) {
+        almacen_.apartaSiDanado(e);
         if (!std::exchange(fallo_, true)) {
             dice(QStringLiteral("No se pudo poner al día a las básculas que les falta algo: ") + TextoDeError(e));
         }

@@ -49,7 +49,10 @@ constexpr std::array<const char*, AlmacenLocal::kVersion> kPasos{
     "  direccion TEXT PRIMARY KEY, generacion INTEGER NOT NULL, completo_debido INTEGER NOT NULL DEFAULT 0)"
     "  WITHOUT ROWID;"
     "INSERT OR IGNORE INTO entrega(direccion, generacion)"
-    "  SELECT direccion, 0 FROM bascula WHERE estado = 'OK' AND EXISTS (SELECT 1 FROM confirmacion);",
+    "  SELECT direccion, 0 FROM bascula WHERE estado = 'OK' AND EXISTS (SELECT 1 FROM confirmacion);"
+    // and the list of refused keys last mailed, so the same list is not mailed on every change.
+    "CREATE TABLE IF NOT EXISTS correo_enviado("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1), huella TEXT NOT NULL, momento TEXT NOT NULL);",
 };
 
 qint64 VersionDe(BaseSqlite& base)
@@ -129,17 +132,38 @@ BaseSqlite& AlmacenLocal::base()
         if (!e.archivoDanado() || soloLectura()) {
             throw;
         }
-        // Nothing in it is worth more than one full send: kept aside for whoever wants to look.
-        const QString aparte = ruta_ + QStringLiteral(".danado");
-        QFile::remove(aparte);
-        if (!QFile::rename(ruta_, aparte)) {
-            throw;
-        }
-        QFile::remove(ruta_ + QStringLiteral("-wal"));
-        QFile::remove(ruta_ + QStringLiteral("-shm"));
+        aparta();
         abre();
     }
     return *base_;
+}
+
+void AlmacenLocal::aparta()
+{
+    // Nothing in it is worth more than one full send: kept aside for whoever wants to look.
+    const QString aparte = ruta_ + QStringLiteral(".danado");
+    QFile::remove(aparte);
+    if (!QFile::rename(ruta_, aparte)) {
+        throw Error(QStringLiteral("No se pudo apartar el registro local dañado: ") + ruta_, ruta_);
+    }
+    QFile::remove(ruta_ + QStringLiteral("-wal"));
+    QFile::remove(ruta_ + QStringLiteral("-shm"));
+    ++epoca_;
+}
+
+bool AlmacenLocal::apartaSiDanado(const std::exception& error) noexcept
+{
+    const auto* e = dynamic_cast<const ErrorSqlite*>(&error);
+    if (e == nullptr || !e->archivoDanado() || soloLectura() || !base_) {
+        return false;
+    }
+    try {
+        aparta();
+        apartadas_.push_back(std::move(base_));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 qint64 AlmacenLocal::versionDatos()

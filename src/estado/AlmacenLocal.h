@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
 #include <memory>
+#include <vector>
 
 namespace zelvanto {
 
@@ -36,13 +38,24 @@ public:
     const QString& ruta() const { return ruta_; }
     // Changes whenever another connection commits to the store.
     qint64 versionDatos();
+    // An error met while using the store: when it says the file is damaged (a statement found a
+    // table or index that does not read), the file is set aside as at opening and the next use
+    // begins anew. Whether it was. Never throws.
+    bool apartaSiDanado(const std::exception& error) noexcept;
+    // Changes each time the file is set aside: statements prepared before belong to the old one.
+    int epoca() const { return epoca_; }
 
 private:
     void abre();
+    // Moves the damaged file aside; throws when it cannot.
+    void aparta();
 
     QString ruta_;
     AccesoSqlite acceso_;
     std::unique_ptr<BaseSqlite> base_;
+    // Connections to files set aside, kept until the statements prepared on them are gone.
+    std::vector<std::unique_ptr<BaseSqlite>> apartadas_;
+    int epoca_ = 0;
 };
 
 }  // namespace zelvanto

@@ -3,6 +3,7 @@
 #include "estado/AlmacenLocal.h"
 #include "platform/Sqlite.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zelvanto {
@@ -18,13 +19,19 @@ void HistorialCiclos::registra(const CicloRegistrado& c)
 {
     BaseSqlite& b = almacen_.base();
     TransaccionSqlite t(b);
-    SentenciaSqlite viejos(b, "DELETE FROM ciclo_bascula WHERE ciclo IN (SELECT id FROM ciclo WHERE inicio < ?1)");
-    const QString limite = TextoMomento(c.inicio.addDays(-kDias));
-    viejos.pon(1, limite);
-    viejos.paso();
-    SentenciaSqlite borra(b, "DELETE FROM ciclo WHERE inicio < ?1");
-    borra.pon(1, limite);
-    borra.paso();
+    // The days are counted back from the cycle kMuestra cycles ago, never from a later one: a clock
+    // that runs ahead for a while does not take the real history with it.
+    SentenciaSqlite muestra(b, "SELECT inicio FROM ciclo ORDER BY id DESC LIMIT 1 OFFSET ?1");
+    muestra.pon(1, kMuestra - 1);
+    if (muestra.paso()) {
+        const QString limite = TextoMomento(std::min(c.inicio, MomentoDe(muestra.texto(0))).addDays(-kDias));
+        SentenciaSqlite viejos(b, "DELETE FROM ciclo_bascula WHERE ciclo IN (SELECT id FROM ciclo WHERE inicio < ?1)");
+        viejos.pon(1, limite);
+        viejos.paso();
+        SentenciaSqlite borra(b, "DELETE FROM ciclo WHERE inicio < ?1");
+        borra.pon(1, limite);
+        borra.paso();
+    }
     SentenciaSqlite q(b,
                       "INSERT INTO ciclo(inicio, duracion_ms, origen, completo, leidos, enviados, rechazados, fin, "
                       "correo) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
@@ -103,7 +110,8 @@ std::vector<CicloRegistrado> HistorialCiclos::ciclos(const QDateTime& desde)
 
 std::optional<CicloRegistrado> HistorialCiclos::ultimo()
 {
-    SentenciaSqlite q(almacen_.base(), (std::string(kColumnas) + " ORDER BY inicio DESC, id DESC LIMIT 1").c_str());
+    // The last one recorded, whatever the clock said then.
+    SentenciaSqlite q(almacen_.base(), (std::string(kColumnas) + " ORDER BY id DESC LIMIT 1").c_str());
     std::vector<CicloRegistrado> r = lee(q);
     return r.empty() ? std::nullopt : std::optional<CicloRegistrado>(std::move(r.front()));
 }

@@ -96,7 +96,11 @@ void RegistroEnvios::empiezaLineas(const QString& empresa, const QString& lista)
         terminado_ = false;
         empresa_ = empresa;
         lista_ = lista;
-        if (!inserta_) {
+        if (!inserta_ || epocaSentencias_ != almacen_.epoca()) {
+            // Prepared on a file set aside since: prepared anew on this one.
+            inserta_.reset();
+            quita_.reset();
+            epocaSentencias_ = almacen_.epoca();
             // A cycle's lines live for one cycle: in memory, never spilled to a file of their own.
             b.ejecuta(
                 "PRAGMA temp_store = MEMORY;"

@@ -137,6 +137,7 @@ private:
     // Prepared once for the many rows of a cycle.
     std::unique_ptr<SentenciaSqlite> inserta_;
     std::unique_ptr<SentenciaSqlite> quita_;
+    int epocaSentencias_ = 0;
     qint64 orden_ = 0;
     bool enLineas_ = false;
     QHash<QString, LineaDelCiclo> lineasCiclo_;

@@ -57,11 +57,12 @@ constexpr std::array<std::pair<FinCiclo, const char*>, 6> kFines{{
     {FinCiclo::Fallo, "fallo"},
 }};
 
-constexpr std::array<std::pair<FinCorreo, const char*>, 4> kCorreos{{
+constexpr std::array<std::pair<FinCorreo, const char*>, 5> kCorreos{{
     {FinCorreo::NoHizoFalta, "no_hizo_falta"},
     {FinCorreo::Enviado, "enviado"},
     {FinCorreo::Fallido, "fallido"},
     {FinCorreo::SinCorreo, "sin_correo"},
+    {FinCorreo::Repetido, "repetido"},
 }};
 
 }  // namespace

@@ -88,6 +88,7 @@ enum class FinCorreo {
     Enviado,      // the server was reached
     Fallido,
     SinCorreo,  // the shop has no e-mail configured
+    Repetido,   // sending only changes: the same list had already been mailed
 };
 
 // One cycle as the history keeps it.

@@ -53,6 +53,9 @@ QString Detalle(const CicloRegistrado& c)
         case FinCorreo::SinCorreo:
             texto += QStringLiteral("\nCorreo de claves rechazadas: no hay correo configurado.");
             break;
+        case FinCorreo::Repetido:
+            texto += QStringLiteral("\nCorreo de claves rechazadas: la misma lista ya se había enviado.");
+            break;
         case FinCorreo::NoHizoFalta:
             break;
     }

@@ -566,7 +566,8 @@ TEST_F(CicloEnvioTest, SoloCambiosEnviaLoQueDifiereDeLoQueLasBasculasConfirmaron
     EXPECT_EQ(igual.llamadas, 0);
     EXPECT_EQ(igual.log.last(), QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas."));
     EXPECT_TRUE(igual.log.contains(QStringLiteral("El artículo Tocino con la clave: 12A")));
-    EXPECT_EQ(correo_.llamadas, 2);
+    // The same list of refused keys is not mailed again.
+    EXPECT_EQ(correo_.llamadas, 1);
 
     // One price changed: only its line goes, as "M" even with "Borrar y reinsertar" on.
     precio("Longaniza", "60");
@@ -873,4 +874,57 @@ TEST_F(CicloEnvioTest, LaVistaPreviaMuestraLoQueIriaYNoCambiaNada)
     const VistaPrevia tercera = previa();
     EXPECT_TRUE(tercera.nuevos.empty());
     EXPECT_TRUE(tercera.cambios.empty()) << TextoVistaPrevia(tercera).join(u'\n').toStdString();
+}
+
+TEST_F(CicloEnvioTest, EnviandoSoloCambiosElCorreoVaDespuesDeLasBasculasYUnaListaSoloUnaVez)
+{
+    AjustesEnvio a = ajustes();
+    a.soloCambios = true;
+    a.empresa = empresa_;
+    // The mail server is reached only after the library was called.
+    int llamadasAlCorreo = -1;
+    class CorreoQueMira : public EnviadorCorreo {
+    public:
+        explicit CorreoQueMira(std::function<void()> f) : f_(std::move(f)) {}
+        SalidaCorreo EnviaEmail() override
+        {
+            f_();
+            ++veces;
+            return SalidaCorreo::Conecto;
+        }
+        int veces = 0;
+
+    private:
+        std::function<void()> f_;
+    } correo([&] { llamadasAlCorreo = bascula_.llamadas; });
+    CicloEnvio ciclo(sesion().conexiones, bitacora_, log_, mensajes_, correo, bascula_, orquestador_->almacen(), rutas_,
+                     formatos_, [] { return QDate(2026, 3, 1); });
+    const auto ultimoCorreo = [&] { return HistorialCiclos(orquestador_->almacen()).ultimo()->correo; };
+    EXPECT_EQ(ciclo.corre(a), FinCiclo::Terminado);
+    EXPECT_EQ(llamadasAlCorreo, bascula_.llamadas);
+    EXPECT_EQ(correo.veces, 1);
+    EXPECT_EQ(ultimoCorreo(), FinCorreo::Enviado);
+
+    // The same refused keys with the next change: not mailed again, and the history says why.
+    EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = 61 WHERE PRECIO_EMPRESA_ID = 42 AND "
+                                           "ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
+                                           "'Longaniza');"));
+    EXPECT_EQ(ciclo.corre(a), FinCiclo::Terminado);
+    EXPECT_EQ(correo.veces, 1);
+    EXPECT_EQ(ultimoCorreo(), FinCorreo::Repetido);
+    // A list that changed goes; so does the daily whole send's.
+    EjecutaScript(empresa_, QStringLiteral("UPDATE CLAVES_ARTICULOS SET CLAVE_ARTICULO = 'XY1' WHERE CLAVE_ARTICULO = "
+                                           "'12A';"));
+    ciclo.corre(a);
+    EXPECT_EQ(correo.veces, 2);
+    a.origen = OrigenCiclo::Diario;
+    ciclo.corre(a);
+    EXPECT_EQ(correo.veces, 3);
+    // Sending everything, the order and the e-mail are as they always were: before the library.
+    a.soloCambios = false;
+    a.origen = OrigenCiclo::Boton;
+    const int antes = bascula_.llamadas;
+    ciclo.corre(a);
+    EXPECT_EQ(correo.veces, 4);
+    EXPECT_EQ(llamadasAlCorreo, antes);
 }

@@ -139,3 +139,47 @@ TEST(AlmacenLocalTest, UnRegistroMasNuevoOIlegibleNoSeTomaPorNuestro)
     EXPECT_EQ(QFile(danado + QStringLiteral(".danado")).size(), 8192);
     EXPECT_EQ(Version(danado), AlmacenLocal::kVersion);
 }
+
+TEST(AlmacenLocalTest, UnaTablaDanadaQueEncuentraUnaSentenciaApartaElRegistroComoAlAbrir)
+{
+    const CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("ZelvantoEstado.db"));
+    const QString empresa = QStringLiteral("empresa.fdb"), lista = QStringLiteral("42");
+    {
+        AlmacenLocal almacen(ruta);
+        RegistroEnvios registro(almacen);
+        registro.empiezaLineas(empresa, lista);
+        for (int i = 0; i < 3000; ++i) {
+            const QString clave = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+            registro.agrega(clave, QString(clave + QStringLiteral("|0|12.50|ARTICULO DE PRUEBA %1").arg(i)));
+        }
+        registro.terminaLineas();
+    }
+    // The header and the schema read; the record's pages are garbage.
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        constexpr qint64 kPagina = 4096;
+        ASSERT_GT(f.size(), 16 * kPagina);
+        f.seek(4 * kPagina);
+        f.write(QByteArray(8 * kPagina, '\xff'));
+    }
+    AlmacenLocal almacen(ruta);
+    RegistroEnvios registro(almacen);
+    try {
+        registro.empiezaLineas(empresa, lista);
+        ADD_FAILURE() << "the damaged record was read";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(almacen.apartaSiDanado(e)) << e.what();
+    }
+    EXPECT_TRUE(QFile::exists(ruta + QStringLiteral(".danado")));
+    // Begun anew, statements prepared before included: nothing known, every scale whole.
+    registro.cierraLineas();
+    registro.empiezaLineas(empresa, lista);
+    registro.agrega(QStringLiteral("00001"), QStringLiteral("00001|0|13.00|MANZANA"));
+    registro.terminaLineas();
+    EXPECT_EQ(registro.envioPara(QStringLiteral("127.0.0.1:3000"), false, false), EnvioBascula::Completo);
+    EXPECT_EQ(registro.lineasConfirmadas().size(), 1);
+    // An error that is no damage sets nothing aside.
+    EXPECT_FALSE(almacen.apartaSiDanado(Error(QStringLiteral("otra cosa"))));
+}

@@ -82,18 +82,22 @@ TEST(HistorialTest, CadaCicloQuedaNoventaDiasConSusBasculas)
     estado.registra(viejo);
     EXPECT_EQ(estado.ciclos(QDateTime::fromSecsSinceEpoch(0)).size(), 1U);
     estado.registra(limite);
+    // The days count back from the cycle kMuestra cycles ago.
+    for (qint64 i = 0; i < HistorialCiclos::kMuestra; ++i) {
+        estado.registra(Ciclo(kAhora.addSecs(-7200 + i), OrigenCiclo::CambioPrecio));
+    }
     estado.registra(nuevo);
 
     // Read back whole, the oldest gone, from another connection as another process would.
     AlmacenLocal otro(carpeta.ruta(QStringLiteral("estado.db")), AccesoSqlite::Lectura);
     HistorialCiclos lector(otro);
     const std::vector<CicloRegistrado> todos = lector.ciclos(QDateTime::fromSecsSinceEpoch(0));
-    ASSERT_EQ(todos.size(), 2U);
-    EXPECT_EQ(todos[0], limite);
-    EXPECT_EQ(todos[1], nuevo);
+    ASSERT_EQ(todos.size(), static_cast<size_t>(HistorialCiclos::kMuestra + 2));
+    EXPECT_EQ(todos.front(), limite);
+    EXPECT_EQ(todos.back(), nuevo);
     EXPECT_EQ(lector.ultimo(), nuevo);
-    // From a day on.
-    EXPECT_EQ(lector.ciclos(kAhora.addDays(-1)), std::vector<CicloRegistrado>{nuevo});
+    // From a moment on.
+    EXPECT_EQ(lector.ciclos(kAhora.addSecs(-1)), std::vector<CicloRegistrado>{nuevo});
 }
 
 namespace {
@@ -248,6 +252,25 @@ TEST(HistorialTest, CadaBasculaRecibeLoQueLeFaltaSegunLaGeneracionQueTiene)
     // Another price list: what the scales hold is not this record.
     CicloDe(registro, {{a, QStringLiteral("a5")}, {b, QStringLiteral("b2")}}, QStringLiteral("43"));
     EXPECT_EQ(envios(false, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+}
+
+TEST(HistorialTest, UnRelojAdelantadoNoSeLlevaLaHistoriaNiQuedaComoElUltimoCiclo)
+{
+    const CarpetaPrueba carpeta;
+    AlmacenLocal almacen(carpeta.ruta(QStringLiteral("estado.db")));
+    HistorialCiclos estado(almacen);
+    for (qint64 i = 0; i < HistorialCiclos::kMuestra + 50; ++i) {
+        estado.registra(Ciclo(kAhora.addSecs(60 * i), OrigenCiclo::CambioPrecio));
+    }
+    // Two years ahead for a few cycles, then set right again.
+    for (int i = 0; i < 3; ++i) {
+        estado.registra(Ciclo(kAhora.addYears(2).addSecs(i), OrigenCiclo::CambioPrecio));
+    }
+    const CicloRegistrado corregido = Ciclo(kAhora.addDays(1), OrigenCiclo::Boton);
+    estado.registra(corregido);
+    EXPECT_EQ(estado.ciclos(QDateTime::fromSecsSinceEpoch(0)).size(),
+              static_cast<size_t>(HistorialCiclos::kMuestra + 50 + 4));
+    EXPECT_EQ(estado.ultimo(), corregido);
 }
 
 TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
