@@ -5,6 +5,7 @@
 #include "estado/HistorialCiclos.h"
 #include "estado/HistorialCsv.h"
 #include "estado/InformeEstado.h"
+#include "estado/RegistroEnvios.h"
 #include "estado/RegistroEscucha.h"
 #include "platform/CodigosSalida.h"
 #include "platform/EnteroDelEntorno.h"
@@ -12,6 +13,8 @@
 #include "platform/Rutas.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cstdio>
 
@@ -57,8 +60,34 @@ int EjecutaEstado()
         LecturaEstado l;
         l.basculas = EstadosBasculas(almacen).basculas();
         l.ultimoCiclo = HistorialCiclos(almacen).ultimo();
-        l.escucha = RegistroEscucha(almacen).lee();
-        l.procesoEscuchaVivo = l.escucha && ProcesoVivo(l.escucha->proceso);
+        // Judged by a process alive that listens, else one alive, else the last one heard of.
+        const std::vector<EstadoEscucha> escuchas = RegistroEscucha(almacen).todas();
+        for (const bool soloEscuchando : {true, false}) {
+            for (const EstadoEscucha& e : escuchas) {
+                if (!l.escucha && (e.escuchando || !soloEscuchando) && ProcesoVivo(e.proceso)) {
+                    l.escucha = e;
+                    l.procesoEscuchaVivo = true;
+                }
+            }
+        }
+        if (!l.escucha && !escuchas.empty()) {
+            l.escucha = escuchas.front();
+        }
+        std::vector<QString> direcciones;
+        for (const EstadoDeBascula& b : l.basculas) {
+            direcciones.push_back(b.direccion);
+        }
+        const RegistroEnvios::Debidas debidas = RegistroEnvios(almacen).debidasDelRegistro(direcciones);
+        for (const RegistroEnvios::Debida& d : debidas.basculas) {
+            l.sinLoUltimo.push_back(d.direccion);
+        }
+        if (debidas.generacion > 0 || debidas.lineas > 0) {
+            l.lineasRegistro = debidas.lineas;
+        }
+        const QStorageInfo disco(QFileInfo(kArchivoEstado).absolutePath());
+        if (disco.isValid()) {
+            l.libreBytes = disco.bytesAvailable();
+        }
         const InformeEstado informe = EvaluaEstado(l, QDateTime::currentDateTime(), horas);
         Escribe(stdout, informe.texto);
         return informe.salida;

@@ -67,6 +67,14 @@ Orquestador::Orquestador(Partes p, QObject* padre)
     connect(&tCompleto_, &QTimer::timeout, this, &Orquestador::revisaEnvioCompleto);
     tPuesta_.setInterval(p.revisionPuesta);
     connect(&tPuesta_, &QTimer::timeout, this, &Orquestador::revisaPuesta);
+    tLatido_.setInterval(p.latido);
+    connect(&tLatido_, &QTimer::timeout, this, [this] {
+        try {
+            RegistroEscucha(almacen_).late(static_cast<qint64>(QCoreApplication::applicationPid()), ahora_());
+        } catch (const std::exception& e) {
+            almacen_.apartaSiDanado(e);
+        }
+    });
 }
 
 Orquestador::~Orquestador() = default;
@@ -122,6 +130,9 @@ void Orquestador::activaEscucha()
     if (!tPuesta_.isActive()) {
         tPuesta_.start();
     }
+    if (!tLatido_.isActive()) {
+        tLatido_.start();
+    }
 }
 
 void Orquestador::detiene()
@@ -129,6 +140,7 @@ void Orquestador::detiene()
     tVenta_.stop();
     tCompleto_.stop();
     tPuesta_.stop();
+    tLatido_.stop();
     escucha_.cierra();
 }
 
@@ -147,8 +159,9 @@ void Orquestador::pideEnvio(OrigenCiclo origen)
 void Orquestador::registraEscucha(bool escuchando, const QString& motivo)
 {
     try {
+        const QDateTime ahora = ahora_();
         RegistroEscucha(almacen_).registra(
-            {escuchando, motivo, ahora_(), static_cast<qint64>(QCoreApplication::applicationPid())});
+            {escuchando, motivo, ahora, static_cast<qint64>(QCoreApplication::applicationPid()), ahora});
     } catch (const std::exception& e) {
         // Only what --estado shows; the cycle says when the store cannot be written.
         almacen_.apartaSiDanado(e);

@@ -98,6 +98,8 @@ public:
         // answer waits before it is tried again.
         std::chrono::milliseconds revisionPuesta{1000};
         PuestaAlDia::Esperas esperasPuesta = {};
+        // How often whoever listens leaves a sign of life in the store, for --estado.
+        std::chrono::milliseconds latido{300000};
     };
 
     explicit Orquestador(Partes partes, QObject* padre = nullptr);
@@ -194,6 +196,7 @@ private:
     EnvioCompletoDiario diario_;
     PuestaAlDia puesta_;
     QTimer tPuesta_;
+    QTimer tLatido_;
     EscuchaPrecios escucha_;
 };
 

@@ -52,7 +52,14 @@ constexpr std::array<const char*, AlmacenLocal::kVersion> kPasos{
     "  SELECT direccion, 0 FROM bascula WHERE estado = 'OK' AND EXISTS (SELECT 1 FROM confirmacion);"
     // and the list of refused keys last mailed, so the same list is not mailed on every change.
     "CREATE TABLE IF NOT EXISTS correo_enviado("
-    "  id INTEGER PRIMARY KEY CHECK (id = 1), huella TEXT NOT NULL, momento TEXT NOT NULL);",
+    "  id INTEGER PRIMARY KEY CHECK (id = 1), huella TEXT NOT NULL, momento TEXT NOT NULL);"
+    // And whether the price changes are heard, per process, with a mark each one that listens
+    // renews while it is alive.
+    "CREATE TABLE IF NOT EXISTS escucha_proceso("
+    "  proceso INTEGER PRIMARY KEY, escuchando INTEGER NOT NULL, motivo TEXT NOT NULL, desde TEXT NOT NULL,"
+    "  latido TEXT NOT NULL);"
+    "INSERT OR IGNORE INTO escucha_proceso(proceso, escuchando, motivo, desde, latido)"
+    "  SELECT proceso, escuchando, motivo, desde, desde FROM escucha;",
 };
 
 qint64 VersionDe(BaseSqlite& base)

@@ -23,13 +23,36 @@ QString Columnas(const QStringList& celdas, const std::vector<int>& anchos)
     return linea.trimmed().isEmpty() ? QString() : linea + u'\n';
 }
 
-QString TablaBasculas(const std::vector<EstadoDeBascula>& basculas)
+bool Contiene(const std::vector<QString>& v, const QString& x)
 {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+bool TieneMenos(const LecturaEstado& l, const EstadoDeBascula& b)
+{
+    return b.estado == EstadoBascula::Ok && b.articulos && l.lineasRegistro && *b.articulos < *l.lineasRegistro;
+}
+
+// The state column: a scale that answered yet lacks something says what.
+QString EstadoEnTabla(const LecturaEstado& l, const EstadoDeBascula& b)
+{
+    if (b.estado == EstadoBascula::Ok && TieneMenos(l, b)) {
+        return QStringLiteral("tiene menos artículos");
+    }
+    if (b.estado == EstadoBascula::Ok && Contiene(l.sinLoUltimo, b.direccion)) {
+        return QStringLiteral("le falta lo último");
+    }
+    return NombreDeEstado(b.estado);
+}
+
+QString TablaBasculas(const LecturaEstado& l)
+{
+    const std::vector<EstadoDeBascula>& basculas = l.basculas;
     std::vector<QStringList> filas{{QStringLiteral("Entrada"), QStringLiteral("Dirección"), QStringLiteral("Estado"),
                                     QStringLiteral("Último envío bueno"), QStringLiteral("Fallos seguidos"),
                                     QStringLiteral("Artículos")}};
     for (const EstadoDeBascula& b : basculas) {
-        filas.push_back({b.entrada, b.direccion, NombreDeEstado(b.estado), Momento(b.ultimoExito),
+        filas.push_back({b.entrada, b.direccion, EstadoEnTabla(l, b), Momento(b.ultimoExito),
                          QString::number(b.fallosSeguidos),
                          b.articulos ? ConMiles(*b.articulos) : QStringLiteral("-")});
     }
@@ -62,7 +85,8 @@ QString LineaCiclo(const CicloRegistrado& c)
 QString LineaEscucha(const LecturaEstado& l)
 {
     if (!l.escucha) {
-        return QStringLiteral("Escucha de cambios de precio: sin datos; ningún programa ha escuchado aquí.\n");
+        return QStringLiteral(
+            "Escucha de cambios de precio: ningún programa ha escuchado aquí; se juzgan solo los ciclos.\n");
     }
     const EstadoEscucha& e = *l.escucha;
     if (!l.procesoEscuchaVivo) {
@@ -70,9 +94,10 @@ QString LineaEscucha(const LecturaEstado& l)
             .arg(e.proceso);
     }
     if (e.escuchando) {
-        return QStringLiteral("Escucha de cambios de precio: activa desde %1 (proceso %2).\n")
+        return QStringLiteral("Escucha de cambios de precio: activa desde %1 (proceso %2, última señal %3).\n")
             .arg(Momento(e.desde))
-            .arg(e.proceso);
+            .arg(e.proceso)
+            .arg(Momento(e.latido));
     }
     return QStringLiteral("Escucha de cambios de precio: sin escuchar desde %1 (proceso %2): %3\n")
         .arg(Momento(e.desde))
@@ -86,20 +111,42 @@ InformeEstado EvaluaEstado(const LecturaEstado& l, const QDateTime& ahora, std::
 {
     InformeEstado r;
     QStringList fallan;
+    QStringList faltan;
     for (const EstadoDeBascula& b : l.basculas) {
+        const QString nombre = b.entrada.isEmpty() ? b.direccion : b.entrada;
         if (b.estado != EstadoBascula::Ok) {
-            fallan.append(b.entrada.isEmpty() ? b.direccion : b.entrada);
+            fallan.append(nombre);
+        } else if (TieneMenos(l, b)) {
+            faltan.append(QStringLiteral("%1 (tiene %2 de %3 artículos)")
+                              .arg(nombre, ConMiles(*b.articulos), ConMiles(*l.lineasRegistro)));
+        } else if (Contiene(l.sinLoUltimo, b.direccion)) {
+            faltan.append(nombre + QStringLiteral(" (le falta lo último)"));
         }
     }
     r.texto = l.basculas.empty() ? QStringLiteral("Básculas: ningún envío ha llegado todavía a la librería.\n")
-                                 : QStringLiteral("Básculas:\n") + TablaBasculas(l.basculas);
+                                 : QStringLiteral("Básculas:\n") + TablaBasculas(l);
     r.texto += l.ultimoCiclo ? LineaCiclo(*l.ultimoCiclo) : QStringLiteral("Último ciclo: ninguno.\n");
     r.texto += LineaEscucha(l);
 
-    const bool escucha = l.escucha && l.escucha->escuchando && l.procesoEscuchaVivo;
+    const bool vivo = l.escucha && l.procesoEscuchaVivo;
+    const bool escucha = vivo && l.escucha->escuchando;
+    const QDateTime latido = l.escucha && l.escucha->latido.isValid() ? l.escucha->latido
+                             : l.escucha                              ? l.escucha->desde
+                                                                      : QDateTime();
     const qint64 horas = maximoSinCiclo.count();
     QString veredicto;
-    if (!l.ultimoCiclo) {
+    const auto aviso = [&r, &veredicto](const QString& texto) {
+        r.salida = kEstadoAviso;
+        veredicto = QStringLiteral("AVISO: ");
+        veredicto += texto;
+    };
+    if (l.libreBytes && *l.libreBytes < kLibreMinimo) {
+        r.salida = kEstadoCritico;
+        veredicto = QStringLiteral(
+                        "CRÍTICO: quedan %1 MB libres en el disco de la carpeta de trabajo: los ciclos no "
+                        "pueden escribir sus archivos.")
+                        .arg(*l.libreBytes / (qint64{1024} * 1024));
+    } else if (!l.ultimoCiclo) {
         r.salida = kEstadoCritico;
         veredicto = QStringLiteral("CRÍTICO: no hay ningún ciclo registrado.");
     } else if (l.ultimoCiclo->inicio.secsTo(ahora) > horas * 3600) {
@@ -109,17 +156,24 @@ InformeEstado EvaluaEstado(const LecturaEstado& l, const QDateTime& ahora, std::
         r.salida = kEstadoCritico;
         veredicto = QStringLiteral("CRÍTICO: ninguna báscula recibió su último envío.");
     } else if (!fallan.isEmpty()) {
-        r.salida = kEstadoAviso;
-        veredicto = QStringLiteral("AVISO: %1 de %2 básculas fallan: %3.")
-                        .arg(fallan.size())
-                        .arg(l.basculas.size())
-                        .arg(fallan.join(QStringLiteral(", ")));
-    } else if (l.ultimoCiclo->fin == FinCiclo::Fallo || l.ultimoCiclo->fin == FinCiclo::SinLista) {
-        r.salida = kEstadoAviso;
-        veredicto = QStringLiteral("AVISO: el último ciclo terminó con \"%1\".").arg(NombreDeFin(l.ultimoCiclo->fin));
-    } else if (!escucha) {
-        r.salida = kEstadoAviso;
-        veredicto = QStringLiteral("AVISO: nadie escucha los cambios de precio.");
+        aviso(QStringLiteral("%1 de %2 básculas fallan: %3.")
+                  .arg(fallan.size())
+                  .arg(l.basculas.size())
+                  .arg(fallan.join(QStringLiteral(", "))));
+    } else if (!faltan.isEmpty()) {
+        aviso(QStringLiteral("%1 de %2 básculas no tienen lo último; lo recibirán solas: %3.")
+                  .arg(faltan.size())
+                  .arg(l.basculas.size())
+                  .arg(faltan.join(QStringLiteral(", "))));
+    } else if (l.ultimoCiclo->fin == FinCiclo::Fallo || l.ultimoCiclo->fin == FinCiclo::SinLista ||
+               l.ultimoCiclo->fin == FinCiclo::ErrorBascula) {
+        aviso(QStringLiteral("el último ciclo terminó con \"%1\".").arg(NombreDeFin(l.ultimoCiclo->fin)));
+    } else if (l.escucha && !escucha) {
+        aviso(QStringLiteral("nadie escucha los cambios de precio."));
+    } else if (escucha && latido.isValid() && latido.secsTo(ahora) > kLatidoMaximoSeg) {
+        aviso(QStringLiteral("el proceso %1 que escucha no da señales desde %2.")
+                  .arg(l.escucha->proceso)
+                  .arg(Momento(latido)));
     } else {
         veredicto = QStringLiteral("BIEN: todas las básculas recibieron su último envío.");
     }

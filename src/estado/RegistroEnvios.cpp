@@ -356,6 +356,21 @@ RegistroEnvios::Debidas RegistroEnvios::debidas(const QString& empresa, const QS
     return d;
 }
 
+RegistroEnvios::Debidas RegistroEnvios::debidasDelRegistro(const std::vector<QString>& direcciones)
+{
+    QString empresa;
+    QString lista;
+    {
+        SentenciaSqlite c(almacen_.base(), "SELECT empresa, lista FROM confirmacion WHERE id = 1");
+        if (!c.paso()) {
+            return {};
+        }
+        empresa = c.texto(0);
+        lista = c.texto(1);
+    }
+    return debidas(empresa, lista, direcciones, false);
+}
+
 qint64 RegistroEnvios::todas(const std::function<void(const QString&)>& cada)
 {
     SentenciaSqlite q(almacen_.base(), "SELECT contenido FROM envio_confirmado ORDER BY clave");

@@ -108,6 +108,8 @@ public:
     };
     Debidas debidas(const QString& empresa, const QString& lista, const std::vector<QString>& direcciones,
                     bool aplicar);
+    // The same for the record of whatever company and list it holds; on a read-only store too.
+    Debidas debidasDelRegistro(const std::vector<QString>& direcciones);
     // Every line of the record, by key; returns how many.
     qint64 todas(const std::function<void(const QString& contenido)>& cada);
     // Scales sent outside a cycle what they lacked of generation `generacion` (of debidas()) and that

@@ -52,12 +52,13 @@ struct EstadoDeBascula {
 EstadoDeBascula Siguiente(const std::optional<EstadoDeBascula>& antes, const ResultadoBascula& resultado,
                           const QDateTime& momento);
 
-// Whether the program heard the price changes, as the process that listens last said.
+// Whether a process heard the price changes, as it last said.
 struct EstadoEscucha {
     bool escuchando = false;
     QString motivo;  // why not, when it does not
     QDateTime desde;
     qint64 proceso = 0;  // the process that listens
+    QDateTime latido;    // its last sign of life; invalid: `desde`
 
     bool operator==(const EstadoEscucha&) const = default;
 };

@@ -95,7 +95,7 @@ TEST(AlmacenLocalTest, UnRegistroAnteriorSePoneAlDiaSinPerderLoQueGuardaba)
         CicloRegistrado c;
         c.inicio = kAhora;
         HistorialCiclos(almacen).registra(c);
-        RegistroEscucha(almacen).registra({true, QString(), kAhora, 77});
+        RegistroEscucha(almacen).registra({true, QString(), kAhora, 77, kAhora});
         EXPECT_EQ(HistorialCiclos(almacen).ultimo()->inicio, kAhora);
         EXPECT_EQ(Version(ruta), AlmacenLocal::kVersion);
     }

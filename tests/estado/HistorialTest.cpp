@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -289,13 +290,13 @@ TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
     AlmacenLocal escritor(ruta);
     HistorialCiclos(escritor).registra(Ciclo(kAhora, OrigenCiclo::Boton));
     EstadosBasculas(escritor).registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, {}, kAhora);
-    RegistroEscucha(escritor).registra({true, QString(), kAhora, 4321});
+    RegistroEscucha(escritor).registra({true, QString(), kAhora, 4321, kAhora});
     const QByteArray base = Huella(ruta);
     const QByteArray diario = Huella(ruta + QStringLiteral("-wal"));
 
     AlmacenLocal lector(ruta, AccesoSqlite::Lectura);
     EXPECT_EQ(EstadosBasculas(lector).basculas().size(), 2U);
-    EXPECT_EQ(RegistroEscucha(lector).lee(), (EstadoEscucha{true, QString(), kAhora, 4321}));
+    EXPECT_EQ(RegistroEscucha(lector).lee(), (EstadoEscucha{true, QString(), kAhora, 4321, kAhora}));
     EXPECT_TRUE(HistorialCiclos(lector).ultimo().has_value());
     EXPECT_THROW(HistorialCiclos(lector).registra(Ciclo(kAhora, OrigenCiclo::Boton)), Error);
     EXPECT_EQ(Huella(ruta), base);
@@ -303,6 +304,25 @@ TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
     // The writer goes on while it is read.
     HistorialCiclos(escritor).registra(Ciclo(kAhora.addSecs(60), OrigenCiclo::CambioPrecio));
     EXPECT_EQ(HistorialCiclos(lector).ultimo()->origen, OrigenCiclo::CambioPrecio);
+}
+
+TEST(HistorialTest, CadaProcesoDiceSuPropiaEscuchaYSuSenalDeVida)
+{
+    const CarpetaPrueba carpeta;
+    AlmacenLocal almacen(carpeta.ruta(QStringLiteral("estado.db")));
+    RegistroEscucha escucha(almacen);
+    // The service listens; the desktop beside it stops and says so: the service's row stays.
+    escucha.registra({true, QString(), kAhora, 100, kAhora});
+    escucha.registra({false, QStringLiteral("escucha cerrada"), kAhora.addSecs(60), 200, kAhora.addSecs(60)});
+    escucha.late(100, kAhora.addSecs(300));
+    const std::vector<EstadoEscucha> todas = escucha.todas();
+    ASSERT_EQ(todas.size(), 2U);
+    EXPECT_EQ(todas[0], (EstadoEscucha{true, QString(), kAhora, 100, kAhora.addSecs(300)}));
+    EXPECT_EQ(todas[1].proceso, 200);
+    EXPECT_FALSE(todas[1].escuchando);
+    // A process silent for a month is forgotten.
+    escucha.registra({true, QString(), kAhora.addDays(40), 300, kAhora.addDays(40)});
+    EXPECT_EQ(escucha.todas().size(), 1U);
 }
 
 TEST(HistorialTest, UnaBasculaQueSaleDeLaListaSeOlvida)
@@ -350,13 +370,25 @@ LecturaEstado Lectura(const std::vector<EstadoBascula>& estados, qint64 horasDes
     LecturaEstado l;
     int i = 0;
     for (const EstadoBascula e : estados) {
-        l.basculas.push_back(Estado(QStringLiteral("scale0%1").arg(++i), e));
+        EstadoDeBascula b = Estado(QStringLiteral("scale0%1").arg(++i), e);
+        b.direccion = QStringLiteral("127.0.0.1:300%1").arg(i);
+        b.articulos = 306;
+        l.basculas.push_back(b);
     }
     CicloRegistrado c = Ciclo(kAhora.addSecs(-horasDesdeCiclo * 3600), OrigenCiclo::CambioPrecio);
     c.fin = fin;
     l.ultimoCiclo = c;
-    l.escucha = EstadoEscucha{escucha, escucha ? QString() : QStringLiteral("servidor caído"), kAhora, 99};
+    l.escucha = EstadoEscucha{escucha, escucha ? QString() : QStringLiteral("servidor caído"), kAhora.addDays(-1), 99,
+                              kAhora.addSecs(-60)};
     l.procesoEscuchaVivo = vivo;
+    l.lineasRegistro = 306;
+    l.libreBytes = qint64{20} * 1024 * 1024 * 1024;
+    return l;
+}
+
+LecturaEstado Con(LecturaEstado l, const std::function<void(LecturaEstado&)>& cambia)
+{
+    cambia(l);
     return l;
 }
 
@@ -388,7 +420,27 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEstado{"SinEscuchar", Lectura({kOk}, 1, FinCiclo::Terminado, false), kEstadoAviso, "servidor caído"},
         CasoEstado{"ElQueEscuchabaMurio", Lectura({kOk}, 1, FinCiclo::Terminado, true, false), kEstadoAviso,
                    "el proceso 99 que escuchaba ya no corre"},
-        CasoEstado{"SinBasculasAunPeroConCiclo", Lectura({}), kEstadoBien, "ningún envío ha llegado"}),
+        CasoEstado{"SinBasculasAunPeroConCiclo", Lectura({}), kEstadoBien, "ningún envío ha llegado"},
+        // A library that failed and named no scale.
+        CasoEstado{"ErrorDeBasculasSinLineas", Lectura({}, 1, FinCiclo::ErrorBascula), kEstadoAviso,
+                   "AVISO: el último ciclo terminó con"},
+        CasoEstado{
+            "UnaBasculaLeFaltaLoUltimo",
+            Con(Lectura({kOk, kOk}), [](LecturaEstado& l) { l.sinLoUltimo = {QStringLiteral("127.0.0.1:3002")}; }),
+            kEstadoAviso,
+            "AVISO: 1 de 2 básculas no tienen lo último; lo recibirán solas: scale02 (le falta lo "
+            "último)."},
+        CasoEstado{"UnaBasculaReemplazadaTieneMenos",
+                   Con(Lectura({kOk, kOk}), [](LecturaEstado& l) { l.basculas[1].articulos = 3; }), kEstadoAviso,
+                   "scale02 (tiene 3 de 306 artículos)"},
+        CasoEstado{"DiscoLleno", Con(Lectura({kOk}), [](LecturaEstado& l) { l.libreBytes = qint64{1024} * 1024; }),
+                   kEstadoCritico, "CRÍTICO: quedan 1 MB libres"},
+        CasoEstado{"ElQueEscuchaNoDaSenales",
+                   Con(Lectura({kOk}), [](LecturaEstado& l) { l.escucha->latido = kAhora.addSecs(-3600); }),
+                   kEstadoAviso, "AVISO: el proceso 99 que escucha no da señales desde"},
+        CasoEstado{"NadieEscuchoNuncaSeJuzganLosCiclos",
+                   Con(Lectura({kOk}), [](LecturaEstado& l) { l.escucha.reset(); }), kEstadoBien,
+                   "se juzgan solo los ciclos"}),
     [](const ::testing::TestParamInfo<CasoEstado>& caso) { return std::string(caso.param.nombre); });
 
 TEST(HistorialCsvTest, UnCampoConComaOComillasVaEntreComillas)

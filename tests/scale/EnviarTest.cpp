@@ -286,10 +286,12 @@ TEST_F(EnviarTest, LaCarpetaDeTrabajoNombradaSeUsaOSuFalloSeDiceEnUnaLinea)
         QStringLiteral("[Error] La carpeta de trabajo %1/no-hay (ZELVANTO_CARPETA) no existe.\n").arg(otra)))
         << sesion.stderr_.toStdString();
 
-    // --estado reads the named folder's store: the scale took the send, and nobody listens.
+    // --estado reads the named folder's store: the scale took the send, and no program ever listened
+    // there (sends from a timer): judged on its cycles alone.
     const Salida estado = ejecuta(QStringLiteral("zelvanto-servicio"), {QStringLiteral("--estado")},
                                   {{QStringLiteral("ZELVANTO_CARPETA"), trabajo}}, otra);
-    EXPECT_EQ(estado.codigo, 1) << estado.stderr_.toStdString();
+    EXPECT_EQ(estado.codigo, 0) << estado.stderr_.toStdString() << estado.stdout_.toStdString();
+    EXPECT_TRUE(estado.stdout_.contains(QStringLiteral("se juzgan solo los ciclos"))) << estado.stdout_.toStdString();
     EXPECT_TRUE(estado.stdout_.contains(a.direccion())) << estado.stdout_.toStdString();
 }
 

@@ -153,7 +153,8 @@ TEST_F(EstadoBasculasTest, ElEstadoYElHistorialSeLeenDesdeOtroProcesoSinCambiarN
 
     ciclo();
     // Somebody listens: this process.
-    RegistroEscucha(orquestador_->almacen()).registra({true, QString(), QDateTime::currentDateTime(), ::getpid()});
+    RegistroEscucha(orquestador_->almacen())
+        .registra({true, QString(), QDateTime::currentDateTime(), ::getpid(), QDateTime::currentDateTime()});
     const Salida bien = Ejecuta(o_.trabajo, estado);
     EXPECT_EQ(bien.codigo, kEstadoBien) << bien.texto.toStdString();
     EXPECT_TRUE(bien.texto.contains(QStringLiteral("scale02  ") + o_.basculas[1])) << bien.texto.toStdString();
