@@ -3,12 +3,16 @@
 #include "config/AjustesGuardados.h"
 #include "estado/RegistroEnvios.h"
 #include "estado/RegistroEscucha.h"
+#include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
+#include "platform/Errores.h"
 #include "sesion/Conexiones.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 
+#include <thread>
 #include <utility>
 
 namespace zelvanto {
@@ -55,8 +59,13 @@ Orquestador::Orquestador(Partes p, QObject* padre)
       ahora_(std::move(p.ahora)),
       diario_(ahora_()),
       puesta_(p.bascula, almacen_, p.log, p.bitacora, equipo_.codigo, p.esperasPuesta, ahora_),
+      log_(p.log),
+      esperaEnvio_(p.esperaEnvio),
       escucha_(sesion_.conexiones, p.mensajes, p.bitacora, ciclo_, p.tiempos)
 {
+    tEmisor_.setSingleShot(true);
+    tEmisor_.setInterval(p.reintentoEmisor);
+    connect(&tEmisor_, &QTimer::timeout, this, &Orquestador::activaEscucha);
     tVenta_.setInterval(kIntervaloVentaMs);
     connect(&tVenta_, &QTimer::timeout, this, &Orquestador::tickVenta);
     connect(&escucha_, &EscuchaPrecios::cambioDePrecio, this, &Orquestador::alCambiarPrecio);
@@ -121,6 +130,24 @@ FinGuardar Orquestador::guarda(const TextosPagina& textos, PuertaAcceso& acceso)
 
 void Orquestador::activaEscucha()
 {
+    bool emisor = true;
+    try {
+        emisor = emisor_.toma();
+    } catch (const std::exception&) {
+        // a folder where nothing can be made says so on its first write
+    }
+    if (!emisor) {
+        if (!std::exchange(otroEmisorDicho_, true)) {
+            const QString motivo =
+                QStringLiteral("otro programa (proceso %1) envía los precios de esta carpeta").arg(emisor_.dueno());
+            log_.agrega(QStringLiteral("No se escuchan los cambios de precio aquí: ") + motivo +
+                        QStringLiteral(". \"Enviar precios\" espera a que termine su envío."));
+            registraEscucha(false, motivo);
+        }
+        tEmisor_.start();
+        return;
+    }
+    otroEmisorDicho_ = false;
     escucha_.activa();
     // Whoever listens for price changes also keeps the daily full send, and makes whole the scales
     // that lack something.
@@ -180,8 +207,48 @@ void Orquestador::revisaEnvioCompleto()
 void Orquestador::revisaPuesta()
 {
     // Never beside a cycle: the scales it sends to hold the record only once it has recorded them.
-    if (!ciclo_.enCiclo()) {
-        puesta_.revisa(ajustesDelCiclo());
+    if (ciclo_.enCiclo()) {
+        return;
+    }
+    // Nor beside another process's send, which may reach the same scales.
+    if (!puestaConEnvio_) {
+        if (!tomaEnvio()) {
+            return;
+        }
+        puestaConEnvio_ = true;
+    }
+    puesta_.revisa(ajustesDelCiclo());
+    if (!puesta_.ocupada()) {
+        puestaConEnvio_ = false;
+        sueltaEnvio();
+    }
+}
+
+bool Orquestador::tomaEnvio()
+{
+    if (usosEnvio_ == 0) {
+        bool tomado = true;
+        try {
+            tomado = envio_.toma();
+        } catch (const std::exception&) {
+            // a folder where nothing can be made says so on its first write
+        }
+        if (!tomado) {
+            if (!std::exchange(esperaDicha_, true)) {
+                log_.agrega(QStringLiteral("Esperando a que otro programa termine su envío a las básculas."));
+            }
+            return false;
+        }
+    }
+    esperaDicha_ = false;
+    ++usosEnvio_;
+    return true;
+}
+
+void Orquestador::sueltaEnvio()
+{
+    if (usosEnvio_ > 0 && --usosEnvio_ == 0) {
+        envio_.suelta();
     }
 }
 
@@ -213,8 +280,10 @@ void Orquestador::tickVenta()
     if (puesta_.ocupada() && !pagina_.guardados.soloCambios) {
         return;
     }
-    if (ciclo_.listo()) {
+    // Another process sending: the cycle waits its turn, armed.
+    if (ciclo_.listo() && tomaEnvio()) {
         const FinCiclo fin = ejecutaCiclo(std::exchange(origenPendiente_, std::nullopt).value_or(OrigenCiclo::Boton));
+        sueltaEnvio();
         // A cycle that failed may have met a server that went away: the listener checks at once.
         if (fin == FinCiclo::Fallo) {
             escucha_.compruebaAhora();
@@ -229,9 +298,18 @@ void Orquestador::tickVenta()
 
 FinCiclo Orquestador::enviaAhora()
 {
-    // An explicit request: everything goes.
+    // An explicit request: everything goes, once another process's send has ended.
     completoPedido_ = true;
+    const QDeadlineTimer plazo(esperaEnvio_);
+    while (!tomaEnvio()) {
+        if (plazo.hasExpired()) {
+            throw Error(
+                QStringLiteral("Otro programa sigue enviando a las básculas de esta carpeta: no se envió nada."));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     const FinCiclo fin = ejecutaCiclo(OrigenCiclo::Orden);
+    sueltaEnvio();
     Q_EMIT cicloTerminado(fin);
     return fin;
 }

@@ -12,6 +12,7 @@
 #include "estado/AlmacenLocal.h"
 #include "notify/CorreoError.h"
 #include "platform/AjustesEquipo.h"
+#include "platform/CerrojoArchivo.h"
 
 #include <QObject>
 #include <QTimer>
@@ -100,6 +101,10 @@ public:
         PuestaAlDia::Esperas esperasPuesta = {};
         // How often whoever listens leaves a sign of life in the store, for --estado.
         std::chrono::milliseconds latido{300000};
+        // How often a process that does not send on its own tries to, and how long a single run
+        // waits for another process's send to end.
+        std::chrono::milliseconds reintentoEmisor{30000};
+        std::chrono::milliseconds esperaEnvio{900000};
     };
 
     explicit Orquestador(Partes partes, QObject* padre = nullptr);
@@ -131,8 +136,12 @@ public:
     // table cannot be read, leaving the list as it was.
     void leeBasculas();
 
-    // (Re)opens the listener on the company database; shows why when it cannot, and retries.
+    // (Re)opens the listener on the company database; shows why when it cannot, and retries. Only
+    // the one process that sends for this working folder listens: while another does (the service
+    // beside the desktop), this one says so and tries again every half minute.
     void activaEscucha();
+    // Whether this process sends for its working folder on its own.
+    bool esEmisor() const { return emisor_.tomado(); }
     bool escuchando() const { return escucha_.escuchando(); }
     // Stops the timers and the listener: nothing more starts.
     void detiene();
@@ -172,6 +181,10 @@ private:
     FinCiclo ejecutaCiclo(OrigenCiclo origen);
     // Whether the price changes are heard, in the store for whoever asks from another process.
     void registraEscucha(bool escuchando, const QString& motivo);
+    // One send at a time per working folder, across processes: a cycle and a round of the scales
+    // made whole take it; false while another process sends (said once).
+    bool tomaEnvio();
+    void sueltaEnvio();
 
     Mensajes& mensajes_;
     VentanaPrincipal& ventana_;
@@ -197,6 +210,15 @@ private:
     PuestaAlDia puesta_;
     QTimer tPuesta_;
     QTimer tLatido_;
+    LogPantalla& log_;
+    CerrojoArchivo emisor_{kCerrojoEmisor, true};
+    QTimer tEmisor_;
+    CerrojoArchivo envio_{kCerrojoEnvio};
+    int usosEnvio_ = 0;
+    bool puestaConEnvio_ = false;
+    bool esperaDicha_ = false;
+    bool otroEmisorDicho_ = false;
+    std::chrono::milliseconds esperaEnvio_;
     EscuchaPrecios escucha_;
 };
 

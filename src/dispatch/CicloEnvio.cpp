@@ -135,14 +135,14 @@ FinCiclo CicloEnvio::corre(const AjustesEnvio& ajustes)
         } catch (const std::exception&) {
             // the box below names the first error
         }
-        mensajes_.Mensaje(
+        mensajes_.Avisa(
             QStringLiteral("Error al guardar el archivo,vuelva a cambiar el precio del artículo: ") + TextoDeError(e),
-            kAvisoDelSistema, Icono::Informacion);
+            kAvisoDelSistema, Icono::Informacion, QStringLiteral("ciclo"));
     }
     registraCiclo(ajustes, &estado, fin, inicio, reloj.elapsed());
     // Said when the prices have gone: a box waits for a person, and the scales must not.
     for (const QString& aviso : std::exchange(avisos_, {})) {
-        mensajes_.Mensaje(aviso, kAvisoDelSistema, Icono::Informacion);
+        mensajes_.Avisa(aviso, kAvisoDelSistema, Icono::Informacion, QStringLiteral("ciclo-") + aviso.left(24));
     }
     return fin;
 }
@@ -635,7 +635,8 @@ FinCiclo CicloEnvio::reportaResultado()
                     "siguiente(s) dirección(es) IP:  ") +
                 *primera;
     }
-    mensajes_.Mensaje(caja, kAvisoDelSistema, Icono::Informacion);
+    // Said without holding the next cycles: the scales that answer must not wait for a person.
+    mensajes_.Avisa(caja, kAvisoDelSistema, Icono::Informacion, QStringLiteral("basculas"));
     pantalla(linea);
     guardaLog(linea);
     return FinCiclo::ErrorBascula;

@@ -23,6 +23,14 @@ public:
     virtual ~Mensajes() = default;
     // Returns the button pressed.
     virtual int Mensaje(const QString& texto, const QString& titulo, Icono icono) = 0;
+    // A failure said without waiting for anyone: what follows goes on while it shows. One notice per
+    // `clase` at a time, a new one replacing the one still shown. Where nothing waits for a person
+    // anyway (headless, tests), a message as any other.
+    virtual void Avisa(const QString& texto, const QString& titulo, Icono icono, const QString& clase)
+    {
+        (void)clase;
+        Mensaje(texto, titulo, icono);
+    }
 };
 
 // An error that ended a whole step: "Error: ", a CR and the error's text, in an error box.

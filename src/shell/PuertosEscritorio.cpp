@@ -39,6 +39,34 @@ int CajasEscritorio::Mensaje(const QString& texto, const QString& titulo, Icono 
     return kAceptar;
 }
 
+void CajasEscritorio::Avisa(const QString& texto, const QString& titulo, Icono icono, const QString& clase)
+{
+    QPointer<QMessageBox>& caja = avisos_[clase];
+    if (caja.isNull()) {
+        caja = new QMessageBox(ventana_.isVisible() ? &ventana_ : nullptr);
+        caja->setAttribute(Qt::WA_DeleteOnClose);
+        caja->setStandardButtons(QMessageBox::Ok);
+        // Nothing waits for it: the window and the cycles go on while it shows.
+        caja->setWindowModality(Qt::NonModal);
+    }
+    caja->setIcon(icono == Icono::Error         ? QMessageBox::Critical
+                  : icono == Icono::Advertencia ? QMessageBox::Warning
+                                                : QMessageBox::Information);
+    caja->setWindowTitle(titulo);
+    caja->setText(QString(texto).replace(u'\r', u'\n'));
+    if (alMostrar_) {
+        alMostrar_();
+    }
+    caja->show();
+    caja->raise();
+}
+
+QMessageBox* CajasEscritorio::aviso(const QString& clase) const
+{
+    const auto c = avisos_.find(clase);
+    return c == avisos_.end() ? nullptr : c->second.data();
+}
+
 void LogEscritorio::agrega(const QString& linea)
 {
     memo_->appendPlainText(linea);

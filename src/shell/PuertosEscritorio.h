@@ -11,10 +11,14 @@
 
 #include <QString>
 
+#include <QPointer>
+
 #include <functional>
+#include <map>
 #include <vector>
 
 class QLabel;
+class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QWidget;
@@ -30,10 +34,15 @@ class CajasEscritorio : public Mensajes {
 public:
     CajasEscritorio(QWidget& ventana, std::function<void()> alMostrar);
     int Mensaje(const QString& texto, const QString& titulo, Icono icono) override;
+    // A box that does not hold the window: the cycles go on behind it.
+    void Avisa(const QString& texto, const QString& titulo, Icono icono, const QString& clase) override;
+    // The notice of that kind shown now, if any.
+    QMessageBox* aviso(const QString& clase) const;
 
 private:
     QWidget& ventana_;
     std::function<void()> alMostrar_;
+    std::map<QString, QPointer<QMessageBox>> avisos_;
 };
 
 // The memo mLog: the newest line in view, painted at once (a cycle's lines come while it runs on

@@ -6,9 +6,11 @@
 #include "estado/AlmacenLocal.h"
 #include "estado/HistorialCiclos.h"
 #include "estado/RegistroEnvios.h"
+#include "estado/RegistroEscucha.h"
 #include "fixtures/Demo.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
+#include "platform/CerrojoArchivo.h"
 #include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
 #include "support/ConAplicacion.h"
@@ -927,4 +929,32 @@ TEST_F(CicloEnvioTest, EnviandoSoloCambiosElCorreoVaDespuesDeLasBasculasYUnaList
     ciclo.corre(a);
     EXPECT_EQ(correo.veces, 4);
     EXPECT_EQ(llamadasAlCorreo, antes);
+}
+
+TEST_F(OrquestadorEnvioTest, UnEnvioAlaVezPorCarpetaYSoloUnProgramaEscucha)
+{
+    // Another program of this working folder sends: a cycle waits its turn, armed, and says so once.
+    CerrojoArchivo otroEnvio(kCerrojoEnvio);
+    ASSERT_TRUE(otroEnvio.toma());
+    log_.lineas.clear();
+    EXPECT_EQ(lineas([this] { orquestador_->pideEnvio(); }, 600), std::nullopt);
+    EXPECT_EQ(log_.lineas.count(QStringLiteral("Esperando a que otro programa termine su envío a las básculas.")), 1);
+    otroEnvio.suelta();
+    EXPECT_EQ(lineas([] {}), 6);
+
+    // Another program sends on its own (the service): this one does not listen, says who does, and
+    // the store keeps this process's state, not the other's.
+    CerrojoArchivo otroEmisor(kCerrojoEmisor, true);
+    ASSERT_TRUE(otroEmisor.toma());
+    orquestador_->activaEscucha();
+    EXPECT_FALSE(orquestador_->esEmisor());
+    EXPECT_FALSE(orquestador_->escuchando());
+    EXPECT_FALSE(log_.lineas
+                     .filter(QStringLiteral("No se escuchan los cambios de precio aquí: otro programa (proceso %1)")
+                                 .arg(QCoreApplication::applicationPid()))
+                     .isEmpty())
+        << log_.lineas.join(u'\n').toStdString();
+    const std::optional<EstadoEscucha> escucha = RegistroEscucha(orquestador_->almacen()).lee();
+    ASSERT_TRUE(escucha.has_value());
+    EXPECT_FALSE(escucha->escuchando);
 }

@@ -792,6 +792,38 @@ TEST_F(TfMainTest, LasBasculasDicenComoLesFueYElHistorialGuardaCadaCiclo)
     EXPECT_EQ(barras->barSets()[1]->at(PaginaHistorial::kDiasGrafica - 1), 1.0);  // with
 }
 
+TEST_F(TfMainTest, UnAvisoDeFallaNoDetieneLosCiclosQueSiguenYNoSeApila)
+{
+    TfMain& v = *ventana_;
+    v.show();
+    v.FormActivate();
+    const auto envia = [&] {
+        QSignalSpy fin(&v.orquestador(), &Orquestador::cicloTerminado);
+        v.bEnviarPrecios->click();
+        ASSERT_TRUE(fin.wait(20000));
+    };
+    const auto avisos = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* caja = qobject_cast<QMessageBox*>(w);
+            n +=
+                caja != nullptr && caja->isVisible() && caja->text().contains(QStringLiteral("127.0.0.2:4002")) ? 1 : 0;
+        }
+        return n;
+    };
+    // A scale fails: said in a box that holds nothing; the next cycles run while it shows, and it
+    // stays one box.
+    bascula_->resultado = "127.0.0.2:4002\r\n";
+    envia();
+    EXPECT_EQ(avisos(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const int llamadas = bascula_->llamadas;
+    envia();
+    envia();
+    EXPECT_EQ(bascula_->llamadas, llamadas + 2);
+    EXPECT_EQ(avisos(), 1);
+}
+
 TEST_F(TfMainTest, VistaPreviaMuestraElProximoEnvioSinEnviarNada)
 {
     TfMain& v = *ventana_;

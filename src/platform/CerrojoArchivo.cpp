@@ -1,0 +1,64 @@
+#include "platform/CerrojoArchivo.h"
+
+#include "platform/Errores.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include <cerrno>
+#include <string>
+
+namespace zelvanto {
+
+bool CerrojoArchivo::toma()
+{
+    if (tomado_) {
+        return true;
+    }
+    if (!descriptor_) {
+        // O_NOFOLLOW: a link planted at the name lends nothing.
+        auto d = std::make_unique<Descriptor>(
+            ::open(QFile::encodeName(ruta_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+        if (d->get() < 0) {
+            throw ErrorEntradaSalida(errno, ruta_);
+        }
+        descriptor_ = std::move(d);
+    }
+    if (::flock(descriptor_->get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            return false;
+        }
+        throw ErrorEntradaSalida(errno, ruta_);
+    }
+    tomado_ = true;
+    if (anota_) {
+        // Who holds it, for the messages of the others; the lock holds whatever becomes of this.
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(descriptor_->get(), 0) == 0) {
+            (void)::pwrite(descriptor_->get(), pid.data(), pid.size(), 0);
+        }
+    }
+    return true;
+}
+
+void CerrojoArchivo::suelta()
+{
+    if (tomado_) {
+        (void)::flock(descriptor_->get(), LOCK_UN);
+        tomado_ = false;
+    }
+}
+
+qint64 CerrojoArchivo::dueno() const
+{
+    QFile f(ruta_);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    return f.readLine(32).trimmed().toLongLong();
+}
+
+}  // namespace zelvanto

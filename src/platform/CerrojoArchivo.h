@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Descriptor.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace zelvanto {
+
+// An advisory lock on a file (flock), shared by every process that uses the same working folder:
+// taken without waiting, held until released or until the process ends, whatever way it ends.
+// With `anotaDueno`, the file holds the id of the process that holds it, for whoever must say who
+// does; without it, taking and releasing it writes nothing.
+class CerrojoArchivo {
+public:
+    explicit CerrojoArchivo(QString ruta, bool anotaDueno = false) : ruta_(std::move(ruta)), anota_(anotaDueno) {}
+    // Closing the file releases the lock.
+    ~CerrojoArchivo() = default;
+    CerrojoArchivo(const CerrojoArchivo&) = delete;
+    CerrojoArchivo& operator=(const CerrojoArchivo&) = delete;
+
+    // Takes it when nobody else holds it; true when this one holds it (taken before included).
+    // Throws when the file cannot be opened.
+    bool toma();
+    void suelta();
+    bool tomado() const { return tomado_; }
+    // The process that holds it, as it wrote itself; 0 when unknown.
+    qint64 dueno() const;
+
+private:
+    QString ruta_;
+    bool anota_;
+    std::unique_ptr<Descriptor> descriptor_;  // open for the object's life once opened
+    bool tomado_ = false;
+};
+
+}  // namespace zelvanto
