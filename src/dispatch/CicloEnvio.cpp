@@ -200,7 +200,7 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
     q.cierra();
     articulos.confirma();
-    terminaRegistro(e);
+    terminaRegistro(ajustes, e);
     GuardaLineas(rutas_.zelvanto(kArchivoErrores), e.errores, conexiones_.codigo());
     // Sending only changes, the prices go first: a slow mail server never holds them back.
     if (e.correoPendiente && !ajustes.soloCambios) {
@@ -254,12 +254,25 @@ void CicloEnvio::empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e)
     }
 }
 
-void CicloEnvio::terminaRegistro(EstadoCiclo& e)
+void CicloEnvio::terminaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e)
 {
     // Ended before anything waits on a peer: the listener writes to the same store meanwhile.
     if (e.registro) {
         try {
             registro_.terminaLineas();
+            if (registro_.salidas() > 0 && ajustes.soloCambios) {
+                const QString texto =
+                    ajustes.aplicar ? QStringLiteral(
+                                          "%1 artículos ya no se envían: se quitan de todas las básculas con un envío "
+                                          "completo.")
+                                          .arg(ConMiles(registro_.salidas()))
+                                    : QStringLiteral(
+                                          "%1 artículos ya no se envían y siguen en las básculas: solo un envío con "
+                                          "\"Borrar y reinsertar artículos.\" los quita.")
+                                          .arg(ConMiles(registro_.salidas()));
+                pantalla(texto);
+                guardaLog(texto);
+            }
         } catch (const std::exception& error) {
             sinRegistro(e, error);
         }

@@ -64,7 +64,7 @@ private:
     FinCiclo reportaResultado();
     // The record's lines of this cycle: begun before the rows, ended after them, each row's added.
     void empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e);
-    void terminaRegistro(EstadoCiclo& e);
+    void terminaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e);
     void registra(EstadoCiclo& e, const LineaArmada& linea);
     // The refused keys' e-mail; what became of it goes into the history.
     void enviaCorreo(EstadoCiclo& e);

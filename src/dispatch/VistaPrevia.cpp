@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,13 @@ VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, Regis
             lineas[*visto] = {f.nombre, contenido};
         }
     }
+    v.aplicar = ajustes.aplicar;
+    for (auto k = confirmadas.cbegin(); k != confirmadas.cend(); ++k) {
+        if (!porClave.contains(k.key())) {
+            v.salen.push_back(k.key());
+        }
+    }
+    std::sort(v.salen.begin(), v.salen.end());
     for (const auto& [nombre, contenido] : lineas) {
         const QString clave = contenido.section(u'|', 0, 0);
         const QString precio = contenido.section(u'|', 2, 2);
@@ -87,11 +95,20 @@ QStringList TextoVistaPrevia(const VistaPrevia& v)
     t << QStringLiteral("%1 artículos leídos, %2 aceptados, %3 rechazados.")
              .arg(ConMiles(v.leidos), ConMiles(v.aceptados), ConMiles(static_cast<qint64>(v.rechazados.size())));
     if (v.confirmado) {
-        t << QStringLiteral("Contra el último envío confirmado: %1 nuevos, %2 con cambios.")
+        t << QStringLiteral("Contra el último envío: %1 nuevos, %2 con cambios.")
                  .arg(ConMiles(static_cast<qint64>(v.nuevos.size())), ConMiles(static_cast<qint64>(v.cambios.size())));
+        if (!v.salen.empty()) {
+            t << (v.aplicar ? QStringLiteral(
+                                  "%1 artículos ya no se envían: con \"Borrar y reinsertar artículos.\" el próximo "
+                                  "envío es completo y los quita de todas las básculas: %2.")
+                            : QStringLiteral("%1 artículos ya no se envían y siguen en las básculas: solo un envío con "
+                                             "\"Borrar y reinsertar artículos.\" los quita: %2."))
+                     .arg(ConMiles(static_cast<qint64>(v.salen.size())),
+                          QStringList(v.salen.begin(), v.salen.end()).join(QStringLiteral(", ")));
+        }
     } else {
         t << QStringLiteral(
-            "No hay un envío confirmado para esta empresa y lista de precios: el próximo envío lleva todos los "
+            "No hay un envío anterior para esta empresa y lista de precios: el próximo envío lleva todos los "
             "artículos aceptados.");
     }
     if (!v.nuevos.empty()) {

@@ -39,6 +39,11 @@ struct VistaPrevia {
     bool confirmado = false;
     std::vector<ArticuloPrevisto> nuevos;
     std::vector<ArticuloPrevisto> cambios;  // the price, or else another field of the line
+    // Keys the scales were last sent that the next send no longer has (unflagged, inactive,
+    // deleted, a key changed), and whether the send empties the tables first ("Borrar y
+    // reinsertar"), which alone takes them off.
+    std::vector<QString> salen;
+    bool aplicar = false;
     std::vector<RechazoPrevisto> rechazados;
     QStringList rolDuplicado;  // articles with more than one key in the role
 };

@@ -876,6 +876,24 @@ TEST_F(CicloEnvioTest, LaVistaPreviaMuestraLoQueIriaYNoCambiaNada)
     const VistaPrevia tercera = previa();
     EXPECT_TRUE(tercera.nuevos.empty());
     EXPECT_TRUE(tercera.cambios.empty()) << TextoVistaPrevia(tercera).join(u'\n').toStdString();
+
+    // An article unflagged: it leaves the next send; the preview, and the cycle's log, say it stays
+    // on the scales unless "Borrar y reinsertar" is on.
+    EjecutaScript(empresa_, QStringLiteral("UPDATE LIBRES_ARTICULOS SET ENVIAR_A_BASCULA = 'N' WHERE ARTICULO_ID = "
+                                           "(SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = 'Crema');"));
+    const VistaPrevia cuarta = previa();
+    EXPECT_EQ(cuarta.salen, std::vector<QString>{QStringLiteral("00008")});
+    EXPECT_TRUE(TextoVistaPrevia(cuarta).contains(
+        QStringLiteral("1 artículos ya no se envían y siguen en las básculas: solo un envío con \"Borrar y reinsertar "
+                       "artículos.\" los quita: 00008.")))
+        << TextoVistaPrevia(cuarta).join(u'\n').toStdString();
+    log_.lineas.clear();
+    ASSERT_EQ(orquestador_->ciclo().corre(a), FinCiclo::SinCambios);
+    EXPECT_TRUE(
+        log_.lineas.contains(QStringLiteral("1 artículos ya no se envían y siguen en las básculas: solo un "
+                                            "envío con \"Borrar y reinsertar artículos.\" los quita.")))
+        << log_.lineas.join(u'\n').toStdString();
+    EXPECT_TRUE(logArchivo().contains(QStringLiteral("1 artículos ya no se envían y siguen en las básculas")));
 }
 
 TEST_F(CicloEnvioTest, EnviandoSoloCambiosElCorreoVaDespuesDeLasBasculasYUnaListaSoloUnaVez)
