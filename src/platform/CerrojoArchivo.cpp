@@ -37,9 +37,10 @@ bool CerrojoArchivo::toma()
     if (anota_) {
         // Who holds it, for the messages of the others; the lock holds whatever becomes of this.
         const std::string pid = std::to_string(::getpid()) + "\n";
-        if (::ftruncate(descriptor_->get(), 0) == 0) {
-            (void)::pwrite(descriptor_->get(), pid.data(), pid.size(), 0);
-        }
+        // When this fails the others name no process; the lock is held all the same.
+        [[maybe_unused]] const bool anotado =
+            ::ftruncate(descriptor_->get(), 0) == 0 &&
+            ::pwrite(descriptor_->get(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
     }
     return true;
 }
