@@ -21,6 +21,17 @@ namespace {
 
 constexpr int kIntervaloVentaMs = 100;
 
+// Whether no other process holds the lock (now this one does). A lock file that cannot be made
+// holds nobody back: a folder where nothing can be made says so on its first write.
+bool NadieMas(CerrojoArchivo& cerrojo)
+{
+    try {
+        return cerrojo.toma();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 }  // namespace
 
 AjustesEnvio AjustesEnvioDe(const PaginaConfiguracion& p)
@@ -130,13 +141,7 @@ FinGuardar Orquestador::guarda(const TextosPagina& textos, PuertaAcceso& acceso)
 
 void Orquestador::activaEscucha()
 {
-    bool emisor = true;
-    try {
-        emisor = emisor_.toma();
-    } catch (const std::exception&) {
-        // a folder where nothing can be made says so on its first write
-    }
-    if (!emisor) {
+    if (!NadieMas(emisor_)) {
         if (!std::exchange(otroEmisorDicho_, true)) {
             const QString motivo =
                 QStringLiteral("otro programa (proceso %1) envía los precios de esta carpeta").arg(emisor_.dueno());
@@ -227,13 +232,7 @@ void Orquestador::revisaPuesta()
 bool Orquestador::tomaEnvio()
 {
     if (usosEnvio_ == 0) {
-        bool tomado = true;
-        try {
-            tomado = envio_.toma();
-        } catch (const std::exception&) {
-            // a folder where nothing can be made says so on its first write
-        }
-        if (!tomado) {
+        if (!NadieMas(envio_)) {
             if (!std::exchange(esperaDicha_, true)) {
                 log_.agrega(QStringLiteral("Esperando a que otro programa termine su envío a las básculas."));
             }

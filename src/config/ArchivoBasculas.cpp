@@ -3,6 +3,7 @@
 #include "platform/ArchivoIni.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zelvanto {
 
@@ -15,6 +16,28 @@ QString Seccion(int n)
 {
     return QStringLiteral("scale") + (n < 10 ? QStringLiteral("0") : QString()) + QString::number(n);
 }
+
+// The file from nothing, one section per row (address, port, group) numbered by position: no section
+// of the old file survives, as when it is deleted first; the old file stays whole until the new one
+// replaces it.
+void EscribeLista(const QString& ruta, const std::vector<std::array<QString, 3>>& filas, bool mostrarVentana,
+                  const CodigoAnsi& codigo)
+{
+    ArchivoIni ini(ruta, codigo, ArchivoIni::Inicio::Vacio);
+    ini.ponValor(kConfig, QStringLiteral("scales"), QString::number(filas.size()));
+    ini.ponValor(kConfig, QStringLiteral("showWindow"), mostrarVentana ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.ponValor(kConfig, QStringLiteral("closeTime"), QStringLiteral("2"));
+    int n = 1;
+    for (const auto& [ip, puerto, grupo] : filas) {
+        const QString seccion = Seccion(n);
+        ini.ponValor(seccion, QStringLiteral("MasterAddress"), QString::number(n));
+        ini.ponValor(seccion, QStringLiteral("IpAddress"), ip);
+        ini.ponValor(seccion, QStringLiteral("RxPort"), puerto);
+        ini.ponValor(seccion, QStringLiteral("Group"), grupo);
+        ++n;
+    }
+    ini.guarda();
+}
 }  // namespace
 
 bool BasculaCompleta(const FilaBascula& fila)
@@ -25,22 +48,12 @@ bool BasculaCompleta(const FilaBascula& fila)
 void EscribeArchivoBasculas(const QString& ruta, const std::vector<FilaBascula>& filas, bool mostrarVentana,
                             const CodigoAnsi& codigo)
 {
-    // Built from nothing: no section of the old file survives, as when it is deleted first; the
-    // old file stays whole until the new one replaces it.
-    ArchivoIni ini(ruta, codigo, ArchivoIni::Inicio::Vacio);
-    ini.ponValor(kConfig, QStringLiteral("scales"), QString::number(filas.size()));
-    ini.ponValor(kConfig, QStringLiteral("showWindow"), mostrarVentana ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.ponValor(kConfig, QStringLiteral("closeTime"), QStringLiteral("2"));
-    int n = 1;
+    std::vector<std::array<QString, 3>> lista;
+    lista.reserve(filas.size());
     for (const FilaBascula& f : filas) {
-        const QString seccion = Seccion(n);
-        ini.ponValor(seccion, QStringLiteral("MasterAddress"), QString::number(n));
-        ini.ponValor(seccion, QStringLiteral("IpAddress"), f.IpAddress);
-        ini.ponValor(seccion, QStringLiteral("RxPort"), QString::number(f.RxPort.value_or(0)));
-        ini.ponValor(seccion, QStringLiteral("Group"), QString::number(f.Group.value_or(0)));
-        ++n;
+        lista.push_back({f.IpAddress, QString::number(f.RxPort.value_or(0)), QString::number(f.Group.value_or(0))});
     }
-    ini.guarda();
+    EscribeLista(ruta, lista, mostrarVentana, codigo);
 }
 
 std::vector<EntradaBascula> EntradasArchivoBasculas(const QString& ruta, const CodigoAnsi& codigo)
@@ -69,20 +82,12 @@ QStringList DireccionesArchivoBasculas(const QString& ruta, const CodigoAnsi& co
 
 void EscribeEntradasBasculas(const QString& ruta, const std::vector<EntradaBascula>& entradas, const CodigoAnsi& codigo)
 {
-    ArchivoIni ini(ruta, codigo, ArchivoIni::Inicio::Vacio);
-    ini.ponValor(kConfig, QStringLiteral("scales"), QString::number(entradas.size()));
-    ini.ponValor(kConfig, QStringLiteral("showWindow"), QStringLiteral("0"));
-    ini.ponValor(kConfig, QStringLiteral("closeTime"), QStringLiteral("2"));
-    int n = 1;
+    std::vector<std::array<QString, 3>> lista;
+    lista.reserve(entradas.size());
     for (const EntradaBascula& e : entradas) {
-        const QString seccion = Seccion(n);
-        ini.ponValor(seccion, QStringLiteral("MasterAddress"), QString::number(n));
-        ini.ponValor(seccion, QStringLiteral("IpAddress"), e.ip);
-        ini.ponValor(seccion, QStringLiteral("RxPort"), e.puerto);
-        ini.ponValor(seccion, QStringLiteral("Group"), QStringLiteral("0"));
-        ++n;
+        lista.push_back({e.ip, e.puerto, QStringLiteral("0")});
     }
-    ini.guarda();
+    EscribeLista(ruta, lista, false, codigo);
 }
 
 }  // namespace zelvanto

@@ -46,6 +46,17 @@ std::vector<QString> GuardaEntregas(BaseSqlite& b, qint64 generacion, qint64 lin
     return cortas;
 }
 
+// Each line the statement gives; how many.
+qint64 CadaContenido(SentenciaSqlite& q, const std::function<void(const QString&)>& cada)
+{
+    qint64 n = 0;
+    while (q.paso()) {
+        cada(q.texto(0));
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 RegistroEnvios::RegistroEnvios(AlmacenLocal& almacen) : almacen_(almacen) {}
@@ -268,12 +279,7 @@ qint64 RegistroEnvios::cambios(const std::function<void(const QString&)>& cada)
 {
     return paso([&] {
         SentenciaSqlite q(almacen_.base(), "SELECT contenido FROM temp.pendiente ORDER BY orden");
-        qint64 n = 0;
-        while (q.paso()) {
-            cada(q.texto(0));
-            ++n;
-        }
-        return n;
+        return CadaContenido(q, cada);
     });
 }
 
@@ -289,12 +295,7 @@ qint64 RegistroEnvios::pendientes(qint64 desde, const std::function<void(const Q
         SentenciaSqlite q(almacen_.base(),
                           "SELECT contenido FROM envio_confirmado WHERE generacion > ?1 ORDER BY clave");
         q.pon(1, desde);
-        qint64 n = 0;
-        while (q.paso()) {
-            cada(q.texto(0));
-            ++n;
-        }
-        return n;
+        return CadaContenido(q, cada);
     });
 }
 
@@ -374,12 +375,7 @@ RegistroEnvios::Debidas RegistroEnvios::debidasDelRegistro(const std::vector<QSt
 qint64 RegistroEnvios::todas(const std::function<void(const QString&)>& cada)
 {
     SentenciaSqlite q(almacen_.base(), "SELECT contenido FROM envio_confirmado ORDER BY clave");
-    qint64 n = 0;
-    while (q.paso()) {
-        cada(q.texto(0));
-        ++n;
-    }
-    return n;
+    return CadaContenido(q, cada);
 }
 
 std::vector<QString> RegistroEnvios::entregadasEn(qint64 generacion, qint64 lineas,
