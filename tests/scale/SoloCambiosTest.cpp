@@ -1,7 +1,8 @@
 // Sending only changes, proved by state: random sequences of what happens in a shop (price changes,
-// new and unflagged articles, a new day, scales stopped and started, a table wiped, the tool killed
-// during the library call), and after every cycle each scale that answered holds what a full send
-// would have given it.
+// new, unflagged and re-keyed articles, a new day, scales stopped, hung and started, a table wiped,
+// the tool killed during the library call, a second program taking its turn on the same
+// installation), and after every cycle each scale that answered holds what a full send would have
+// given it; with "Borrar y reinsertar" on, exactly that, no key more.
 
 #include "app/Orquestador.h"
 #include "dispatch/BibliotecaBascula.h"
@@ -110,19 +111,34 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(abre(kBasculas, kArticulos));
+        // A scale that never answers holds its cycle half a second, not the library's default.
+        qputenv("DIBALSCOP_RESPUESTA_MS", QByteArray("500"));
+        qputenv("DIBALSCOP_MS_POR_ARTICULO", QByteArray("0"));
         rol_ = ValorDe(empresa_, QStringLiteral("SELECT ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = "
                                                 "'Clave bascula'"));
         arranca();
     }
 
-    // The tool starts (again): a new cycle over the same store file.
+    void TearDown() override
+    {
+        qunsetenv("DIBALSCOP_RESPUESTA_MS");
+        qunsetenv("DIBALSCOP_MS_POR_ARTICULO");
+    }
+
+    // The tool starts (again): a new cycle over the same store file; and the other program of the
+    // installation, with a store connection of its own.
     void arranca()
     {
         ciclo_.reset();
+        otro_.reset();
         almacen_ = std::make_unique<AlmacenLocal>(kArchivoEstado);
+        otroAlmacen_ = std::make_unique<AlmacenLocal>(kArchivoEstado);
         ciclo_ = std::make_unique<CicloEnvio>(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_,
                                               biblioteca_, *almacen_, rutas(), FormatosRegionales(),
                                               [this] { return hoy_; });
+        otro_ = std::make_unique<CicloEnvio>(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_,
+                                             biblioteca_, *otroAlmacen_, rutas(), FormatosRegionales(),
+                                             [this] { return hoy_; });
     }
     RutasDravonquil rutas() const { return RutasDravonquil(o_.raiz); }
     AjustesEnvio ajustes(bool soloCambios, bool completo) const
@@ -131,6 +147,7 @@ protected:
         a.empresa = empresa_;
         a.soloCambios = soloCambios;
         a.completo = completo;
+        a.aplicar = aplicar_;
         return a;
     }
     std::map<QString, QString> esperado()
@@ -151,10 +168,17 @@ protected:
         return PorClave(QString::fromLatin1(Contenido(almacen(i))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
     }
     void sql(const QString& texto) const { EjecutaScript(empresa_, texto); }
-    // Every article a full send would give is on the scale, as that send would leave it.
+    // Every article a full send would give is on the scale, as that send would leave it; with
+    // "Borrar y reinsertar" on, nothing else.
     void tieneLoDebido(int b, const std::map<QString, QString>& debe) const
     {
         const std::map<QString, QString> tiene = tabla(b);
+        if (aplicar_) {
+            for (const auto& [clave, linea] : tiene) {
+                EXPECT_TRUE(debe.count(clave) == 1)
+                    << "báscula " << b << " tiene de más la clave " << clave.toStdString();
+            }
+        }
         for (const auto& [clave, linea] : debe) {
             const auto t = tiene.find(clave);
             EXPECT_TRUE(t != tiene.end() && t->second == linea)
@@ -168,7 +192,10 @@ protected:
     QDate hoy_{2026, 3, 1};
     CorreoMudo correo_;
     std::unique_ptr<AlmacenLocal> almacen_;
+    std::unique_ptr<AlmacenLocal> otroAlmacen_;
     std::unique_ptr<CicloEnvio> ciclo_;
+    std::unique_ptr<CicloEnvio> otro_;
+    bool aplicar_ = false;
 };
 
 }  // namespace
@@ -176,10 +203,14 @@ protected:
 TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
 {
     std::mt19937 azar(GetParam());
-    // Some seeds with a vendor's library: one call for every scale.
+    // Some seeds with a vendor's library: one call for every scale; half with "Borrar y reinsertar".
     biblioteca_.porBascula = GetParam() % 3 != 0;
+    aplicar_ = GetParam() % 2 == 0;
+    int claves = 0;
     const auto uno = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar); };
     std::vector<bool> detenida(kBasculas, false);
+    // Cycles a hung scale has left before it is started again.
+    std::vector<int> colgada(kBasculas, 0);
     // A table wiped behind the tool's back is whole again only after a full send.
     std::vector<bool> borrada(kBasculas, false);
     int nuevos = 0;
@@ -187,7 +218,8 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
     qsizetype cambiosEnviados = 0;
     for (int paso = 0; paso < kPasos; ++paso) {
         QString hecho;
-        switch (uno(9)) {
+        bool otroPrograma = false;
+        switch (uno(12)) {
             case 0: {
                 const int id = 100001 + uno(kArticulos);
                 sql(QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = PRECIO + %1 WHERE PRECIO_EMPRESA_ID = 42 AND "
@@ -244,6 +276,39 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
                 hecho = QStringLiteral("tabla %1 borrada").arg(b);
                 break;
             }
+            case 9: {
+                // A key changed: the old one leaves the selection.
+                const int id = 100001 + uno(kArticulos);
+                sql(QStringLiteral("UPDATE CLAVES_ARTICULOS SET CLAVE_ARTICULO = '%1' WHERE ARTICULO_ID = %2 AND "
+                                   "ROL_CLAVE_ART_ID = %3;")
+                        .arg(70000 + ++claves)
+                        .arg(id)
+                        .arg(rol_));
+                hecho = QStringLiteral("clave nueva de %1").arg(id);
+                break;
+            }
+            case 10: {
+                // A scale that takes the connection and never answers, for two cycles.
+                const int b = uno(kBasculas);
+                if (detenida[b]) {
+                    break;
+                }
+                const int puerto = basculas_[b]->puerto();
+                basculas_[b].reset();
+                basculas_[b] = std::make_unique<Simulador>(almacen(b), QStringList{QStringLiteral("--stall")}, puerto);
+                detenida[b] = true;
+                colgada[b] = 2;
+                hecho = QStringLiteral("báscula %1 colgada").arg(b);
+                break;
+            }
+            case 11:
+                // The other program of the installation takes its turn, after a change.
+                sql(QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = PRECIO + 2 WHERE PRECIO_EMPRESA_ID = 42 AND "
+                                   "ARTICULO_ID = %1;")
+                        .arg(100001 + uno(kArticulos)));
+                otroPrograma = true;
+                hecho = QStringLiteral("el otro programa envía");
+                break;
             case 7: {
                 // Back to the price it was made with: what the scales held before may be right again.
                 const int i = 1 + uno(kArticulos);
@@ -268,7 +333,7 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
         SCOPED_TRACE(QStringLiteral("semilla %1, paso %2: %3").arg(GetParam()).arg(paso).arg(hecho).toStdString());
         const bool muere = biblioteca_.matar.load();
         log_.lineas.clear();
-        const FinCiclo fin = ciclo_->corre(ajustes(true, completo));
+        const FinCiclo fin = (otroPrograma ? otro_ : ciclo_)->corre(ajustes(true, completo));
         completo = false;
         // A scale sent every line, alone or with the others.
         const QStringList lineas = log_.lineas;
@@ -286,6 +351,13 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
         }
         const std::map<QString, QString> debe = esperado();
         for (int b = 0; b < kBasculas; ++b) {
+            if (colgada[b] > 0 && --colgada[b] == 0) {
+                const int puerto = basculas_[b]->puerto();
+                basculas_[b].reset();
+                basculas_[b] = std::make_unique<Simulador>(almacen(b), QStringList(), puerto);
+                detenida[b] = false;
+                continue;  // it answers from the next cycle on
+            }
             if (detenida[b]) {
                 continue;
             }
@@ -311,8 +383,11 @@ TEST_P(SoloCambiosTest, CadaBasculaQueRespondeTieneLoQueLeDariaUnEnvioCompleto)
     for (int b = 0; b < kBasculas; ++b) {
         tieneLoDebido(b, debe);
     }
-    // The sequences did send changes alone, not only full sends.
-    EXPECT_GT(cambiosEnviados, 0);
+    // The sequences did send changes alone, not only full sends (with a vendor's library any scale
+    // off makes every send whole, which a sequence may never leave).
+    if (biblioteca_.porBascula) {
+        EXPECT_GT(cambiosEnviados, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, SoloCambiosTest, ::testing::Values(1U, 2U, 3U, 4U, 5U, 6U));
