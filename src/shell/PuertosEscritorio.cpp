@@ -22,6 +22,13 @@ CajasEscritorio::CajasEscritorio(QWidget& ventana, std::function<void()> alMostr
 {
 }
 
+CajasEscritorio::~CajasEscritorio()
+{
+    for (auto& [clase, caja] : avisos_) {
+        delete caja.data();
+    }
+}
+
 int CajasEscritorio::Mensaje(const QString& texto, const QString& titulo, Icono icono)
 {
     // Boxes reset the cursor and stay above every window of the program.

@@ -33,6 +33,10 @@ class TfMain;
 class CajasEscritorio : public Mensajes {
 public:
     CajasEscritorio(QWidget& ventana, std::function<void()> alMostrar);
+    // A notice still shown goes with the ports: one made while the window was hidden has no parent.
+    ~CajasEscritorio() override;
+    CajasEscritorio(const CajasEscritorio&) = delete;
+    CajasEscritorio& operator=(const CajasEscritorio&) = delete;
     int Mensaje(const QString& texto, const QString& titulo, Icono icono) override;
     // A box that does not hold the window: the cycles go on behind it.
     void Avisa(const QString& texto, const QString& titulo, Icono icono, const QString& clase) override;
