@@ -34,6 +34,8 @@ namespace zelvanto {
 
 namespace {
 
+const QString kSinCambios = QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas.");
+
 // Marks the cycle as running for its whole length.
 class EnCiclo {
 public:
@@ -415,16 +417,17 @@ FinCiclo CicloEnvio::enviaPorBascula(const AjustesEnvio& ajustes, EstadoCiclo& e
     }
     const QSet<QString> aparte = omitidas(ajustes);
     std::optional<EnvioPorBascula> envio;
-    try {
+    const auto prepara = [&](bool completo) {
         envio.emplace(bascula_, conexiones_.codigo(), kCarpetaEnvios, QStringLiteral("ciclo-"));
-        envio->prepara(registro_, entradas, rutas_.zelvanto(kArchivoArticulos), e.aceptados, ajustes.completo,
-                       ajustes.aplicar, aparte);
+        envio->prepara(registro_, entradas, rutas_.zelvanto(kArchivoArticulos), e.aceptados, completo, ajustes.aplicar,
+                       aparte);
+    };
+    try {
+        prepara(ajustes.completo);
     } catch (const std::exception& error) {
         // The record failed: every scale the whole items file, which is written.
         sinRegistro(e, error);
-        envio.emplace(bascula_, conexiones_.codigo(), kCarpetaEnvios, QStringLiteral("ciclo-"));
-        envio->prepara(registro_, entradas, rutas_.zelvanto(kArchivoArticulos), e.aceptados, true, ajustes.aplicar,
-                       aparte);
+        prepara(true);
     }
     e.completo = envio->todoCompleto();
     for (const QString& aviso : envio->avisos()) {
@@ -436,7 +439,7 @@ FinCiclo CicloEnvio::enviaPorBascula(const AjustesEnvio& ajustes, EstadoCiclo& e
             // The change reached no scale yet.
             return FinCiclo::ErrorBascula;
         }
-        pantalla(QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas."));
+        pantalla(kSinCambios);
         return FinCiclo::SinCambios;
     }
     e.enviados = envio->lineasEnviadas();
@@ -473,7 +476,7 @@ FinCiclo CicloEnvio::enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e,
             todas.push_back({b.direccion(), envio, std::nullopt});
         }
         entregadas(e, todas);
-        pantalla(QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas."));
+        pantalla(kSinCambios);
         return FinCiclo::SinCambios;
     }
     const QString enviando = cambios ? QStringLiteral("Enviando %1 de %2 artículos (solo cambios).")
@@ -504,11 +507,7 @@ void CicloEnvio::entregadas(const EstadoCiclo& e, const std::vector<EntregaBascu
     }
     try {
         for (const QString& corta : registro_.entregadas(entregas)) {
-            const QString texto =
-                QStringLiteral(
-                    "La báscula %1 tiene menos artículos que los que se le enviaron (¿se reemplazó o se "
-                    "borró?): recibirá todos los artículos.")
-                    .arg(corta);
+            const QString texto = TextoBasculaCorta(corta);
             pantalla(texto);
             guardaLog(texto);
         }

@@ -30,6 +30,14 @@ QString Nombres(const std::vector<EntradaBascula>& basculas)
 
 }  // namespace
 
+QString TextoBasculaCorta(const QString& direccion)
+{
+    return QStringLiteral(
+               "La báscula %1 tiene menos artículos que los que se le enviaron (¿se reemplazó o se borró?): recibirá "
+               "todos los artículos.")
+        .arg(direccion);
+}
+
 EnvioPorBascula::EnvioPorBascula(BibliotecaBascula& biblioteca, const CodigoAnsi& codigo, QString carpeta,
                                  QString prefijo)
     : biblioteca_(biblioteca), codigo_(codigo), carpeta_(std::move(carpeta)), prefijo_(std::move(prefijo))
@@ -41,11 +49,16 @@ QString EnvioPorBascula::ruta(const QString& nombre) const
     return carpeta_ + u'/' + prefijo_ + nombre;
 }
 
-void EnvioPorBascula::escribeLista(Llamada& l, const QString& nombre)
+void EnvioPorBascula::creaCarpeta() const
 {
     if (!QDir().mkpath(carpeta_)) {
         throw Error(QStringLiteral("No se pudo crear la carpeta de los envíos por báscula: ") + carpeta_, carpeta_);
     }
+}
+
+void EnvioPorBascula::escribeLista(Llamada& l, const QString& nombre)
+{
+    creaCarpeta();
     l.lista = ruta(nombre + QStringLiteral(".ini"));
     l.resultados = ruta(nombre + QStringLiteral("-resultados.Txt"));
     QFile::remove(l.resultados);
@@ -64,9 +77,7 @@ void EnvioPorBascula::agrega(EnvioBascula envio, const std::vector<EntradaBascul
     Llamada l;
     l.envio = envio;
     l.basculas = basculas;
-    if (!QDir().mkpath(carpeta_)) {
-        throw Error(QStringLiteral("No se pudo crear la carpeta de los envíos por báscula: ") + carpeta_, carpeta_);
-    }
+    creaCarpeta();
     l.articulos = ruta(nombre + QStringLiteral(".Txt"));
     ArchivoDeLineas archivo(l.articulos, codigo_);
     l.lineas = lineas([&archivo, &accion](const QString& contenido) { archivo.agrega(accion + contenido); });
@@ -118,16 +129,7 @@ void EnvioPorBascula::prepara(RegistroEnvios& registro, const std::vector<Entrad
                                .arg(ConMiles(llamadas_.back().lineas), ConMiles(lineasCompletas)));
         }
     }
-    for (const auto& [generacion, basculas] : atrasadas) {
-        const qint64 desde = generacion;
-        const size_t antes = llamadas_.size();
-        agrega(EnvioBascula::Pendientes, basculas, QStringLiteral("pendientes-%1").arg(generacion), m,
-               [&registro, desde](const auto& cada) { return registro.pendientes(desde, cada); });
-        if (llamadas_.size() > antes) {
-            avisos_.append(QStringLiteral("Enviando %1 artículos que les faltan a: %2.")
-                               .arg(ConMiles(llamadas_.back().lineas), Nombres(basculas)));
-        }
-    }
+    agregaAtrasadas(registro, atrasadas);
     if (!todo.empty()) {
         Llamada l;
         l.envio = EnvioBascula::Completo;
@@ -142,6 +144,22 @@ void EnvioPorBascula::prepara(RegistroEnvios& registro, const std::vector<Entrad
     }
     if (!aparte.empty()) {
         avisos_.append(QStringLiteral("Se pondrán al día aparte, en cuanto respondan: %1.").arg(Nombres(aparte)));
+    }
+}
+
+void EnvioPorBascula::agregaAtrasadas(RegistroEnvios& registro,
+                                      const std::map<qint64, std::vector<EntradaBascula>>& atrasadas)
+{
+    for (const auto& [generacion, basculas] : atrasadas) {
+        const qint64 desde = generacion;
+        const size_t antes = llamadas_.size();
+        // "M": a send of what a scale lacks never empties its table.
+        agrega(EnvioBascula::Pendientes, basculas, QStringLiteral("pendientes-%1").arg(generacion),
+               QStringLiteral("M|"), [&registro, desde](const auto& cada) { return registro.pendientes(desde, cada); });
+        if (llamadas_.size() > antes) {
+            avisos_.append(QStringLiteral("Enviando %1 artículos que les faltan a: %2.")
+                               .arg(ConMiles(llamadas_.back().lineas), Nombres(basculas)));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace zelvanto {
 
 class BibliotecaBascula;
 class CodigoAnsi;
+
+// What is said of a scale that answered with fewer items than the record holds.
+QString TextoBasculaCorta(const QString& direccion);
 
 // Sends where each scale gets what it lacks: calls of their own to the library (DataSendFiles),
 // each with a scale list and items file of its own in `carpeta` under names that begin with
@@ -36,6 +40,9 @@ public:
     using Lineas = std::function<qint64(const std::function<void(const QString& contenido)>& cada)>;
     void agrega(EnvioBascula envio, const std::vector<EntradaBascula>& basculas, const QString& nombre,
                 const QString& accion, const Lineas& lineas);
+    // The scales that hold an older generation of the record, by the generation they hold: each
+    // group a call with every line changed since.
+    void agregaAtrasadas(RegistroEnvios& registro, const std::map<qint64, std::vector<EntradaBascula>>& atrasadas);
 
     // The on-screen lines that say what goes to which scale.
     const QStringList& avisos() const { return avisos_; }
@@ -74,6 +81,7 @@ private:
         qint64 lineas = 0;
     };
     QString ruta(const QString& nombre) const;
+    void creaCarpeta() const;
     // Writes the call's scale list and prepares its results file.
     void escribeLista(Llamada& l, const QString& nombre);
 

@@ -147,12 +147,7 @@ void PuestaAlDia::empieza(const AjustesEnvio& ajustes)
                             ajustes.aplicar ? QStringLiteral("A|") : QStringLiteral("M|"),
                             [&registro](const auto& cada) { return registro.todas(cada); });
     }
-    for (const auto& [desde, basculas] : atrasadas) {
-        const qint64 g = desde;
-        ronda->envio.agrega(EnvioBascula::Pendientes, basculas, QStringLiteral("pendientes-%1").arg(g),
-                            QStringLiteral("M|"),
-                            [&registro, g](const auto& cada) { return registro.pendientes(g, cada); });
-    }
+    ronda->envio.agregaAtrasadas(registro, atrasadas);
     ronda_ = ronda;
     if (!ronda->envio.hayLlamadas()) {
         // Nothing to send to any of them (a key left with "Borrar y reinsertar" off): they hold it.
@@ -211,9 +206,7 @@ void PuestaAlDia::termina()
         }
     }
     for (const QString& c : cortas) {
-        dice(QStringLiteral("La báscula %1 tiene menos artículos que los que se le enviaron (¿se reemplazó o se "
-                            "borró?): recibirá todos los artículos.")
-                 .arg(c));
+        dice(TextoBasculaCorta(c));
     }
     if (r.basculas.empty()) {
         return;

@@ -261,18 +261,23 @@ void RegistroEnvios::cierraLineas() noexcept
     terminado_ = false;
 }
 
+EnvioBascula RegistroEnvios::EnvioSegun(const std::optional<Entrega>& e, qint64 generacion, qint64 salida, bool aplicar)
+{
+    // Only a whole send takes a key off a scale, and only when it empties the table first.
+    if (!e || e->completoDebido || e->generacion > generacion || (aplicar && salida > e->generacion)) {
+        return EnvioBascula::Completo;
+    }
+    return e->generacion == generacion ? EnvioBascula::Cambios : EnvioBascula::Pendientes;
+}
+
 EnvioBascula RegistroEnvios::envioPara(const QString& direccion, bool completo, bool aplicar) const
 {
+    if (completo || completoPendiente_ || !terminado_ || !registroValido_) {
+        return EnvioBascula::Completo;
+    }
     const auto e = entregas_.constFind(direccion);
-    if (completo || completoPendiente_ || !terminado_ || !registroValido_ || e == entregas_.cend() ||
-        e->completoDebido || e->generacion > generacionLeida_) {
-        return EnvioBascula::Completo;
-    }
-    // Only a whole send takes a key off a scale, and only when it empties the table first.
-    if (aplicar && generacionSalida_ > e->generacion) {
-        return EnvioBascula::Completo;
-    }
-    return e->generacion == generacionLeida_ ? EnvioBascula::Cambios : EnvioBascula::Pendientes;
+    return EnvioSegun(e == entregas_.cend() ? std::nullopt : std::optional<Entrega>(*e), generacionLeida_,
+                      generacionSalida_, aplicar);
 }
 
 qint64 RegistroEnvios::cambios(const std::function<void(const QString&)>& cada)
@@ -344,15 +349,14 @@ RegistroEnvios::Debidas RegistroEnvios::debidas(const QString& empresa, const QS
     for (const QString& direccion : direcciones) {
         e.reinicia();
         e.pon(1, direccion);
-        Debida debida{direccion};
-        if (e.paso() && e.entero(1) == 0 && e.entero(0) <= d.generacion && !(aplicar && salida > e.entero(0))) {
-            if (e.entero(0) == d.generacion) {
-                continue;
-            }
-            debida.envio = EnvioBascula::Pendientes;
-            debida.desde = e.entero(0);
+        std::optional<Entrega> entrega;
+        if (e.paso()) {
+            entrega = Entrega{e.entero(0), e.entero(1) != 0};
         }
-        d.basculas.push_back(debida);
+        const EnvioBascula envio = EnvioSegun(entrega, d.generacion, salida, aplicar);
+        if (envio != EnvioBascula::Cambios) {  // it holds the record as it stands
+            d.basculas.push_back({direccion, envio, entrega ? entrega->generacion : 0});
+        }
     }
     return d;
 }

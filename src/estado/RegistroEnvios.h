@@ -134,6 +134,10 @@ private:
         qint64 generacion = 0;
         bool completoDebido = false;
     };
+    // The one rule of what a scale is sent: to hold generation `generacion`, a scale that holds
+    // `entrega` (none: nothing known), when keys last left the record at generation `salida`.
+    static EnvioBascula EnvioSegun(const std::optional<Entrega>& entrega, qint64 generacion, qint64 salida,
+                                   bool aplicar);
 
     AlmacenLocal& almacen_;
     // Prepared once for the many rows of a cycle.
