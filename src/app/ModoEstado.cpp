@@ -81,7 +81,7 @@ int EjecutaEstado()
         for (const RegistroEnvios::Debida& d : debidas.basculas) {
             l.sinLoUltimo.push_back(d.direccion);
         }
-        if (debidas.generacion > 0 || debidas.lineas > 0) {
+        if (!debidas.basculas.empty()) {
             l.lineasRegistro = debidas.lineas;
         }
         const QStorageInfo disco(QFileInfo(kArchivoEstado).absolutePath());

@@ -342,9 +342,6 @@ RegistroEnvios::Debidas RegistroEnvios::debidas(const QString& empresa, const QS
     }
     d.generacion = c.entero(2);
     const qint64 salida = c.entero(3);
-    SentenciaSqlite n(b, "SELECT count(*) FROM envio_confirmado");
-    n.paso();
-    d.lineas = n.entero(0);
     SentenciaSqlite e(b, "SELECT generacion, completo_debido FROM entrega WHERE direccion = ?1");
     for (const QString& direccion : direcciones) {
         e.reinicia();
@@ -357,6 +354,12 @@ RegistroEnvios::Debidas RegistroEnvios::debidas(const QString& empresa, const QS
         if (envio != EnvioBascula::Cambios) {  // it holds the record as it stands
             d.basculas.push_back({direccion, envio, entrega ? entrega->generacion : 0});
         }
+    }
+    // Counted only when some scale lacks something: the rounds look every second.
+    if (!d.basculas.empty()) {
+        SentenciaSqlite n(b, "SELECT count(*) FROM envio_confirmado");
+        n.paso();
+        d.lineas = n.entero(0);
     }
     return d;
 }

@@ -103,7 +103,7 @@ public:
     };
     struct Debidas {
         qint64 generacion = 0;
-        qint64 lineas = 0;
+        qint64 lineas = 0;  // counted when some scale lacks something
         std::vector<Debida> basculas;
     };
     Debidas debidas(const QString& empresa, const QString& lista, const std::vector<QString>& direcciones,
