@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QPushButton>
@@ -133,6 +134,16 @@ int main(int argc, char** argv)
     QThread::msleep(300);
     ciclo();
     cierraCajas.stop();
+    // The failure is said in a box that holds nothing: the next cycles go on while it shows.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* aviso = qobject_cast<QMessageBox*>(w); aviso != nullptr && aviso->isVisible()) {
+            const bool bien = guarda(QStringLiteral("aviso-basculas"), aviso);
+            aviso->close();
+            if (!bien) {
+                return 1;
+            }
+        }
+    }
     v.Pages->setCurrentIndex(1);
     if (!guarda(QStringLiteral("basculas-estado"))) {
         return 1;
