@@ -20,9 +20,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QMessageBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
