@@ -22,6 +22,13 @@
 
 namespace zelvanto {
 
+namespace {
+
+// A knock on a scale that was off: a scale on the shop's network accepts well within it.
+constexpr int kPlazoLlamadaMs = 1000;
+
+}  // namespace
+
 // What a round's thread shares with the caller: only the round itself, never the caller.
 struct PuestaAlDia::Ronda {
     Ronda(BibliotecaBascula& bascula, const CodigoAnsi& codigo)
@@ -41,6 +48,13 @@ struct PuestaAlDia::Ronda {
     QElapsedTimer reloj;
 };
 
+struct PuestaAlDia::Llamada {
+    std::vector<DestinoTcp> destinos;
+    QStringList direcciones;
+    std::vector<QString> motivos;
+    std::atomic<bool> hecha{false};
+};
+
 PuestaAlDia::PuestaAlDia(BibliotecaBascula& bascula, AlmacenLocal& almacen, LogPantalla& log, Bitacora& bitacora,
                          const CodigoAnsi& codigo, Esperas esperas, std::function<QDateTime()> ahora)
     : bascula_(bascula),
@@ -55,6 +69,10 @@ PuestaAlDia::PuestaAlDia(BibliotecaBascula& bascula, AlmacenLocal& almacen, LogP
 
 PuestaAlDia::~PuestaAlDia()
 {
+    // A knock is bounded: waited for.
+    if (hiloLlamada_.joinable()) {
+        hiloLlamada_.join();
+    }
     if (!hilo_.joinable()) {
         return;
     }
@@ -81,6 +99,7 @@ void PuestaAlDia::dice(const QString& linea)
 void PuestaAlDia::revisa(const AjustesEnvio& ajustes)
 {
     try {
+        llama();
         if (hilo_.joinable()) {
             if (ronda_->hecha) {
                 termina();
@@ -95,6 +114,43 @@ void PuestaAlDia::revisa(const AjustesEnvio& ajustes)
             dice(QStringLiteral("No se pudo poner al día a las básculas que les falta algo: ") + TextoDeError(e));
         }
     }
+}
+
+void PuestaAlDia::llama()
+{
+    if (hiloLlamada_.joinable()) {
+        if (!llamada_->hecha) {
+            return;
+        }
+        hiloLlamada_.join();
+        const QDateTime ahora = ahora_();
+        for (size_t i = 0; i < llamada_->motivos.size(); ++i) {
+            const auto r = reintentos_.find(llamada_->direcciones[static_cast<qsizetype>(i)]);
+            if (llamada_->motivos[i].isEmpty() && r != reintentos_.end()) {
+                r->cuando = ahora;
+            }
+        }
+    }
+    if (relojLlamada_.isValid() && relojLlamada_.elapsed() < esperas_.llamada.count()) {
+        return;
+    }
+    const QDateTime ahora = ahora_();
+    auto llamada = std::make_shared<Llamada>();
+    for (auto r = reintentos_.cbegin(); r != reintentos_.cend(); ++r) {
+        if (r->apagada && r->cuando > ahora) {
+            llamada->destinos.push_back(*r->apagada);
+            llamada->direcciones.append(r.key());
+        }
+    }
+    if (llamada->destinos.empty()) {
+        return;
+    }
+    relojLlamada_.start();
+    llamada_ = llamada;
+    hiloLlamada_ = std::thread([llamada] {
+        llamada->motivos = PruebaConexionesTcp(llamada->destinos, kPlazoLlamadaMs);
+        llamada->hecha = true;
+    });
 }
 
 void PuestaAlDia::empieza(const AjustesEnvio& ajustes)
@@ -173,10 +229,11 @@ void PuestaAlDia::termina()
     }
     const std::shared_ptr<Ronda> ronda = std::exchange(ronda_, nullptr);
     const QDateTime ahora = ahora_();
-    const auto esperaMas = [this, &ahora](const QString& direccion) {
+    const auto esperaMas = [this, &ahora](const QString& direccion, std::optional<DestinoTcp> apagada = {}) {
         Reintento& r = reintentos_[direccion];
         r.espera = std::clamp(r.espera * 2, esperas_.primera, esperas_.maxima);
         r.cuando = ahora.addMSecs(r.espera.count());
+        r.apagada = std::move(apagada);
     };
     if (ronda->error) {
         for (const QString& d : ronda->direcciones) {
@@ -198,7 +255,9 @@ void PuestaAlDia::termina()
         reintentos_.remove(e.direccion);
     }
     for (const ResultadoBascula& b : r.basculas) {
-        if (b.estado != EstadoBascula::Ok) {
+        if (b.estado == EstadoBascula::Rechazada) {
+            esperaMas(b.direccion(), DestinoTcp{b.ip, b.puerto});
+        } else if (b.estado != EstadoBascula::Ok) {
             esperaMas(b.direccion());
         } else if (std::find(cortas.begin(), cortas.end(), b.direccion()) == cortas.end()) {
             dice(QStringLiteral("La báscula %1 (%2) respondió y recibió lo que le faltaba.")

@@ -2,8 +2,10 @@
 
 #include "dispatch/AjustesEnvio.h"
 #include "estado/ValoresEstado.h"
+#include "platform/PruebaTcp.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,12 +29,15 @@ class LogPantalla;
 // send) made whole by themselves, off the path of the price changes: a round sends every scale due
 // what it lacks, on a thread of its own while cycles go on for the others, and records what came
 // of it on the caller's thread. A scale that does not answer is tried again later, waiting twice as
-// long each time up to a limit; one that answers is made whole at once.
+// long each time up to a limit; one that answers is made whole at once. A scale that refused the
+// connection (switched off) is knocked on meanwhile, a bare connection every few seconds, so that
+// it is made whole as soon as it is back, not at the end of its wait.
 class PuestaAlDia {
 public:
     struct Esperas {
         std::chrono::milliseconds primera{30000};
         std::chrono::milliseconds maxima{600000};
+        std::chrono::milliseconds llamada{5000};
     };
 
     PuestaAlDia(BibliotecaBascula& bascula, AlmacenLocal& almacen, LogPantalla& log, Bitacora& bitacora,
@@ -55,6 +61,7 @@ private:
     struct Ronda;
     void empieza(const AjustesEnvio& ajustes);
     void termina();
+    void llama();
     void dice(const QString& linea);
 
     BibliotecaBascula& bascula_;
@@ -68,8 +75,15 @@ private:
     struct Reintento {
         QDateTime cuando;
         std::chrono::milliseconds espera{0};
+        // Where to knock while it waits, when it refused the connection.
+        std::optional<DestinoTcp> apagada;
     };
     QHash<QString, Reintento> reintentos_;
+    // The knock in progress, on its own thread: bounded, it never holds the caller.
+    struct Llamada;
+    std::shared_ptr<Llamada> llamada_;
+    std::thread hiloLlamada_;
+    QElapsedTimer relojLlamada_;
     std::shared_ptr<Ronda> ronda_;
     std::thread hilo_;
     bool fallo_ = false;

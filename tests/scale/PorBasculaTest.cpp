@@ -80,12 +80,10 @@ protected:
     }
     // The scales that lack something made whole apart, as the service does between cycles: tried
     // again after 100 ms, then 200, up to 400.
-    void conPuestaAlDia()
+    void conPuestaAlDia(PuestaAlDia::Esperas esperas = {std::chrono::milliseconds(100), std::chrono::milliseconds(400)})
     {
-        puesta_ = std::make_unique<PuestaAlDia>(
-            biblioteca_, orquestador_->almacen(), log_, bitacora_, CodigoDePrueba(),
-            PuestaAlDia::Esperas{std::chrono::milliseconds(100), std::chrono::milliseconds(400)},
-            [] { return QDateTime::currentDateTime(); });
+        puesta_ = std::make_unique<PuestaAlDia>(biblioteca_, orquestador_->almacen(), log_, bitacora_, CodigoDePrueba(),
+                                                esperas, [] { return QDateTime::currentDateTime(); });
     }
     // Looks until `hecho` holds, at most `ms`.
     bool revisaHastaQue(const std::function<bool()>& hecho, int ms)
@@ -268,6 +266,30 @@ TEST_F(PorBasculaTest, UnaBasculaQueNoContestaDetieneUnSoloCicloYLuegoSeIntentaA
     precio("Longaniza", 66);
     EXPECT_EQ(ciclo(), FinCiclo::Terminado);
     EXPECT_EQ(tabla(0), debe());
+}
+
+TEST_F(PorBasculaTest, UnaBasculaApagadaQueVuelveNoEsperaSuTurnoYUnaQueNoContestaSi)
+{
+    // Waits of an hour between tries, a knock every 100 ms.
+    conPuestaAlDia({std::chrono::hours(1), std::chrono::hours(1), std::chrono::milliseconds(100)});
+    ASSERT_EQ(ciclo(), FinCiclo::Terminado);
+    apaga(2, true);
+    const int puerto = basculas_[1]->puerto();
+    basculas_[1].reset();
+    basculas_[1] = std::make_unique<Simulador>(almacen(1), QStringList{QStringLiteral("--stall")}, puerto);
+    precio("Longaniza", 67);
+    EXPECT_EQ(ciclo(), FinCiclo::ErrorBascula);
+    // Both tried once apart and failed again: each now waits its hour.
+    ASSERT_TRUE(revisaHastaQue([&] { return puesta_->ocupada(); }, 5000));
+    ASSERT_TRUE(revisaHastaQue([&] { return !puesta_->ocupada(); }, 60000));
+    EXPECT_FALSE(revisaHastaQue([&] { return puesta_->ocupada(); }, 500));
+    // Switched on again: the knock finds it and it is made whole at once; the one that takes the
+    // connection and never answers keeps its wait.
+    apaga(2, false);
+    ASSERT_TRUE(revisaHastaQue([&] { return tabla(2) == debe() && !puesta_->ocupada(); }, 10000));
+    EXPECT_EQ(puesta_->enCurso(), QStringList());
+    EXPECT_FALSE(revisaHastaQue([&] { return puesta_->ocupada(); }, 500));
+    EXPECT_NE(tabla(1), debe());
 }
 
 TEST_F(PorBasculaTest, UnaBasculaQueFaltoAlEnvioCompletoDiarioLoRecibeEnteroAlResponder)
