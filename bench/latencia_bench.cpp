@@ -3,7 +3,8 @@
 // times, a second apart so that each change gets its own cycle.
 //   latencia_bench BASE ARTICULO_ID CLAVE VECES ALMACEN...
 // BASE is a server path ("127.0.0.1/3050:/…/EMPRESA.FDB"); the login comes from ISC_USER and
-// ISC_PASSWORD. Prints one line per change with its milliseconds.
+// ISC_PASSWORD. Prints one line per change with its milliseconds. LATENCIA_DESDE (1 by default)
+// numbers the first change, so that a later run on the same company still changes the price.
 
 #include "ArchivoEntero.h"
 #include "db/Conexion.h"
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
                         QStringLiteral("password=") + qEnvironmentVariable("ISC_PASSWORD"),
                         QStringLiteral("lc_ctype=None")};
         c.abre();
-        for (int i = 1; i <= veces; ++i) {
+        const int desde = std::max(1, qEnvironmentVariableIntValue("LATENCIA_DESDE"));
+        for (int i = desde; i < desde + veces; ++i) {
             const Dinero precio = Dinero::deDiezmilesimos((200LL + i) * 10000 + 2500);
             Transaccion t(c);
             t.parametros = LineasTransaccion(AccesoTransaccion::Escritura);

@@ -34,6 +34,10 @@ namespace zelvanto {
 
 namespace {
 
+// How long a list whose mailing failed waits before it is tried again, the same list.
+constexpr qint64 kReintentoCorreoMs = 15 * 60 * 1000;
+const QString kReintentoCorreo =
+    QStringLiteral("La misma lista se intentará enviar por correo de nuevo en 15 minutos, o antes si cambia.");
 const QString kSinCambios = QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas.");
 
 // Marks the cycle as running for its whole length.
@@ -233,7 +237,20 @@ void CicloEnvio::correoTrasEnvio(const AjustesEnvio& ajustes, EstadoCiclo& e)
             return;
         }
     }
+    // A list that failed is tried again once it changes, with the daily whole send, or after a wait.
+    if (ajustes.origen != OrigenCiclo::Diario && correoFallido_ && correoFallido_->errores == e.errores &&
+        correoFallido_->desde.elapsed() < kReintentoCorreoMs) {
+        e.correo = FinCorreo::Fallido;
+        return;
+    }
     enviaCorreo(e);
+    if (e.correo == FinCorreo::Fallido) {
+        correoFallido_ = CorreoFallido{e.errores, {}};
+        correoFallido_->desde.start();
+        guardaLog(kReintentoCorreo);
+        return;
+    }
+    correoFallido_.reset();
     if (e.correo != FinCorreo::Enviado) {
         return;
     }

@@ -9,11 +9,13 @@
 #include "platform/Rutas.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zelvanto {
@@ -120,6 +122,13 @@ private:
     // is kept and then it fails anew.
     bool estadoFallido_ = false;
     bool guardadoEsteCiclo_ = true;
+    // Sending only changes, the list whose mailing failed and since when: the same list is not tried
+    // on every change while the mail server is out (each try may wait for its time-out).
+    struct CorreoFallido {
+        QStringList errores;
+        QElapsedTimer desde;
+    };
+    std::optional<CorreoFallido> correoFallido_;
 };
 
 }  // namespace zelvanto

@@ -910,9 +910,10 @@ TEST_F(CicloEnvioTest, EnviandoSoloCambiosElCorreoVaDespuesDeLasBasculasYUnaList
         {
             f_();
             ++veces;
-            return SalidaCorreo::Conecto;
+            return salida;
         }
         int veces = 0;
+        SalidaCorreo salida = SalidaCorreo::Conecto;
 
     private:
         std::function<void()> f_;
@@ -947,6 +948,31 @@ TEST_F(CicloEnvioTest, EnviandoSoloCambiosElCorreoVaDespuesDeLasBasculasYUnaList
     ciclo.corre(a);
     EXPECT_EQ(correo.veces, 4);
     EXPECT_EQ(llamadasAlCorreo, antes);
+
+    // The mail server out: a list that failed is not tried again with every change (each try may
+    // wait for the server's time-out), only once it changes or with the daily whole send.
+    a.soloCambios = true;
+    a.origen = OrigenCiclo::CambioPrecio;
+    correo.salida = SalidaCorreo::SinConexion;
+    EjecutaScript(empresa_, QStringLiteral("UPDATE CLAVES_ARTICULOS SET CLAVE_ARTICULO = 'XY2' WHERE CLAVE_ARTICULO = "
+                                           "'XY1';"));
+    log_.lineas.clear();
+    ciclo.corre(a);
+    EXPECT_EQ(correo.veces, 5);
+    EXPECT_EQ(ultimoCorreo(), FinCorreo::Fallido);
+    EXPECT_TRUE(logArchivo().contains(
+        QStringLiteral("La misma lista se intentará enviar por correo de nuevo en 15 minutos, o antes si cambia.")));
+    EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = 62 WHERE PRECIO_EMPRESA_ID = 42 AND "
+                                           "ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
+                                           "'Longaniza');"));
+    EXPECT_EQ(ciclo.corre(a), FinCiclo::Terminado);
+    EXPECT_EQ(correo.veces, 5);
+    EXPECT_EQ(ultimoCorreo(), FinCorreo::Fallido);
+    a.origen = OrigenCiclo::Diario;
+    correo.salida = SalidaCorreo::Conecto;
+    ciclo.corre(a);
+    EXPECT_EQ(correo.veces, 6);
+    EXPECT_EQ(ultimoCorreo(), FinCorreo::Enviado);
 }
 
 TEST_F(OrquestadorEnvioTest, UnEnvioAlaVezPorCarpetaYSoloUnProgramaEscucha)
