@@ -46,6 +46,8 @@ struct PuestaAlDia::Ronda {
     QStringList direcciones;
     QDateTime inicio;
     QElapsedTimer reloj;
+    // The calls' own time, not until the next look records them.
+    std::atomic<qint64> duracionMs{0};
 };
 
 struct PuestaAlDia::Llamada {
@@ -218,6 +220,7 @@ void PuestaAlDia::empieza(const AjustesEnvio& ajustes)
         } catch (...) {
             ronda->error = std::current_exception();
         }
+        ronda->duracionMs = ronda->reloj.elapsed();
         ronda->hecha = true;
     });
 }
@@ -278,7 +281,7 @@ void PuestaAlDia::termina()
     }
     CicloRegistrado c;
     c.inicio = ronda->inicio;
-    c.duracionMs = ronda->reloj.elapsed();
+    c.duracionMs = ronda->duracionMs;
     c.origen = OrigenCiclo::PuestaAlDia;
     c.completo = ronda->envio.todoCompleto();
     c.enviados = ronda->envio.lineasEnviadas();
