@@ -550,10 +550,7 @@ TEST_F(CicloEnvioTest, SoloCambiosEnviaLoQueDifiereDeLoQueLasBasculasConfirmaron
         return Envio{fin, bascula_.llamadas - antes, bascula_.lineasVistas, log_.lineas};
     };
     const auto precio = [&](const char* nombre, const char* nuevo) {
-        EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = %1 WHERE PRECIO_EMPRESA_ID = 42 "
-                                               "AND ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
-                                               "'%2');")
-                                    .arg(QString::fromLatin1(nuevo), QString::fromLatin1(nombre)));
+        CambiaPrecio(empresa_, QString::fromLatin1(nombre), QString::fromLatin1(nuevo));
     };
 
     // Nothing on record yet: everything goes, with the lines of a full cycle.
@@ -699,9 +696,7 @@ TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscuc
 
     EXPECT_EQ(lineas(cambioDePrecio), 6);  // the first cycle after the start
     EXPECT_EQ(lineas(cambioDePrecio), 0);
-    EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = 70 WHERE PRECIO_EMPRESA_ID = 42 AND "
-                                           "ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
-                                           "'Longaniza');"));
+    CambiaPrecio(empresa_, QStringLiteral("Longaniza"), QStringLiteral("70"));
     EXPECT_EQ(lineas(cambioDePrecio), 1);
     EXPECT_EQ(lineas([&] { o.pideEnvio(); }), 6);  // "Enviar precios"
     EXPECT_EQ(lineas(cambioDePrecio), 0);
@@ -845,9 +840,7 @@ TEST_F(CicloEnvioTest, LaVistaPreviaMuestraLoQueIriaYNoCambiaNada)
 
     // After a confirmed send, one price changes: that article alone, its old and new price.
     ASSERT_EQ(orquestador_->enviaAhora(), FinCiclo::Terminado);
-    EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = 70 WHERE PRECIO_EMPRESA_ID = 42 AND "
-                                           "ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
-                                           "'Longaniza');"));
+    CambiaPrecio(empresa_, QStringLiteral("Longaniza"), QStringLiteral("70"));
     const VistaPrevia segunda = previa();
     EXPECT_TRUE(segunda.confirmado);
     EXPECT_TRUE(segunda.nuevos.empty());
@@ -927,9 +920,7 @@ TEST_F(CicloEnvioTest, EnviandoSoloCambiosElCorreoVaDespuesDeLasBasculasYUnaList
     EXPECT_EQ(ultimoCorreo(), FinCorreo::Enviado);
 
     // The same refused keys with the next change: not mailed again, and the history says why.
-    EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = 61 WHERE PRECIO_EMPRESA_ID = 42 AND "
-                                           "ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
-                                           "'Longaniza');"));
+    CambiaPrecio(empresa_, QStringLiteral("Longaniza"), QStringLiteral("61"));
     EXPECT_EQ(ciclo.corre(a), FinCiclo::Terminado);
     EXPECT_EQ(correo.veces, 1);
     EXPECT_EQ(ultimoCorreo(), FinCorreo::Repetido);
@@ -962,9 +953,7 @@ TEST_F(CicloEnvioTest, EnviandoSoloCambiosElCorreoVaDespuesDeLasBasculasYUnaList
     EXPECT_EQ(ultimoCorreo(), FinCorreo::Fallido);
     EXPECT_TRUE(logArchivo().contains(
         QStringLiteral("La misma lista se intentará enviar por correo de nuevo en 15 minutos, o antes si cambia.")));
-    EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = 62 WHERE PRECIO_EMPRESA_ID = 42 AND "
-                                           "ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
-                                           "'Longaniza');"));
+    CambiaPrecio(empresa_, QStringLiteral("Longaniza"), QStringLiteral("62"));
     EXPECT_EQ(ciclo.corre(a), FinCiclo::Terminado);
     EXPECT_EQ(correo.veces, 5);
     EXPECT_EQ(ultimoCorreo(), FinCorreo::Fallido);

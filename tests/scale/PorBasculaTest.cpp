@@ -106,11 +106,7 @@ protected:
     }
     void precio(const char* nombre, double nuevo) const
     {
-        EjecutaScript(empresa_, QStringLiteral("UPDATE PRECIOS_ARTICULOS SET PRECIO = %1 WHERE PRECIO_EMPRESA_ID = 42 "
-                                               "AND ARTICULO_ID = (SELECT ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = "
-                                               "'%2');")
-                                    .arg(nuevo)
-                                    .arg(QString::fromLatin1(nombre)));
+        CambiaPrecio(empresa_, QString::fromLatin1(nombre), QString::number(nuevo));
     }
     // Scale `i` stopped (nothing listens on its port) or started again where it was.
     void apaga(int i, bool apagada)
