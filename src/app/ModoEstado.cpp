@@ -5,6 +5,7 @@
 #include "estado/HistorialCiclos.h"
 #include "estado/HistorialCsv.h"
 #include "estado/InformeEstado.h"
+#include "estado/MetricasPrometheus.h"
 #include "estado/RegistroEnvios.h"
 #include "estado/RegistroEscucha.h"
 #include "platform/CodigosSalida.h"
@@ -17,6 +18,7 @@
 #include <QStorageInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace zelvanto {
 
@@ -36,9 +38,51 @@ void Escribe(std::FILE* salida, const QString& texto)
     std::fputs(texto.toUtf8().constData(), salida);
 }
 
+// What the store of the working folder says; throws when it cannot be read. None when there is
+// no store yet.
+std::optional<LecturaEstado> LeeEstado()
+{
+    if (!QFile::exists(kArchivoEstado)) {
+        return std::nullopt;
+    }
+    AlmacenLocal almacen(kArchivoEstado, AccesoSqlite::Lectura);
+    LecturaEstado l;
+    l.basculas = EstadosBasculas(almacen).basculas();
+    l.ultimoCiclo = HistorialCiclos(almacen).ultimo();
+    // Judged by a process alive that listens, else one alive, else the last one heard of.
+    const std::vector<EstadoEscucha> escuchas = RegistroEscucha(almacen).todas();
+    for (const bool soloEscuchando : {true, false}) {
+        for (const EstadoEscucha& e : escuchas) {
+            if (!l.escucha && (e.escuchando || !soloEscuchando) && ProcesoVivo(e.proceso)) {
+                l.escucha = e;
+                l.procesoEscuchaVivo = true;
+            }
+        }
+    }
+    if (!l.escucha && !escuchas.empty()) {
+        l.escucha = escuchas.front();
+    }
+    std::vector<QString> direcciones;
+    for (const EstadoDeBascula& b : l.basculas) {
+        direcciones.push_back(b.direccion);
+    }
+    const RegistroEnvios::Debidas debidas = RegistroEnvios(almacen).debidasDelRegistro(direcciones);
+    for (const RegistroEnvios::Debida& d : debidas.basculas) {
+        l.sinLoUltimo.push_back(d.direccion);
+    }
+    if (!debidas.basculas.empty()) {
+        l.lineasRegistro = debidas.lineas;
+    }
+    const QStorageInfo disco(QFileInfo(kArchivoEstado).absolutePath());
+    if (disco.isValid()) {
+        l.libreBytes = disco.bytesAvailable();
+    }
+    return l;
+}
+
 }  // namespace
 
-int EjecutaEstado()
+int EjecutaEstado(FormatoEstado formato)
 {
     std::chrono::hours horas{};
     try {
@@ -47,54 +91,31 @@ int EjecutaEstado()
         Escribe(stderr, QStringLiteral("[Error] ") + TextoDeError(e) + u'\n');
         return kSalidaCargaFallida;
     }
+    const QDateTime ahora = QDateTime::currentDateTime();
+    EstadoInstalacion instalacion;
+    instalacion.nombre = qEnvironmentVariable("ZELVANTO_INSTANCIA", QStringLiteral("zelvanto"));
+    QString texto;
     try {
-        if (!QFile::exists(kArchivoEstado)) {
-            LecturaEstado vacia;
-            const InformeEstado informe = EvaluaEstado(vacia, QDateTime::currentDateTime(), horas);
-            Escribe(stdout,
-                    QStringLiteral("Todavía no hay registro de envíos en esta carpeta (%1).\n").arg(kArchivoEstado) +
-                        informe.texto);
-            return informe.salida;
-        }
-        AlmacenLocal almacen(kArchivoEstado, AccesoSqlite::Lectura);
-        LecturaEstado l;
-        l.basculas = EstadosBasculas(almacen).basculas();
-        l.ultimoCiclo = HistorialCiclos(almacen).ultimo();
-        // Judged by a process alive that listens, else one alive, else the last one heard of.
-        const std::vector<EstadoEscucha> escuchas = RegistroEscucha(almacen).todas();
-        for (const bool soloEscuchando : {true, false}) {
-            for (const EstadoEscucha& e : escuchas) {
-                if (!l.escucha && (e.escuchando || !soloEscuchando) && ProcesoVivo(e.proceso)) {
-                    l.escucha = e;
-                    l.procesoEscuchaVivo = true;
-                }
-            }
-        }
-        if (!l.escucha && !escuchas.empty()) {
-            l.escucha = escuchas.front();
-        }
-        std::vector<QString> direcciones;
-        for (const EstadoDeBascula& b : l.basculas) {
-            direcciones.push_back(b.direccion);
-        }
-        const RegistroEnvios::Debidas debidas = RegistroEnvios(almacen).debidasDelRegistro(direcciones);
-        for (const RegistroEnvios::Debida& d : debidas.basculas) {
-            l.sinLoUltimo.push_back(d.direccion);
-        }
-        if (!debidas.basculas.empty()) {
-            l.lineasRegistro = debidas.lineas;
-        }
-        const QStorageInfo disco(QFileInfo(kArchivoEstado).absolutePath());
-        if (disco.isValid()) {
-            l.libreBytes = disco.bytesAvailable();
-        }
-        const InformeEstado informe = EvaluaEstado(l, QDateTime::currentDateTime(), horas);
-        Escribe(stdout, informe.texto);
-        return informe.salida;
+        const std::optional<LecturaEstado> leida = LeeEstado();
+        instalacion.lectura = leida.value_or(LecturaEstado());
+        const InformeEstado informe = EvaluaEstado(*instalacion.lectura, ahora, horas);
+        instalacion.salida = informe.salida;
+        texto = leida
+                    ? informe.texto
+                    : QStringLiteral("Todavía no hay registro de envíos en esta carpeta (%1).\n").arg(kArchivoEstado) +
+                          informe.texto;
     } catch (const std::exception& e) {
+        // The metrics still say that it could not be read: the monitoring sees it.
         Escribe(stderr, QStringLiteral("No se pudo leer el estado: ") + TextoDeError(e) + u'\n');
+        instalacion.lectura.reset();
+        instalacion.salida = kEstadoIlegible;
     }
-    return kEstadoIlegible;
+    if (formato == FormatoEstado::Prometheus) {
+        Escribe(stdout, TextoPrometheus({instalacion}, ahora));
+    } else {
+        Escribe(stdout, texto);
+    }
+    return instalacion.salida;
 }
 
 int EjecutaHistorial(std::optional<QDate> desde)

@@ -23,23 +23,13 @@ QString Columnas(const QStringList& celdas, const std::vector<int>& anchos)
     return linea.trimmed().isEmpty() ? QString() : linea + u'\n';
 }
 
-bool Contiene(const std::vector<QString>& v, const QString& x)
-{
-    return std::find(v.begin(), v.end(), x) != v.end();
-}
-
-bool TieneMenos(const LecturaEstado& l, const EstadoDeBascula& b)
-{
-    return b.estado == EstadoBascula::Ok && b.articulos && l.lineasRegistro && *b.articulos < *l.lineasRegistro;
-}
-
 // The state column: a scale that answered yet lacks something says what.
 QString EstadoEnTabla(const LecturaEstado& l, const EstadoDeBascula& b)
 {
     if (b.estado == EstadoBascula::Ok && TieneMenos(l, b)) {
         return QStringLiteral("tiene menos artículos");
     }
-    if (b.estado == EstadoBascula::Ok && Contiene(l.sinLoUltimo, b.direccion)) {
+    if (b.estado == EstadoBascula::Ok && LeFaltaLoUltimo(l, b)) {
         return QStringLiteral("le falta lo último");
     }
     return NombreDeEstado(b.estado);
@@ -107,6 +97,17 @@ QString LineaEscucha(const LecturaEstado& l)
 
 }  // namespace
 
+bool TieneMenos(const LecturaEstado& l, const EstadoDeBascula& b)
+{
+    return b.estado == EstadoBascula::Ok && b.articulos && l.lineasRegistro && *b.articulos < *l.lineasRegistro;
+}
+
+bool LeFaltaLoUltimo(const LecturaEstado& l, const EstadoDeBascula& b)
+{
+    return b.estado == EstadoBascula::Ok &&
+           std::find(l.sinLoUltimo.begin(), l.sinLoUltimo.end(), b.direccion) != l.sinLoUltimo.end();
+}
+
 InformeEstado EvaluaEstado(const LecturaEstado& l, const QDateTime& ahora, std::chrono::hours maximoSinCiclo)
 {
     InformeEstado r;
@@ -119,7 +120,7 @@ InformeEstado EvaluaEstado(const LecturaEstado& l, const QDateTime& ahora, std::
         } else if (TieneMenos(l, b)) {
             faltan.append(QStringLiteral("%1 (tiene %2 de %3 artículos)")
                               .arg(nombre, ConMiles(*b.articulos), ConMiles(*l.lineasRegistro)));
-        } else if (Contiene(l.sinLoUltimo, b.direccion)) {
+        } else if (LeFaltaLoUltimo(l, b)) {
             faltan.append(nombre + QStringLiteral(" (le falta lo último)"));
         }
     }

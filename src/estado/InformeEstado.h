@@ -37,6 +37,10 @@ struct InformeEstado {
     int salida = kEstadoBien;
 };
 
+// A scale that answered yet holds fewer items than the record, or lacks part of the last send.
+bool TieneMenos(const LecturaEstado& lectura, const EstadoDeBascula& bascula);
+bool LeFaltaLoUltimo(const LecturaEstado& lectura, const EstadoDeBascula& bascula);
+
 // The table of the scales, the last cycle and the listener, with the verdict.
 InformeEstado EvaluaEstado(const LecturaEstado& lectura, const QDateTime& ahora, std::chrono::hours maximoSinCiclo);
 

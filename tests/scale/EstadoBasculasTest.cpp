@@ -16,6 +16,7 @@
 #include "support/Equipo.h"
 #include "support/Grabadores.h"
 #include "support/Procesos.h"
+#include "support/Promtool.h"
 #include "support/TiendaSimulada.h"
 
 #include <QCryptographicHash>
@@ -165,6 +166,22 @@ TEST_F(EstadoBasculasTest, ElEstadoYElHistorialSeLeenDesdeOtroProcesoSinCambiarN
     EXPECT_EQ(una.codigo, kEstadoAviso) << una.texto.toStdString();
     EXPECT_TRUE(una.texto.contains(QStringLiteral("AVISO: 1 de 2 básculas fallan: scale02.")))
         << una.texto.toStdString();
+    // The same for the monitoring, as metrics, with the same verdict.
+    const Salida metricas =
+        Ejecuta(o_.trabajo, {QStringLiteral("--estado"), QStringLiteral("--formato"), QStringLiteral("prometheus")});
+    EXPECT_EQ(metricas.codigo, kEstadoAviso);
+    EXPECT_EQ(PromtoolRechaza(metricas.texto), QString()) << metricas.texto.toStdString();
+    EXPECT_TRUE(metricas.texto.contains(
+        QStringLiteral("zelvanto_scale_up{installation=\"zelvanto\",scale=\"scale02\",address=\"%1\"} 0\n")
+            .arg(o_.basculas[1])))
+        << metricas.texto.toStdString();
+    EXPECT_TRUE(metricas.texto.contains(QStringLiteral("zelvanto_status{installation=\"zelvanto\"} 1\n")));
+    EXPECT_EQ(
+        Ejecuta(o_.trabajo, {QStringLiteral("--estado"), QStringLiteral("--formato"), QStringLiteral("json")}).codigo,
+        kSalidaUso);
+    EXPECT_EQ(
+        Ejecuta(o_.trabajo, {QStringLiteral("--enviar"), QStringLiteral("--formato"), QStringLiteral("texto")}).codigo,
+        kSalidaUso);
 
     basculas_[0].reset();
     ciclo();

@@ -1,0 +1,143 @@
+// The status as Prometheus metrics: what promtool accepts, one family per metric with every
+// installation's samples in it, label values escaped, and an unreadable store still a sample.
+
+#include "estado/MetricasPrometheus.h"
+#include "support/Promtool.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace zelvanto;
+using namespace zelvanto::prueba;
+
+namespace {
+
+const QDateTime kAhora(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC);
+
+EstadoDeBascula Bascula(const QString& entrada, const QString& direccion, EstadoBascula estado,
+                        std::optional<qint64> articulos)
+{
+    EstadoDeBascula b;
+    b.entrada = entrada;
+    b.direccion = direccion;
+    b.estado = estado;
+    b.articulos = articulos;
+    b.fallosSeguidos = estado == EstadoBascula::Ok ? 0 : 3;
+    b.ultimoExito = kAhora.addSecs(estado == EstadoBascula::Ok ? -60 : -3600);
+    return b;
+}
+
+std::vector<EstadoInstalacion> Cadena()
+{
+    LecturaEstado centro;
+    CicloRegistrado c;
+    c.inicio = kAhora.addSecs(-60);
+    c.duracionMs = 1250;
+    c.completo = false;
+    c.leidos = 5000;
+    c.enviados = 3;
+    c.rechazados = 2;
+    c.fin = FinCiclo::ErrorBascula;
+    centro.ultimoCiclo = c;
+    // One up, one off, one replaced (fewer items than the record), one whose name needs escaping.
+    centro.basculas = {
+        Bascula(QStringLiteral("scale01"), QStringLiteral("10.0.0.1:3001"), EstadoBascula::Ok, 5000),
+        Bascula(QStringLiteral("scale02"), QStringLiteral("10.0.0.2:3001"), EstadoBascula::Rechazada, std::nullopt),
+        Bascula(QStringLiteral("scale03"), QStringLiteral("10.0.0.3:3001"), EstadoBascula::Ok, 3),
+        Bascula(QStringLiteral("caja \"2\"\\\nnorte"), QStringLiteral("10.0.0.4:3001"), EstadoBascula::Ok, 5000)};
+    centro.lineasRegistro = 5000;
+    centro.sinLoUltimo = {QStringLiteral("10.0.0.3:3001")};
+    centro.escucha = EstadoEscucha{true, QString(), kAhora.addDays(-1), 4242, kAhora.addSecs(-120)};
+    centro.procesoEscuchaVivo = true;
+    centro.libreBytes = qint64{1} << 30;
+    // Sends from a timer: no listener ever, no listener metric.
+    LecturaEstado norte;
+    norte.ultimoCiclo = c;
+    norte.ultimoCiclo->fin = FinCiclo::Terminado;
+    return {{QStringLiteral("centro"), centro, kEstadoAviso},
+            {QStringLiteral("norte"), norte, kEstadoBien},
+            {QStringLiteral("sur"), std::nullopt, kEstadoIlegible}};
+}
+
+QString Muestra(const QString& texto, const QString& nombreYEtiquetas)
+{
+    for (const QString& l : texto.split(u'\n')) {
+        if (l.startsWith(nombreYEtiquetas + u' ')) {
+            return l.mid(nombreYEtiquetas.size() + 1);
+        }
+    }
+    return QStringLiteral("(ninguna)");
+}
+
+}  // namespace
+
+TEST(MetricasTest, PromtoolLasAceptaYCadaFamiliaApareceUnaVezConTodasLasInstalaciones)
+{
+    const QString texto = TextoPrometheus(Cadena(), kAhora);
+    EXPECT_EQ(PromtoolRechaza(texto), QString()) << texto.toStdString();
+    // Each family's HELP and TYPE once, its samples right after them.
+    QStringList vistas;
+    QString actual;
+    for (const QString& l : texto.split(u'\n', Qt::SkipEmptyParts)) {
+        if (l.startsWith(QStringLiteral("# TYPE "))) {
+            actual = l.section(u' ', 2, 2);
+            EXPECT_FALSE(vistas.contains(actual)) << actual.toStdString();
+            vistas.append(actual);
+            EXPECT_TRUE(l.endsWith(QStringLiteral(" gauge")));
+        } else if (!l.startsWith(u'#')) {
+            EXPECT_TRUE(l.startsWith(actual + u'{')) << l.toStdString();
+        }
+    }
+    EXPECT_EQ(Muestra(texto, QStringLiteral("zelvanto_status{installation=\"centro\"}")), QStringLiteral("1"));
+    EXPECT_EQ(Muestra(texto, QStringLiteral("zelvanto_status{installation=\"sur\"}")), QStringLiteral("3"));
+    EXPECT_EQ(texto.count(QStringLiteral("installation=\"sur\"")), 1);
+}
+
+TEST(MetricasTest, LosValoresSonLosDelRegistro)
+{
+    const QString texto = TextoPrometheus(Cadena(), kAhora);
+    const auto de = [](const char* b, const char* d) {
+        return QStringLiteral("{installation=\"centro\",scale=\"%1\",address=\"%2\"}")
+            .arg(QString::fromUtf8(b), QString::fromLatin1(d));
+    };
+    const struct {
+        QString muestra;
+        QString valor;
+    } casos[] = {
+        {QStringLiteral("zelvanto_last_cycle_duration_seconds{installation=\"centro\"}"), QStringLiteral("1.25")},
+        {QStringLiteral("zelvanto_last_cycle_timestamp_seconds{installation=\"centro\"}"),
+         QString::number(kAhora.toSecsSinceEpoch() - 60)},
+        {QStringLiteral("zelvanto_last_cycle_outcome{installation=\"centro\",outcome=\"error_bascula\"}"),
+         QStringLiteral("1")},
+        {QStringLiteral("zelvanto_last_cycle_outcome{installation=\"centro\",outcome=\"terminado\"}"),
+         QStringLiteral("0")},
+        {QStringLiteral("zelvanto_last_cycle_full_send{installation=\"centro\"}"), QStringLiteral("0")},
+        {QStringLiteral("zelvanto_last_cycle_articles_sent{installation=\"centro\"}"), QStringLiteral("3")},
+        {QStringLiteral("zelvanto_last_cycle_articles_refused{installation=\"centro\"}"), QStringLiteral("2")},
+        {QStringLiteral("zelvanto_scale_up") + de("scale01", "10.0.0.1:3001"), QStringLiteral("1")},
+        {QStringLiteral("zelvanto_scale_up") + de("scale02", "10.0.0.2:3001"), QStringLiteral("0")},
+        {QStringLiteral("zelvanto_scale_consecutive_failures") + de("scale02", "10.0.0.2:3001"), QStringLiteral("3")},
+        {QStringLiteral("zelvanto_scale_last_success_age_seconds") + de("scale02", "10.0.0.2:3001"),
+         QStringLiteral("3600")},
+        {QStringLiteral("zelvanto_scale_items") + de("scale03", "10.0.0.3:3001"), QStringLiteral("3")},
+        // Replaced: answered, yet holds fewer items than the record and lacks the last send.
+        {QStringLiteral("zelvanto_scale_behind") + de("scale03", "10.0.0.3:3001"), QStringLiteral("1")},
+        {QStringLiteral("zelvanto_scale_behind") + de("scale01", "10.0.0.1:3001"), QStringLiteral("0")},
+        // A failing scale is down, not behind.
+        {QStringLiteral("zelvanto_scale_behind") + de("scale02", "10.0.0.2:3001"), QStringLiteral("0")},
+        // The format's three escapes in a label's value.
+        {QStringLiteral("zelvanto_scale_up") + de("caja \\\"2\\\"\\\\\\nnorte", "10.0.0.4:3001"), QStringLiteral("1")},
+        {QStringLiteral("zelvanto_listener_up{installation=\"centro\"}"), QStringLiteral("1")},
+        {QStringLiteral("zelvanto_listener_heartbeat_timestamp_seconds{installation=\"centro\"}"),
+         QString::number(kAhora.toSecsSinceEpoch() - 120)},
+        {QStringLiteral("zelvanto_disk_free_bytes{installation=\"centro\"}"), QStringLiteral("1073741824")},
+        {QStringLiteral("zelvanto_last_cycle_outcome{installation=\"norte\",outcome=\"terminado\"}"),
+         QStringLiteral("1")},
+        // Where nothing ever listened there is no listener to be down.
+        {QStringLiteral("zelvanto_listener_up{installation=\"norte\"}"), QStringLiteral("(ninguna)")},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Muestra(texto, c.muestra), c.valor) << c.muestra.toStdString();
+    }
+}
