@@ -25,7 +25,7 @@ namespace {
 // Laid out as help2man reads it (the manual pages are this text): the usage, a paragraph, then
 // each mode on a line of its own with its description indented below.
 const char* const kUsoEscritorio =
-    "Uso: zelvanto [--enviar | --servicio | --vista-previa | --estado [--formato prometheus] |\n"
+    "Uso: zelvanto [--enviar | --servicio | --vista-previa | --estado [--todas] [--formato prometheus] |\n"
     "               --historial [--desde AAAA-MM-DD] | --al-iniciar-sesion | --help | --version]\n"
     "\n"
     "El programa de escritorio; sin argumentos abre la ventana principal y el icono de la bandeja.\n"
@@ -38,7 +38,8 @@ const char* const kUsoEscritorio =
     "         sin ventana ni aviso.\n";
 
 const char* const kUsoSinVentana =
-    "Uso: zelvanto-servicio --enviar | --servicio | --vista-previa | --estado [--formato prometheus] |\n"
+    "Uso: zelvanto-servicio --enviar | --servicio | --vista-previa |\n"
+    "                       --estado [--todas] [--formato prometheus] |\n"
     "                       --historial [--desde AAAA-MM-DD] | --help | --version\n"
     "\n"
     "El programa sin ventana, para un servidor sin escritorio (el que arranca systemd).\n";
@@ -62,13 +63,15 @@ const char* const kModos =
     "         confirmado) y artículos rechazados con su motivo. No escribe archivos, no llama a\n"
     "         la librería de básculas, no envía correo ni escribe en ninguna base de datos.\n"
     "         Sale con 0, 1 si falló, 5 si falló la carga.\n"
-    "  --estado [--formato prometheus]\n"
+    "  --estado [--todas] [--formato prometheus]\n"
     "         Muestra cada báscula (estado, último envío bueno, fallos seguidos), el último\n"
     "         ciclo y la escucha de cambios de precio, leídos del registro de la carpeta de\n"
     "         trabajo (ZelvantoEstado.db) mientras el servicio o el escritorio corren; no cambia\n"
     "         nada. Con --formato prometheus, lo mismo como métricas de Prometheus (formato de\n"
     "         texto, para el colector textfile de node_exporter), con la etiqueta\n"
-    "         installation=ZELVANTO_INSTANCIA (\"zelvanto\" si no se da).\n"
+    "         installation=ZELVANTO_INSTANCIA (\"zelvanto\" si no se da). Con --todas, cada\n"
+    "         instalación del equipo en una línea (las de /etc/zelvanto/NOMBRE.conf y la de\n"
+    "         /etc/default/zelvanto si su carpeta tiene registro), y la peor como código.\n"
     "  --historial [--desde AAAA-MM-DD]\n"
     "         Los ciclos de envío registrados (se guardan 90 días) como CSV por stdout, desde el\n"
     "         día dado o todos.\n"
@@ -133,8 +136,9 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
     const QCommandLineOption historial(QStringLiteral("historial"));
     const QCommandLineOption desde(QStringLiteral("desde"), QString(), QStringLiteral("AAAA-MM-DD"));
     const QCommandLineOption formato(QStringLiteral("formato"), QString(), QStringLiteral("FORMATO"));
+    const QCommandLineOption todas(QStringLiteral("todas"));
     const QCommandLineOption ayuda(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({enviar, servicio, estado, historial, desde, formato, vistaPrevia, version, ayuda});
+    parser.addOptions({enviar, servicio, estado, historial, desde, formato, todas, vistaPrevia, version, ayuda});
     // One mode per run, and --desde only with --historial: anything else is a mistake worth saying.
     const bool analizado = parser.parse(QCoreApplication::arguments()) && parser.positionalArguments().isEmpty();
     const qsizetype opciones = parser.optionNames().size();
@@ -150,20 +154,22 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
         }
         return enSuCarpeta(UsoCarpeta::Lee, [&] { return EjecutaHistorial(dia); });
     }
-    if (analizado && parser.isSet(estado) && opciones == 2 && parser.isSet(formato)) {
-        if (parser.value(formato) != QStringLiteral("prometheus") && parser.value(formato) != QStringLiteral("texto")) {
-            std::fprintf(stderr, "--formato espera prometheus o texto, no '%s'\n",
-                         parser.value(formato).toUtf8().constData());
+    // --estado, with --todas and --formato or without.
+    if (analizado && parser.isSet(estado) &&
+        opciones == 1 + (parser.isSet(todas) ? 1 : 0) + (parser.isSet(formato) ? 1 : 0)) {
+        const QString valor = parser.isSet(formato) ? parser.value(formato) : QStringLiteral("texto");
+        if (valor != QStringLiteral("prometheus") && valor != QStringLiteral("texto")) {
+            std::fprintf(stderr, "--formato espera prometheus o texto, no '%s'\n", valor.toUtf8().constData());
             return kSalidaUso;
         }
         const FormatoEstado f =
-            parser.value(formato) == QStringLiteral("prometheus") ? FormatoEstado::Prometheus : FormatoEstado::Texto;
+            valor == QStringLiteral("prometheus") ? FormatoEstado::Prometheus : FormatoEstado::Texto;
+        if (parser.isSet(todas)) {
+            return EjecutaEstadoTodas(f);
+        }
         return enSuCarpeta(UsoCarpeta::Lee, [f] { return EjecutaEstado(f); });
     }
-    const bool leido = analizado && opciones == 1 && !parser.isSet(desde) && !parser.isSet(formato);
-    if (leido && parser.isSet(estado)) {
-        return enSuCarpeta(UsoCarpeta::Lee, [] { return EjecutaEstado(); });
-    }
+    const bool leido = analizado && opciones == 1 && !parser.isSet(desde);
     if (leido && parser.isSet(vistaPrevia)) {
         return enSuCarpeta(UsoCarpeta::Lee, EjecutaVistaPrevia);
     }

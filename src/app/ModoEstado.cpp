@@ -8,17 +8,21 @@
 #include "estado/MetricasPrometheus.h"
 #include "estado/RegistroEnvios.h"
 #include "estado/RegistroEscucha.h"
+#include "platform/ArchivoEntorno.h"
 #include "platform/CodigosSalida.h"
 #include "platform/EnteroDelEntorno.h"
 #include "platform/ProcesoVivo.h"
 #include "platform/Rutas.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zelvanto {
 
@@ -38,14 +42,14 @@ void Escribe(std::FILE* salida, const QString& texto)
     std::fputs(texto.toUtf8().constData(), salida);
 }
 
-// What the store of the working folder says; throws when it cannot be read. None when there is
-// no store yet.
-std::optional<LecturaEstado> LeeEstado()
+// What the store of `carpeta` says; throws when it cannot be read. None when there is no store yet.
+std::optional<LecturaEstado> LeeEstado(const QString& carpeta)
 {
-    if (!QFile::exists(kArchivoEstado)) {
+    const QString archivo = QDir(carpeta).filePath(kArchivoEstado);
+    if (!QFile::exists(archivo)) {
         return std::nullopt;
     }
-    AlmacenLocal almacen(kArchivoEstado, AccesoSqlite::Lectura);
+    AlmacenLocal almacen(archivo, AccesoSqlite::Lectura);
     LecturaEstado l;
     l.basculas = EstadosBasculas(almacen).basculas();
     l.ultimoCiclo = HistorialCiclos(almacen).ultimo();
@@ -73,11 +77,83 @@ std::optional<LecturaEstado> LeeEstado()
     if (!debidas.basculas.empty()) {
         l.lineasRegistro = debidas.lineas;
     }
-    const QStorageInfo disco(QFileInfo(kArchivoEstado).absolutePath());
+    const QStorageInfo disco(QFileInfo(archivo).absolutePath());
     if (disco.isValid()) {
         l.libreBytes = disco.bytesAvailable();
     }
     return l;
+}
+
+// One installation read and judged: its verdict's text for a person, its state for the metrics.
+struct Juicio {
+    EstadoInstalacion estado;
+    QString texto;
+};
+
+Juicio Juzga(const QString& nombre, const QString& carpeta, const QDateTime& ahora, std::chrono::hours horas)
+{
+    Juicio j;
+    j.estado.nombre = nombre;
+    try {
+        const std::optional<LecturaEstado> leida = LeeEstado(carpeta);
+        j.estado.lectura = leida.value_or(LecturaEstado());
+        const InformeEstado informe = EvaluaEstado(*j.estado.lectura, ahora, horas);
+        j.estado.salida = informe.salida;
+        j.texto =
+            leida ? informe.texto
+                  : QStringLiteral("Todavía no hay registro de envíos en esta carpeta (%1).\n").arg(kArchivoEstado) +
+                        informe.texto;
+    } catch (const std::exception& e) {
+        // The metrics still say that it could not be read: the monitoring sees it.
+        j.estado.lectura.reset();
+        j.estado.salida = kEstadoIlegible;
+        j.texto = QStringLiteral("No se pudo leer el estado: ") + TextoDeError(e) + u'\n';
+    }
+    return j;
+}
+
+// Worse first: critical, then unknown, then warning, then good, as monitoring sums a group up.
+int Peor(int a, int b)
+{
+    const auto gravedad = [](int s) { return s == kEstadoCritico ? 3 : s == kEstadoIlegible ? 2 : s; };
+    return gravedad(a) >= gravedad(b) ? a : b;
+}
+
+// The installations of this machine: each NOMBRE.conf of the instances' folder, and the single one
+// of /etc/default/zelvanto once its folder keeps a store (an instances-only server leaves it empty).
+std::vector<std::pair<QString, QString>> Instalaciones(QStringList& problemas)
+{
+    std::vector<std::pair<QString, QString>> r;
+    const QString unica = qEnvironmentVariable("ZELVANTO_AJUSTES", QStringLiteral("/etc/default/zelvanto"));
+    if (QFile::exists(unica)) {
+        try {
+            const std::optional<QString> carpeta = ValorDeArchivoEntorno(unica, QStringLiteral("ZELVANTO_CARPETA"));
+            if (carpeta && QFile::exists(QDir(*carpeta).filePath(kArchivoEstado))) {
+                r.emplace_back(QStringLiteral("zelvanto"), *carpeta);
+            }
+        } catch (const std::exception& e) {
+            problemas.append(TextoDeError(e));
+        }
+    }
+    const QDir instancias(qEnvironmentVariable("ZELVANTO_INSTANCIAS", QStringLiteral("/etc/zelvanto")));
+    for (const QString& conf : instancias.entryList({QStringLiteral("*.conf")}, QDir::Files, QDir::Name)) {
+        const QString nombre = conf.chopped(5);
+        try {
+            const std::optional<QString> carpeta =
+                ValorDeArchivoEntorno(instancias.filePath(conf), QStringLiteral("ZELVANTO_CARPETA"));
+            r.emplace_back(nombre, carpeta.value_or(QString()));
+        } catch (const std::exception& e) {
+            problemas.append(TextoDeError(e));
+            r.emplace_back(nombre, QString());
+        }
+    }
+    return r;
+}
+
+// The last line of a report: its verdict.
+QString Veredicto(const QString& texto)
+{
+    return texto.trimmed().section(u'\n', -1);
 }
 
 }  // namespace
@@ -92,30 +168,58 @@ int EjecutaEstado(FormatoEstado formato)
         return kSalidaCargaFallida;
     }
     const QDateTime ahora = QDateTime::currentDateTime();
-    EstadoInstalacion instalacion;
-    instalacion.nombre = qEnvironmentVariable("ZELVANTO_INSTANCIA", QStringLiteral("zelvanto"));
-    QString texto;
-    try {
-        const std::optional<LecturaEstado> leida = LeeEstado();
-        instalacion.lectura = leida.value_or(LecturaEstado());
-        const InformeEstado informe = EvaluaEstado(*instalacion.lectura, ahora, horas);
-        instalacion.salida = informe.salida;
-        texto = leida
-                    ? informe.texto
-                    : QStringLiteral("Todavía no hay registro de envíos en esta carpeta (%1).\n").arg(kArchivoEstado) +
-                          informe.texto;
-    } catch (const std::exception& e) {
-        // The metrics still say that it could not be read: the monitoring sees it.
-        Escribe(stderr, QStringLiteral("No se pudo leer el estado: ") + TextoDeError(e) + u'\n');
-        instalacion.lectura.reset();
-        instalacion.salida = kEstadoIlegible;
-    }
+    const Juicio j = Juzga(qEnvironmentVariable("ZELVANTO_INSTANCIA", QStringLiteral("zelvanto")), QDir::currentPath(),
+                           ahora, horas);
     if (formato == FormatoEstado::Prometheus) {
-        Escribe(stdout, TextoPrometheus({instalacion}, ahora));
+        if (!j.estado.lectura) {
+            Escribe(stderr, j.texto);
+        }
+        Escribe(stdout, TextoPrometheus({j.estado}, ahora));
     } else {
-        Escribe(stdout, texto);
+        Escribe(j.estado.lectura ? stdout : stderr, j.texto);
     }
-    return instalacion.salida;
+    return j.estado.salida;
+}
+
+int EjecutaEstadoTodas(FormatoEstado formato)
+{
+    std::chrono::hours horas{};
+    try {
+        horas = HorasSinCiclo();
+    } catch (const std::exception& e) {
+        Escribe(stderr, QStringLiteral("[Error] ") + TextoDeError(e) + u'\n');
+        return kSalidaCargaFallida;
+    }
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList problemas;
+    const std::vector<std::pair<QString, QString>> instalaciones = Instalaciones(problemas);
+    for (const QString& p : problemas) {
+        Escribe(stderr, p + u'\n');
+    }
+    if (instalaciones.empty()) {
+        Escribe(stderr, QStringLiteral("No hay ninguna instalación en este equipo (%1/*.conf, ni un registro en la "
+                                       "carpeta de %2).\n")
+                            .arg(qEnvironmentVariable("ZELVANTO_INSTANCIAS", QStringLiteral("/etc/zelvanto")),
+                                 qEnvironmentVariable("ZELVANTO_AJUSTES", QStringLiteral("/etc/default/zelvanto"))));
+        return kEstadoIlegible;
+    }
+    std::vector<EstadoInstalacion> estados;
+    QString texto;
+    int salida = kEstadoBien;
+    for (const auto& [nombre, carpeta] : instalaciones) {
+        const QString sinCarpeta = carpeta.isEmpty() ? QStringLiteral("su archivo de ajustes no dice ZELVANTO_CARPETA.")
+                                   : !QDir(carpeta).exists()
+                                       ? QStringLiteral("la carpeta de trabajo %1 no existe.").arg(carpeta)
+                                       : QString();
+        const Juicio j = sinCarpeta.isEmpty() ? Juzga(nombre, carpeta, ahora, horas)
+                                              : Juicio{{nombre, std::nullopt, kEstadoIlegible},
+                                                       QStringLiteral("No se pudo leer el estado: ") + sinCarpeta};
+        texto += nombre + QStringLiteral(": ") + Veredicto(j.texto) + u'\n';
+        salida = Peor(salida, j.estado.salida);
+        estados.push_back(j.estado);
+    }
+    Escribe(stdout, formato == FormatoEstado::Prometheus ? TextoPrometheus(estados, ahora) : texto);
+    return salida;
 }
 
 int EjecutaHistorial(std::optional<QDate> desde)

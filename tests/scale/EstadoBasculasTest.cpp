@@ -20,7 +20,9 @@
 #include "support/TiendaSimulada.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -129,10 +131,12 @@ struct Salida {
 };
 
 // The headless program in the working folder, as a monitoring check would run it.
-Salida Ejecuta(const QString& carpeta, const QStringList& argumentos)
+Salida Ejecuta(const QString& carpeta, const QStringList& argumentos,
+               const QProcessEnvironment& entorno = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setWorkingDirectory(carpeta);
+    p.setProcessEnvironment(entorno);
     p.start(kBin + QStringLiteral("/zelvanto-servicio"), argumentos);
     EXPECT_TRUE(p.waitForFinished(20000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
@@ -182,6 +186,39 @@ TEST_F(EstadoBasculasTest, ElEstadoYElHistorialSeLeenDesdeOtroProcesoSinCambiarN
     EXPECT_EQ(
         Ejecuta(o_.trabajo, {QStringLiteral("--enviar"), QStringLiteral("--formato"), QStringLiteral("texto")}).codigo,
         kSalidaUso);
+
+    // A machine of several installations: one line each, the worst as the exit code.
+    const CarpetaPrueba maquina;
+    const QString instancias = maquina.ruta(QStringLiteral("zelvanto"));
+    ASSERT_TRUE(QDir().mkpath(instancias));
+    ASSERT_TRUE(QDir().mkpath(maquina.ruta(QStringLiteral("vacia"))));
+    const auto conf = [&](const QString& nombre, const QString& texto) {
+        QFile f(instancias + u'/' + nombre + QStringLiteral(".conf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.toUtf8());
+    };
+    conf(QStringLiteral("centro"), QStringLiteral("# la sucursal centro\nZELVANTO_CARPETA=\"%1\"\n").arg(o_.trabajo));
+    conf(QStringLiteral("rota"), QStringLiteral("DRAVONQUIL_ROOT=/nada\n"));
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("ZELVANTO_INSTANCIAS"), instancias);
+    entorno.insert(QStringLiteral("ZELVANTO_AJUSTES"), maquina.ruta(QStringLiteral("no-hay")));
+    const QStringList todas{QStringLiteral("--estado"), QStringLiteral("--todas")};
+    const Salida dos = Ejecuta(maquina.ruta(), todas, entorno);
+    EXPECT_EQ(dos.codigo, kEstadoIlegible) << dos.texto.toStdString();  // unreadable is worse than a warning
+    EXPECT_TRUE(dos.texto.contains(QStringLiteral("centro: AVISO: 1 de 2 básculas fallan: scale02.\n")))
+        << dos.texto.toStdString();
+    EXPECT_TRUE(dos.texto.contains(QStringLiteral("rota: No se pudo leer el estado:"))) << dos.texto.toStdString();
+    conf(QStringLiteral("rota"), QStringLiteral("ZELVANTO_CARPETA=%1\n").arg(maquina.ruta(QStringLiteral("vacia"))));
+    const Salida tres = Ejecuta(maquina.ruta(), todas, entorno);
+    EXPECT_EQ(tres.codigo, kEstadoCritico) << tres.texto.toStdString();  // no cycle there yet
+    EXPECT_TRUE(tres.texto.contains(QStringLiteral("rota: CRÍTICO: no hay ningún ciclo registrado.\n")))
+        << tres.texto.toStdString();
+    const Salida todasMetricas = Ejecuta(
+        maquina.ruta(), todas + QStringList{QStringLiteral("--formato"), QStringLiteral("prometheus")}, entorno);
+    EXPECT_EQ(todasMetricas.codigo, kEstadoCritico);
+    EXPECT_EQ(PromtoolRechaza(todasMetricas.texto), QString()) << todasMetricas.texto.toStdString();
+    EXPECT_TRUE(todasMetricas.texto.contains(QStringLiteral("zelvanto_status{installation=\"centro\"} 1\n")));
+    EXPECT_TRUE(todasMetricas.texto.contains(QStringLiteral("zelvanto_status{installation=\"rota\"} 2\n")));
 
     basculas_[0].reset();
     ciclo();
