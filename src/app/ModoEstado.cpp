@@ -141,7 +141,8 @@ std::vector<std::pair<QString, QString>> Instalaciones(QStringList& problemas)
         try {
             const std::optional<QString> carpeta =
                 ValorDeArchivoEntorno(instancias.filePath(conf), QStringLiteral("ZELVANTO_CARPETA"));
-            r.emplace_back(nombre, carpeta.value_or(QString()));
+            // As the template unit defaults it.
+            r.emplace_back(nombre, carpeta.value_or(QStringLiteral("/var/lib/zelvanto/%1/Zelvanto").arg(nombre)));
         } catch (const std::exception& e) {
             problemas.append(TextoDeError(e));
             r.emplace_back(nombre, QString());
