@@ -13,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cstdio>
@@ -25,8 +26,9 @@ namespace {
 // Laid out as help2man reads it (the manual pages are this text): the usage, a paragraph, then
 // each mode on a line of its own with its description indented below.
 const char* const kUsoEscritorio =
-    "Uso: zelvanto [--enviar | --servicio | --vista-previa | --estado [--todas] [--formato prometheus] |\n"
-    "               --historial [--desde AAAA-MM-DD] | --al-iniciar-sesion | --help | --version]\n"
+    "Uso: zelvanto [--enviar | --servicio | --vista-previa | --estado [--todas] [--formato prometheus]\n"
+    "               [--salida ARCHIVO] | --historial [--desde AAAA-MM-DD] | --al-iniciar-sesion |\n"
+    "               --help | --version]\n"
     "\n"
     "El programa de escritorio; sin argumentos abre la ventana principal y el icono de la bandeja.\n"
     "Los modos sin ventana son los de zelvanto-servicio.\n"
@@ -39,7 +41,7 @@ const char* const kUsoEscritorio =
 
 const char* const kUsoSinVentana =
     "Uso: zelvanto-servicio --enviar | --servicio | --vista-previa |\n"
-    "                       --estado [--todas] [--formato prometheus] |\n"
+    "                       --estado [--todas] [--formato prometheus] [--salida ARCHIVO] |\n"
     "                       --historial [--desde AAAA-MM-DD] | --help | --version\n"
     "\n"
     "El programa sin ventana, para un servidor sin escritorio (el que arranca systemd).\n";
@@ -63,7 +65,7 @@ const char* const kModos =
     "         confirmado) y artículos rechazados con su motivo. No escribe archivos, no llama a\n"
     "         la librería de básculas, no envía correo ni escribe en ninguna base de datos.\n"
     "         Sale con 0, 1 si falló, 5 si falló la carga.\n"
-    "  --estado [--todas] [--formato prometheus]\n"
+    "  --estado [--todas] [--formato prometheus] [--salida ARCHIVO]\n"
     "         Muestra cada báscula (estado, último envío bueno, fallos seguidos), el último\n"
     "         ciclo y la escucha de cambios de precio, leídos del registro de la carpeta de\n"
     "         trabajo (ZelvantoEstado.db) mientras el servicio o el escritorio corren; no cambia\n"
@@ -72,6 +74,7 @@ const char* const kModos =
     "         installation=ZELVANTO_INSTANCIA (\"zelvanto\" si no se da). Con --todas, cada\n"
     "         instalación del equipo en una línea (las de /etc/zelvanto/NOMBRE.conf y la de\n"
     "         /etc/default/zelvanto si su carpeta tiene registro), y la peor como código.\n"
+    "         Con --salida, el texto va entero a ARCHIVO (escrito al lado y renombrado).\n"
     "  --historial [--desde AAAA-MM-DD]\n"
     "         Los ciclos de envío registrados (se guardan 90 días) como CSV por stdout, desde el\n"
     "         día dado o todos.\n"
@@ -93,7 +96,7 @@ const char* const kModos =
     "  1  alguna báscula falla, nadie escucha los cambios de precio o el último ciclo falló\n"
     "  2  ninguna báscula recibió su último envío, o ningún ciclo en las últimas\n"
     "     ZELVANTO_ESTADO_HORAS horas (26 si no se da), o ninguno registrado\n"
-    "  3  el registro no se pudo leer\n"
+    "  3  el registro no se pudo leer (o, con --salida, no se pudo escribir ARCHIVO)\n"
     "\n"
     "Carpeta de trabajo: la actual, o la que nombra ZELVANTO_CARPETA (instalado, la de\n"
     "/etc/default/zelvanto). Si no existe, o si el escritorio, --enviar o --servicio no pueden\n"
@@ -137,8 +140,10 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
     const QCommandLineOption desde(QStringLiteral("desde"), QString(), QStringLiteral("AAAA-MM-DD"));
     const QCommandLineOption formato(QStringLiteral("formato"), QString(), QStringLiteral("FORMATO"));
     const QCommandLineOption todas(QStringLiteral("todas"));
+    const QCommandLineOption archivo(QStringLiteral("salida"), QString(), QStringLiteral("ARCHIVO"));
     const QCommandLineOption ayuda(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({enviar, servicio, estado, historial, desde, formato, todas, vistaPrevia, version, ayuda});
+    parser.addOptions(
+        {enviar, servicio, estado, historial, desde, formato, todas, archivo, vistaPrevia, version, ayuda});
     // One mode per run, and --desde only with --historial: anything else is a mistake worth saying.
     const bool analizado = parser.parse(QCoreApplication::arguments()) && parser.positionalArguments().isEmpty();
     const qsizetype opciones = parser.optionNames().size();
@@ -156,7 +161,8 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
     }
     // --estado, with --todas and --formato or without.
     if (analizado && parser.isSet(estado) &&
-        opciones == 1 + (parser.isSet(todas) ? 1 : 0) + (parser.isSet(formato) ? 1 : 0)) {
+        opciones ==
+            1 + (parser.isSet(todas) ? 1 : 0) + (parser.isSet(formato) ? 1 : 0) + (parser.isSet(archivo) ? 1 : 0)) {
         const QString valor = parser.isSet(formato) ? parser.value(formato) : QStringLiteral("texto");
         if (valor != QStringLiteral("prometheus") && valor != QStringLiteral("texto")) {
             std::fprintf(stderr, "--formato espera prometheus o texto, no '%s'\n", valor.toUtf8().constData());
@@ -164,10 +170,15 @@ int EjecutaSinVentana(int& argc, char** argv, Programa programa)
         }
         const FormatoEstado f =
             valor == QStringLiteral("prometheus") ? FormatoEstado::Prometheus : FormatoEstado::Texto;
-        if (parser.isSet(todas)) {
-            return EjecutaEstadoTodas(f);
+        std::optional<QString> salida;
+        if (parser.isSet(archivo)) {
+            // Made absolute here: the single installation's mode enters its working folder.
+            salida = QFileInfo(parser.value(archivo)).absoluteFilePath();
         }
-        return enSuCarpeta(UsoCarpeta::Lee, [f] { return EjecutaEstado(f); });
+        if (parser.isSet(todas)) {
+            return EjecutaEstadoTodas(f, salida);
+        }
+        return enSuCarpeta(UsoCarpeta::Lee, [f, salida] { return EjecutaEstado(f, salida); });
     }
     const bool leido = analizado && opciones == 1 && !parser.isSet(desde);
     if (leido && parser.isSet(vistaPrevia)) {

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <cstdio>
@@ -151,6 +152,22 @@ std::vector<std::pair<QString, QString>> Instalaciones(QStringList& problemas)
     return r;
 }
 
+// The report on stdout, or written whole into `salida`: a collector never reads half of it.
+int Publica(const QString& texto, const std::optional<QString>& salida, int codigo)
+{
+    if (!salida) {
+        Escribe(stdout, texto);
+        return codigo;
+    }
+    QSaveFile f(*salida);
+    const QByteArray datos = texto.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit()) {
+        Escribe(stderr, QStringLiteral("No se pudo escribir %1: %2\n").arg(*salida, f.errorString()));
+        return kEstadoIlegible;
+    }
+    return codigo;
+}
+
 // The last line of a report: its verdict.
 QString Veredicto(const QString& texto)
 {
@@ -159,7 +176,7 @@ QString Veredicto(const QString& texto)
 
 }  // namespace
 
-int EjecutaEstado(FormatoEstado formato)
+int EjecutaEstado(FormatoEstado formato, const std::optional<QString>& salida)
 {
     std::chrono::hours horas{};
     try {
@@ -175,14 +192,16 @@ int EjecutaEstado(FormatoEstado formato)
         if (!j.estado.lectura) {
             Escribe(stderr, j.texto);
         }
-        Escribe(stdout, TextoPrometheus({j.estado}, ahora));
-    } else {
-        Escribe(j.estado.lectura ? stdout : stderr, j.texto);
+        return Publica(TextoPrometheus({j.estado}, ahora), salida, j.estado.salida);
     }
-    return j.estado.salida;
+    if (!j.estado.lectura) {
+        Escribe(stderr, j.texto);
+        return j.estado.salida;
+    }
+    return Publica(j.texto, salida, j.estado.salida);
 }
 
-int EjecutaEstadoTodas(FormatoEstado formato)
+int EjecutaEstadoTodas(FormatoEstado formato, const std::optional<QString>& salida)
 {
     std::chrono::hours horas{};
     try {
@@ -206,7 +225,7 @@ int EjecutaEstadoTodas(FormatoEstado formato)
     }
     std::vector<EstadoInstalacion> estados;
     QString texto;
-    int salida = kEstadoBien;
+    int peor = kEstadoBien;
     for (const auto& [nombre, carpeta] : instalaciones) {
         const QString sinCarpeta = carpeta.isEmpty() ? QStringLiteral("su archivo de ajustes no dice ZELVANTO_CARPETA.")
                                    : !QDir(carpeta).exists()
@@ -216,11 +235,10 @@ int EjecutaEstadoTodas(FormatoEstado formato)
                                               : Juicio{{nombre, std::nullopt, kEstadoIlegible},
                                                        QStringLiteral("No se pudo leer el estado: ") + sinCarpeta};
         texto += nombre + QStringLiteral(": ") + Veredicto(j.texto) + u'\n';
-        salida = Peor(salida, j.estado.salida);
+        peor = Peor(peor, j.estado.salida);
         estados.push_back(j.estado);
     }
-    Escribe(stdout, formato == FormatoEstado::Prometheus ? TextoPrometheus(estados, ahora) : texto);
-    return salida;
+    return Publica(formato == FormatoEstado::Prometheus ? TextoPrometheus(estados, ahora) : texto, salida, peor);
 }
 
 int EjecutaHistorial(std::optional<QDate> desde)

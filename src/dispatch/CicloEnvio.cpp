@@ -35,7 +35,7 @@ namespace zelvanto {
 namespace {
 
 // How long a list whose mailing failed waits before it is tried again, the same list.
-constexpr qint64 kReintentoCorreoMs = 15 * 60 * 1000;
+constexpr qint64 kReintentoCorreoMs = qint64{15} * 60 * 1000;
 const QString kReintentoCorreo =
     QStringLiteral("La misma lista se intentará enviar por correo de nuevo en 15 minutos, o antes si cambia.");
 const QString kSinCambios = QStringLiteral("Sin cambios de precio: no hay nada que enviar a las básculas.");

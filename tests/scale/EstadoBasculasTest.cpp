@@ -11,6 +11,7 @@
 #include "estado/TextosBasculas.h"
 #include "fixtures/Demo.h"
 #include "notify/Bitacora.h"
+#include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
 #include "support/EnCarpeta.h"
 #include "support/Equipo.h"
@@ -219,6 +220,22 @@ TEST_F(EstadoBasculasTest, ElEstadoYElHistorialSeLeenDesdeOtroProcesoSinCambiarN
     EXPECT_EQ(PromtoolRechaza(todasMetricas.texto), QString()) << todasMetricas.texto.toStdString();
     EXPECT_TRUE(todasMetricas.texto.contains(QStringLiteral("zelvanto_status{installation=\"centro\"} 1\n")));
     EXPECT_TRUE(todasMetricas.texto.contains(QStringLiteral("zelvanto_status{installation=\"rota\"} 2\n")));
+    // Into a file, whole, for the textfile collector; one that cannot be written is said, code 3.
+    const QString prom = maquina.ruta(QStringLiteral("zelvanto.prom"));
+    const QStringList aArchivo = todas + QStringList{QStringLiteral("--formato"), QStringLiteral("prometheus"),
+                                                     QStringLiteral("--salida"), prom};
+    const Salida escrita = Ejecuta(maquina.ruta(), aArchivo, entorno);
+    EXPECT_EQ(escrita.codigo, kEstadoCritico);
+    EXPECT_EQ(escrita.texto, QString());
+    EXPECT_EQ(PromtoolRechaza(QString::fromUtf8(Contenido(prom))), QString());
+    EXPECT_TRUE(QDir(maquina.ruta()).entryList({QStringLiteral("zelvanto.prom?*")}, QDir::Files).isEmpty());
+    const Salida sinEscribir = Ejecuta(maquina.ruta(),
+                                       QStringList(aArchivo.mid(0, 4))
+                                           << QStringLiteral("--salida") << QStringLiteral("/proc/no/zelvanto.prom"),
+                                       entorno);
+    EXPECT_EQ(sinEscribir.codigo, kEstadoIlegible);
+    EXPECT_TRUE(sinEscribir.texto.startsWith(QStringLiteral("No se pudo escribir /proc/no/zelvanto.prom: ")))
+        << sinEscribir.texto.toStdString();
 
     basculas_[0].reset();
     ciclo();
