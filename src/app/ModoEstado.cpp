@@ -217,8 +217,8 @@ int EjecutaEstadoTodas(FormatoEstado formato, const std::optional<QString>& sali
         Escribe(stderr, p + u'\n');
     }
     if (instalaciones.empty()) {
-        Escribe(stderr, QStringLiteral("No hay ninguna instalación en este equipo (%1/*.conf, ni un registro en la "
-                                       "carpeta de %2).\n")
+        Escribe(stderr, QStringLiteral("No hay ninguna instalación en este equipo: ningún %1/*.conf, y la carpeta que "
+                                       "nombra %2 no tiene registro de envíos.\n")
                             .arg(qEnvironmentVariable("ZELVANTO_INSTANCIAS", QStringLiteral("/etc/zelvanto")),
                                  qEnvironmentVariable("ZELVANTO_AJUSTES", QStringLiteral("/etc/default/zelvanto"))));
         return kEstadoIlegible;
