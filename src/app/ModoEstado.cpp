@@ -43,6 +43,27 @@ void Escribe(std::FILE* salida, const QString& texto)
     std::fputs(texto.toUtf8().constData(), salida);
 }
 
+// The hours setting, or none when it is wrong, said on stderr (exit code 5 for the caller).
+std::optional<std::chrono::hours> HorasSinCicloDichas()
+{
+    try {
+        return HorasSinCiclo();
+    } catch (const std::exception& e) {
+        Escribe(stderr, QStringLiteral("[Error] ") + TextoDeError(e) + u'\n');
+        return std::nullopt;
+    }
+}
+
+QString CarpetaInstancias()
+{
+    return qEnvironmentVariable("ZELVANTO_INSTANCIAS", QStringLiteral("/etc/zelvanto"));
+}
+
+QString AjustesUnica()
+{
+    return qEnvironmentVariable("ZELVANTO_AJUSTES", QStringLiteral("/etc/default/zelvanto"));
+}
+
 // What the store of `carpeta` says; throws when it cannot be read. None when there is no store yet.
 std::optional<LecturaEstado> LeeEstado(const QString& carpeta)
 {
@@ -125,7 +146,7 @@ int Peor(int a, int b)
 std::vector<std::pair<QString, QString>> Instalaciones(QStringList& problemas)
 {
     std::vector<std::pair<QString, QString>> r;
-    const QString unica = qEnvironmentVariable("ZELVANTO_AJUSTES", QStringLiteral("/etc/default/zelvanto"));
+    const QString unica = AjustesUnica();
     if (QFile::exists(unica)) {
         try {
             const std::optional<QString> carpeta = ValorDeArchivoEntorno(unica, QStringLiteral("ZELVANTO_CARPETA"));
@@ -136,7 +157,7 @@ std::vector<std::pair<QString, QString>> Instalaciones(QStringList& problemas)
             problemas.append(TextoDeError(e));
         }
     }
-    const QDir instancias(qEnvironmentVariable("ZELVANTO_INSTANCIAS", QStringLiteral("/etc/zelvanto")));
+    const QDir instancias(CarpetaInstancias());
     for (const QString& conf : instancias.entryList({QStringLiteral("*.conf")}, QDir::Files, QDir::Name)) {
         const QString nombre = conf.chopped(5);
         try {
@@ -178,16 +199,13 @@ QString Veredicto(const QString& texto)
 
 int EjecutaEstado(FormatoEstado formato, const std::optional<QString>& salida)
 {
-    std::chrono::hours horas{};
-    try {
-        horas = HorasSinCiclo();
-    } catch (const std::exception& e) {
-        Escribe(stderr, QStringLiteral("[Error] ") + TextoDeError(e) + u'\n');
+    const std::optional<std::chrono::hours> horas = HorasSinCicloDichas();
+    if (!horas) {
         return kSalidaCargaFallida;
     }
     const QDateTime ahora = QDateTime::currentDateTime();
     const Juicio j = Juzga(qEnvironmentVariable("ZELVANTO_INSTANCIA", QStringLiteral("zelvanto")), QDir::currentPath(),
-                           ahora, horas);
+                           ahora, *horas);
     if (formato == FormatoEstado::Prometheus) {
         if (!j.estado.lectura) {
             Escribe(stderr, j.texto);
@@ -203,11 +221,8 @@ int EjecutaEstado(FormatoEstado formato, const std::optional<QString>& salida)
 
 int EjecutaEstadoTodas(FormatoEstado formato, const std::optional<QString>& salida)
 {
-    std::chrono::hours horas{};
-    try {
-        horas = HorasSinCiclo();
-    } catch (const std::exception& e) {
-        Escribe(stderr, QStringLiteral("[Error] ") + TextoDeError(e) + u'\n');
+    const std::optional<std::chrono::hours> horas = HorasSinCicloDichas();
+    if (!horas) {
         return kSalidaCargaFallida;
     }
     const QDateTime ahora = QDateTime::currentDateTime();
@@ -219,19 +234,20 @@ int EjecutaEstadoTodas(FormatoEstado formato, const std::optional<QString>& sali
     if (instalaciones.empty()) {
         Escribe(stderr, QStringLiteral("No hay ninguna instalación en este equipo: ningún %1/*.conf, y la carpeta que "
                                        "nombra %2 no tiene registro de envíos.\n")
-                            .arg(qEnvironmentVariable("ZELVANTO_INSTANCIAS", QStringLiteral("/etc/zelvanto")),
-                                 qEnvironmentVariable("ZELVANTO_AJUSTES", QStringLiteral("/etc/default/zelvanto"))));
+                            .arg(CarpetaInstancias(), AjustesUnica()));
         return kEstadoIlegible;
     }
     std::vector<EstadoInstalacion> estados;
     QString texto;
     int peor = kEstadoBien;
     for (const auto& [nombre, carpeta] : instalaciones) {
-        const QString sinCarpeta = carpeta.isEmpty() ? QStringLiteral("su archivo de ajustes no dice ZELVANTO_CARPETA.")
-                                   : !QDir(carpeta).exists()
-                                       ? QStringLiteral("la carpeta de trabajo %1 no existe.").arg(carpeta)
-                                       : QString();
-        const Juicio j = sinCarpeta.isEmpty() ? Juzga(nombre, carpeta, ahora, horas)
+        const QString sinCarpeta =
+            carpeta.isEmpty()
+                ? QStringLiteral(
+                      "no tiene carpeta de trabajo (su archivo de ajustes no se leyó o deja vacío ZELVANTO_CARPETA).")
+            : !QDir(carpeta).exists() ? QStringLiteral("la carpeta de trabajo %1 no existe.").arg(carpeta)
+                                      : QString();
+        const Juicio j = sinCarpeta.isEmpty() ? Juzga(nombre, carpeta, ahora, *horas)
                                               : Juicio{{nombre, std::nullopt, kEstadoIlegible},
                                                        QStringLiteral("No se pudo leer el estado: ") + sinCarpeta};
         texto += nombre + QStringLiteral(": ") + Veredicto(j.texto) + u'\n';

@@ -26,10 +26,10 @@ QString Columnas(const QStringList& celdas, const std::vector<int>& anchos)
 // The state column: a scale that answered yet lacks something says what.
 QString EstadoEnTabla(const LecturaEstado& l, const EstadoDeBascula& b)
 {
-    if (b.estado == EstadoBascula::Ok && TieneMenos(l, b)) {
+    if (TieneMenos(l, b)) {
         return QStringLiteral("tiene menos artículos");
     }
-    if (b.estado == EstadoBascula::Ok && LeFaltaLoUltimo(l, b)) {
+    if (LeFaltaLoUltimo(l, b)) {
         return QStringLiteral("le falta lo último");
     }
     return NombreDeEstado(b.estado);
