@@ -3,10 +3,10 @@
 #include "estado/AlmacenLocal.h"
 #include "platform/Sqlite.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <optional>
-#include <string>
 
 namespace zelvanto {
 
@@ -47,7 +47,7 @@ std::vector<EstadoDeBascula> EstadosBasculas::registraEnvio(const std::vector<Re
 {
     BaseSqlite& b = almacen_.base();
     TransaccionSqlite t(b);
-    SentenciaSqlite lee(b, (std::string(kColumnas) + " WHERE direccion = ?1").c_str());
+    SentenciaSqlite lee(b, QByteArray(kColumnas).append(" WHERE direccion = ?1").constData());
     SentenciaSqlite guarda(b,
                            "INSERT OR REPLACE INTO bascula(direccion, entrada, estado, ultimo_intento, ultimo_exito, "
                            "falla_desde, fallos_seguidos, ultimo_error, articulos) "
@@ -100,7 +100,7 @@ std::vector<EstadoDeBascula> EstadosBasculas::registraEnvio(const std::vector<Re
 
 std::vector<EstadoDeBascula> EstadosBasculas::basculas()
 {
-    SentenciaSqlite q(almacen_.base(), (std::string(kColumnas) + " ORDER BY entrada, direccion").c_str());
+    SentenciaSqlite q(almacen_.base(), QByteArray(kColumnas).append(" ORDER BY entrada, direccion").constData());
     std::vector<EstadoDeBascula> r;
     while (q.paso()) {
         r.push_back(LeeBascula(q));

@@ -3,8 +3,9 @@
 #include "estado/AlmacenLocal.h"
 #include "platform/Sqlite.h"
 
+#include <QByteArray>
+
 #include <algorithm>
-#include <string>
 
 namespace zelvanto {
 
@@ -103,7 +104,8 @@ std::vector<CicloRegistrado> HistorialCiclos::lee(SentenciaSqlite& q)
 
 std::vector<CicloRegistrado> HistorialCiclos::ciclos(const QDateTime& desde)
 {
-    SentenciaSqlite q(almacen_.base(), (std::string(kColumnas) + " WHERE inicio >= ?1 ORDER BY inicio, id").c_str());
+    SentenciaSqlite q(almacen_.base(),
+                      QByteArray(kColumnas).append(" WHERE inicio >= ?1 ORDER BY inicio, id").constData());
     q.pon(1, TextoMomento(desde));
     return lee(q);
 }
@@ -111,7 +113,7 @@ std::vector<CicloRegistrado> HistorialCiclos::ciclos(const QDateTime& desde)
 std::optional<CicloRegistrado> HistorialCiclos::ultimo()
 {
     // The last one recorded, whatever the clock said then.
-    SentenciaSqlite q(almacen_.base(), (std::string(kColumnas) + " ORDER BY id DESC LIMIT 1").c_str());
+    SentenciaSqlite q(almacen_.base(), QByteArray(kColumnas).append(" ORDER BY id DESC LIMIT 1").constData());
     std::vector<CicloRegistrado> r = lee(q);
     return r.empty() ? std::nullopt : std::optional<CicloRegistrado>(std::move(r.front()));
 }
