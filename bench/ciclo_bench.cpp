@@ -71,6 +71,7 @@ int main(int argc, char** argv)
                                FormatosRegionales(),
                                ClaveInstalacion(QDir(carpeta).absoluteFilePath(QStringLiteral("../Zelvanto.key"))),
                                o.comun,
+                               {},
                                {}};
     const RutasDravonquil& rutas = equipo.rutas;
     Bitacora bitacora(rutas, FormatosRegionales(), equipo.codigo);

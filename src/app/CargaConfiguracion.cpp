@@ -4,7 +4,9 @@
 #include "app/Orquestador.h"
 
 #include "notify/Bitacora.h"
+#include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
+#include "platform/Errores.h"
 #include "platform/Rutas.h"
 
 #include <QDir>
@@ -47,7 +49,38 @@ Arranque Orquestador::cargaConfiguracion(ArbolSinEmpresa arbol)
     // The tree is read whatever the check said, as the current step finishes before any end.
     p.ponGuardados(LeeAjustesGuardados(sesion_.registro), equipo_.clave);
     p.listas.actualizarHabilitado = false;
+    if (!equipo_.listaPrecio.isEmpty() && sesion_.abierta()) {
+        compruebaListaPropia();
+    }
     return r;
+}
+
+void Orquestador::compruebaListaPropia()
+{
+    const QString& propia = equipo_.listaPrecio;
+    if (!pagina_.listas.idsPrecio.contains(propia)) {
+        throw Error(
+            QStringLiteral("La lista de precios %1 de ZELVANTO_LISTA_PRECIO no está entre las listas de precios de la "
+                           "empresa.")
+                .arg(propia));
+    }
+    // Said at the start, and again when the company's own list changed.
+    const QString& deLaEmpresa = pagina_.guardados.listaPrecio;
+    if (listaDeLaEmpresaDicha_ == deLaEmpresa) {
+        return;
+    }
+    listaDeLaEmpresaDicha_ = deLaEmpresa;
+    const QString envia =
+        QStringLiteral("Esta instalación envía la lista de precios %1 (ZELVANTO_LISTA_PRECIO)").arg(propia);
+    // The database announces a price change only while the company keeps a list of its own.
+    if (deLaEmpresa.isEmpty()) {
+        log_.agrega(envia + QStringLiteral(". La empresa no guarda una lista de precios en su configuración: la base "
+                                           "no avisa de los cambios de precio hasta que se guarde una."));
+    } else if (deLaEmpresa == propia) {
+        log_.agrega(envia + QStringLiteral(", la misma que guarda la empresa."));
+    } else {
+        log_.agrega(envia + QStringLiteral(", no la que guarda la empresa (%1).").arg(deLaEmpresa));
+    }
 }
 
 Orquestador::CargaInicial Orquestador::cargaArchivo()

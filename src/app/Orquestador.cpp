@@ -254,6 +254,10 @@ void Orquestador::sueltaEnvio()
 AjustesEnvio Orquestador::ajustesDelCiclo() const
 {
     AjustesEnvio a = AjustesEnvioDe(pagina_);
+    if (!equipo_.listaPrecio.isEmpty()) {
+        a.listaGuardada = equipo_.listaPrecio;
+        a.listaSeleccionada = equipo_.listaPrecio;
+    }
     a.empresa = sesion_.conexiones.DBB;
     a.completo = completoPedido_;
     a.puestaAlDia = tPuesta_.isActive();

@@ -167,6 +167,8 @@ private:
         std::optional<EmpresaConectada> empresa;  // the saved company was tried
     };
     CargaInicial cargaArchivo();
+    // ZELVANTO_LISTA_PRECIO: a list the company has, and the log says which list goes.
+    void compruebaListaPropia();
     bool cargaEmpresas();
     EmpresaConectada conectaEmpresa();
     Arranque atiendeEmpresa(const EmpresaConectada& empresa);
@@ -218,6 +220,7 @@ private:
     bool puestaConEnvio_ = false;
     bool esperaDicha_ = false;
     bool otroEmisorDicho_ = false;
+    std::optional<QString> listaDeLaEmpresaDicha_;
     std::chrono::milliseconds esperaEnvio_;
     EscuchaPrecios escucha_;
 };

@@ -25,12 +25,16 @@ AjustesEquipo AjustesEquipo::delEntorno()
     const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
     const QString comun = dirs.section(u':', 0, 0);
     ClaveInstalacion clave = ClaveInstalacion::delEntorno(rutas);
+    // Microsip's ids are INTEGER.
+    const qint64 lista =
+        EnteroDelEntorno("ZELVANTO_LISTA_PRECIO", 1, 2147483647, 0, QStringLiteral("lista de precios"));
     return {std::move(rutas),
             CodigoAnsi::delEntorno(),
             FormatosRegionales::delSistema(),
             std::move(clave),
             comun.isEmpty() ? QStringLiteral("/etc/xdg") : comun,
-            qEnvironmentVariable("ZELVANTO_CORREO_CA")};
+            qEnvironmentVariable("ZELVANTO_CORREO_CA"),
+            lista > 0 ? QString::number(lista) : QString()};
 }
 
 }  // namespace zelvanto

@@ -18,9 +18,12 @@ struct AjustesEquipo {
     ClaveInstalacion clave;       // ZELVANTO_CLAVE
     QString carpetaComun;         // the first folder of XDG_CONFIG_DIRS: Microsip's connections
     QString caCorreo;             // ZELVANTO_CORREO_CA: a private mail server's CA file, or none
+    // ZELVANTO_LISTA_PRECIO: the price list this installation sends, over the one its company keeps
+    // (branches of one company, each with a list of its own); empty: the company's.
+    QString listaPrecio;
 
     // Throws Error for a setting that is wrong (a code page iconv does not know, a
-    // short date format that would break the items file).
+    // short date format that would break the items file, a price list that is no id).
     static AjustesEquipo delEntorno();
 };
 

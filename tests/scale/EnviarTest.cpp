@@ -199,6 +199,8 @@ TEST_F(EnviarTest, AjustesNumericosMalosDetienenCadaModoAlArrancar)
          "ZELVANTO_LATIDO_S debe ser un número entero de segundos entre 1 y 3600, no '30s'"},
         {"--estado", "ZELVANTO_ESTADO_HORAS", "",
          "ZELVANTO_ESTADO_HORAS debe ser un número entero de horas entre 1 y 8760, no ''"},
+        {"--enviar", "ZELVANTO_LISTA_PRECIO", "Mayoreo",
+         "ZELVANTO_LISTA_PRECIO debe ser un número entero de lista de precios entre 1 y 2147483647, no 'Mayoreo'"},
     };
     for (const Caso& c : casos) {
         const Salida s = ejecuta(QStringLiteral("zelvanto-servicio"), {QString::fromLatin1(c.modo)},
@@ -208,6 +210,42 @@ TEST_F(EnviarTest, AjustesNumericosMalosDetienenCadaModoAlArrancar)
         EXPECT_TRUE(s.stderr_.startsWith(QStringLiteral("[Error] "))) << s.stderr_.toStdString();
         EXPECT_TRUE(s.stderr_.contains(QString::fromUtf8(c.texto))) << s.stderr_.toStdString();
     }
+    EXPECT_FALSE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt"))));
+}
+
+TEST_F(EnviarTest, CadaSucursalEnviaSuListaDePreciosSobreLaDeLaEmpresa)
+{
+    const Simulador a(carpeta_.ruta(QStringLiteral("a.txt")));
+    PreparaDemo(opciones({a.direccion()}));
+    const auto tabla = [&] {
+        QFile f(carpeta_.ruta(QStringLiteral("a.txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    const auto lista = [](const char* id) {
+        return std::vector<std::pair<QString, QString>>{
+            {QStringLiteral("ZELVANTO_LISTA_PRECIO"), QString::fromLatin1(id)}};
+    };
+
+    // The company keeps 42; this branch sends 43, whose prices differ and which alone holds article 112.
+    Salida s = enviar(lista("43"));
+    ASSERT_EQ(s.codigo, 0) << s.stderr_.toStdString();
+    EXPECT_TRUE(s.stdout_.contains(QStringLiteral(
+        "Esta instalación envía la lista de precios 43 (ZELVANTO_LISTA_PRECIO), no la que guarda la empresa (42).")))
+        << s.stdout_.toStdString();
+    const QString con43 = tabla();
+    EXPECT_TRUE(con43.contains(QStringLiteral("|80.91|"))) << con43.toStdString();
+    s = enviar();
+    ASSERT_EQ(s.codigo, 0) << s.stderr_.toStdString();
+    const QString con42 = tabla();
+    EXPECT_FALSE(con42.contains(QStringLiteral("|80.91|"))) << con42.toStdString();
+
+    // A list the company does not have sends nothing and says so.
+    QFile::remove(carpeta_.ruta(QStringLiteral("a.txt")));
+    s = enviar(lista("99"));
+    EXPECT_NE(s.codigo, 0);
+    EXPECT_TRUE(s.stderr_.contains(QStringLiteral(
+        "La lista de precios 99 de ZELVANTO_LISTA_PRECIO no está entre las listas de precios de la empresa.")))
+        << s.stderr_.toStdString();
     EXPECT_FALSE(QFile::exists(carpeta_.ruta(QStringLiteral("a.txt"))));
 }
 

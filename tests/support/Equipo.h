@@ -24,7 +24,8 @@ inline AjustesEquipo EquipoDePrueba(const QString& raiz, const QString& comun = 
             FormatosRegionales(),
             ClaveInstalacion(clave.isEmpty() ? raiz + QStringLiteral("/Zelvanto/Zelvanto.key") : clave),
             comun.isEmpty() ? QStringLiteral("/etc/xdg") : comun,
-            caCorreo};
+            caCorreo,
+            QString()};
 }
 
 }  // namespace zelvanto::prueba
