@@ -85,7 +85,8 @@ Orquestador::Orquestador(Partes p, QObject* padre)
     connect(&escucha_, &EscuchaPrecios::estadoCambiado, this, &Orquestador::registraEscucha);
     tCompleto_.setInterval(p.revisionCompleto);
     connect(&tCompleto_, &QTimer::timeout, this, &Orquestador::revisaEnvioCompleto);
-    tPuesta_.setInterval(p.revisionPuesta);
+    revisionPuesta_ = p.revisionPuesta;
+    tPuesta_.setInterval(revisionPuesta_);
     connect(&tPuesta_, &QTimer::timeout, this, &Orquestador::revisaPuesta);
     tLatido_.setInterval(p.latido);
     connect(&tLatido_, &QTimer::timeout, this, [this] {
@@ -227,6 +228,9 @@ void Orquestador::revisaPuesta()
         puestaConEnvio_ = false;
         sueltaEnvio();
     }
+    // Every scale whole and none waited for: the looks are five times rarer, which is most of what an
+    // idle service spends (a chain runs many side by side). A cycle brings the quick ones back.
+    tPuesta_.setInterval(puesta_.enReposo() ? revisionPuesta_ * 5 : revisionPuesta_);
 }
 
 bool Orquestador::tomaEnvio()
@@ -333,6 +337,10 @@ FinCiclo Orquestador::ejecutaCiclo(OrigenCiclo origen)
     AjustesEnvio ajustes = ajustesDelCiclo();
     ajustes.origen = origen;
     const FinCiclo fin = ciclo_.corre(ajustes);
+    // It may have left scales owed: they are looked at within the quick interval.
+    if (tPuesta_.isActive()) {
+        tPuesta_.setInterval(revisionPuesta_);
+    }
     // A send that reached the library settles a full send owed; one that did not still owes it.
     if (fin == FinCiclo::Terminado || fin == FinCiclo::ErrorBascula) {
         if (ajustes.completo) {

@@ -221,6 +221,7 @@ private:
     bool esperaDicha_ = false;
     bool otroEmisorDicho_ = false;
     std::optional<QString> listaDeLaEmpresaDicha_;
+    std::chrono::milliseconds revisionPuesta_{0};
     std::chrono::milliseconds esperaEnvio_;
     EscuchaPrecios escucha_;
 };

@@ -54,6 +54,9 @@ public:
     // The scales a round is sending to now: a cycle leaves them out.
     QStringList enCurso() const;
     bool ocupada() const { return hilo_.joinable(); }
+    // Nothing sent, knocked on or waited for: only a cycle, another program or a new scale list can
+    // make a scale lack something now, so the looks may be rarer.
+    bool enReposo() const { return !hilo_.joinable() && !hiloLlamada_.joinable() && reintentos_.isEmpty(); }
     // The next look starts a round for every scale that lacks something, waiting or not.
     void reintentaYa() { reintentos_.clear(); }
 

@@ -207,6 +207,7 @@ TEST_F(PorBasculaTest, UnaBasculaQueFallaSeDejaApartePorLasDemasYAlResponderSePo
 {
     conPuestaAlDia();
     ASSERT_EQ(ciclo(), FinCiclo::Terminado);
+    EXPECT_FALSE(revisaHastaQue([&] { return !puesta_->enReposo(); }, 200));
     // Off during a change: it fails with the others' send, as it always did.
     apaga(2, true);
     precio("Longaniza", 63);
@@ -220,8 +221,10 @@ TEST_F(PorBasculaTest, UnaBasculaQueFallaSeDejaApartePorLasDemasYAlResponderSePo
     EXPECT_EQ(tabla(0), debe());
     EXPECT_EQ(LeePrimeraLinea(kArchivoResultados, CodigoDePrueba()), QStringLiteral("OK"));
 
-    // Tried apart while it stays off; once it answers it gets what it lacks without a price change.
+    // Tried apart while it stays off, and looked at often while it waits; once it answers it gets
+    // what it lacks without a price change.
     EXPECT_FALSE(revisaHastaQue([] { return false; }, 500));
+    EXPECT_FALSE(puesta_->enReposo());
     EXPECT_NE(tabla(2), debe());
     apaga(2, false);
     ASSERT_TRUE(revisaHastaQue([&] { return tabla(2) == debe() && !puesta_->ocupada(); }, 10000));
@@ -231,6 +234,7 @@ TEST_F(PorBasculaTest, UnaBasculaQueFallaSeDejaApartePorLasDemasYAlResponderSePo
     const std::optional<CicloRegistrado> ultimo = HistorialCiclos(orquestador_->almacen()).ultimo();
     ASSERT_TRUE(ultimo.has_value());
     EXPECT_EQ(ultimo->origen, OrigenCiclo::PuestaAlDia);
+    EXPECT_TRUE(revisaHastaQue([&] { return puesta_->enReposo(); }, 1000));
     // Whole again: the next change goes to the three as changes.
     precio("Longaniza", 64);
     EXPECT_EQ(ciclo(), FinCiclo::Terminado);
