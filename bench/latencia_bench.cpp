@@ -3,8 +3,11 @@
 // times, a second apart so that each change gets its own cycle.
 //   latencia_bench BASE ARTICULO_ID CLAVE VECES ALMACEN...
 // BASE is a server path ("127.0.0.1/3050:/…/EMPRESA.FDB"); the login comes from ISC_USER and
-// ISC_PASSWORD. Prints one line per change with its milliseconds. LATENCIA_DESDE (1 by default)
-// numbers the first change, so that a later run on the same company still changes the price.
+// ISC_PASSWORD. Prints one line per change with its milliseconds and the moment of its commit
+// (milliseconds since the epoch). LATENCIA_DESDE (1 by default) numbers the first change, so that a
+// later run on the same company still changes the price; LATENCIA_LISTA (42 by default) is the price
+// list changed; LATENCIA_A_LAS (milliseconds since the epoch) holds the first commit until then, so
+// that several of these commit together.
 
 #include "ArchivoEntero.h"
 #include "db/Conexion.h"
@@ -15,6 +18,7 @@
 #include "sesion/Conexiones.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -109,6 +113,12 @@ int main(int argc, char** argv)
                         QStringLiteral("lc_ctype=None")};
         c.abre();
         const int desde = std::max(1, qEnvironmentVariableIntValue("LATENCIA_DESDE"));
+        const qint64 lista =
+            qEnvironmentVariableIsSet("LATENCIA_LISTA") ? qEnvironmentVariable("LATENCIA_LISTA").toLongLong() : 42;
+        const qint64 aLas = qEnvironmentVariable("LATENCIA_A_LAS").toLongLong();
+        while (QDateTime::currentMSecsSinceEpoch() < aLas) {
+            QThread::msleep(1);
+        }
         for (int i = desde; i < desde + veces; ++i) {
             const Dinero precio = Dinero::deDiezmilesimos((200LL + i) * 10000 + 2500);
             Transaccion t(c);
@@ -117,12 +127,14 @@ int main(int argc, char** argv)
             Consulta q(c, t);
             q.ponSQL(
                 QStringLiteral("update precios_articulos set precio = :precio where articulo_id = :id and "
-                               "precio_empresa_id = 42"));
+                               "precio_empresa_id = :lista"));
             q.ponDinero(QStringLiteral("precio"), precio);
             q.ponEntero(QStringLiteral("id"), a[2].toLongLong());
+            q.ponEntero(QStringLiteral("lista"), lista);
             q.ejecuta();
             q.cierra();
             t.confirma();
+            const qint64 confirmado = QDateTime::currentMSecsSinceEpoch();
             QElapsedTimer reloj;
             reloj.start();
             const QByteArray texto = precio.textoCorto().toLatin1();
@@ -138,7 +150,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "latencia_bench: the price %s did not reach every scale\n", texto.constData());
                 return 1;
             }
-            std::printf("ms=%lld\n", static_cast<long long>(reloj.elapsed()));
+            std::printf("ms=%lld commit=%lld\n", static_cast<long long>(reloj.elapsed()),
+                        static_cast<long long>(confirmado));
             std::fflush(stdout);
             QThread::msleep(1000);
         }
