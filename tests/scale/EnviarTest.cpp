@@ -242,7 +242,7 @@ TEST_F(EnviarTest, CadaSucursalEnviaSuListaDePreciosSobreLaDeLaEmpresa)
     // A list the company does not have sends nothing and says so.
     QFile::remove(carpeta_.ruta(QStringLiteral("a.txt")));
     s = enviar(lista("99"));
-    EXPECT_NE(s.codigo, 0);
+    EXPECT_EQ(s.codigo, 5);
     EXPECT_TRUE(s.stderr_.contains(QStringLiteral(
         "La lista de precios 99 de ZELVANTO_LISTA_PRECIO no está entre las listas de precios de la empresa.")))
         << s.stderr_.toStdString();
