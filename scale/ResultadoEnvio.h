@@ -17,6 +17,7 @@ inline constexpr int kOk = 0;
 inline constexpr int kRechazada = -1;       // no connection: refused, unreachable, bad address
 inline constexpr int kSinRespuesta = -2;    // connected, but no answer within the time-out
 inline constexpr int kRespuestaError = -3;  // the scale answered with an error
+inline constexpr int kSinConexion = -4;     // no connection within the wait: off, or off the network
 
 // The state field of a scale's line.
 inline const char* estado(int codigo)
@@ -28,6 +29,8 @@ inline const char* estado(int codigo)
             return "SIN_RESPUESTA";
         case kRespuestaError:
             return "ERROR";
+        case kSinConexion:
+            return "SIN_CONEXION";
         default:
             return "RECHAZADA";
     }

@@ -124,7 +124,7 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
             return falla(error, largoError, TextoErrno(errno));
         }
         if (!espera(s.get(), POLLOUT, limiteConexion)) {
-            return falla(error, largoError, "tiempo de conexion agotado", kSinRespuesta);
+            return falla(error, largoError, "tiempo de conexion agotado", kSinConexion);
         }
         int estado = 0;
         socklen_t largo = sizeof estado;

@@ -4,6 +4,12 @@
 
 namespace zelvanto {
 
+QDateTime UltimaHoraDiaria(const QDateTime& ahora, QTime hora)
+{
+    QDateTime programado(ahora.date(), hora);
+    return ahora < programado ? programado.addDays(-1) : programado;
+}
+
 void EnvioCompletoDiario::huboEnvioCompleto(const QDateTime& cuando)
 {
     ultimo_ = std::max(ultimo_, cuando);
@@ -13,11 +19,7 @@ bool EnvioCompletoDiario::toca(const QDateTime& ahora, QTime hora)
 {
     // A clock set back would otherwise hold the full sends off until it caught up.
     ultimo_ = std::min(ultimo_, ahora);
-    QDateTime programado(ahora.date(), hora);
-    if (ahora < programado) {
-        programado = programado.addDays(-1);
-    }
-    if (ultimo_ >= programado) {
+    if (ultimo_ >= UltimaHoraDiaria(ahora, hora)) {
         return false;
     }
     ultimo_ = ahora;

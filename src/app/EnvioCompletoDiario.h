@@ -5,6 +5,10 @@
 
 namespace zelvanto {
 
+// The last moment the daily hour struck, at or before `ahora`: a scale whose last whole send is older
+// owes one.
+QDateTime UltimaHoraDiaria(const QDateTime& ahora, QTime hora);
+
 // Once a day at a set hour everything goes to the scales, whatever was sent before: the hour is
 // due when it has come since the last full send, or since the start, which sends in full anyway.
 class EnvioCompletoDiario {

@@ -20,6 +20,14 @@ namespace zelvanto {
 namespace {
 
 constexpr int kIntervaloVentaMs = 100;
+// A scale that could not be reached for longer may have been replaced: it gets everything.
+constexpr qint64 kAusenciaLargaSeg = 600;
+
+// A person asked for it: everything goes to every scale.
+bool PideCompleto(OrigenCiclo origen)
+{
+    return origen == OrigenCiclo::Boton || origen == OrigenCiclo::Orden;
+}
 
 // Whether no other process holds the lock (now this one does). A lock file that cannot be made
 // holds nobody back: a folder where nothing can be made says so on its first write.
@@ -64,9 +72,8 @@ Orquestador::Orquestador(Partes p, QObject* padre)
       sesion_(p.mensajes, equipo_.codigo),
       correo_([this] { return LeeAjustesCorreo(sesion_.registro); }, equipo_.clave, p.log, p.mensajes, equipo_.rutas,
               [this] { return pagina_.guardados.correo.remitente; }, equipo_.caCorreo, p.espera),
-      ciclo_(
-          sesion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, almacen_, equipo_.rutas,
-          equipo_.formatos, [ahora = p.ahora] { return ahora().date(); }, p.espera),
+      ciclo_(sesion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, almacen_, equipo_.rutas,
+             equipo_.formatos, p.ahora, p.espera),
       ahora_(std::move(p.ahora)),
       diario_(ahora_()),
       puesta_(p.bascula, almacen_, p.log, p.bitacora, equipo_.codigo, p.esperasPuesta, ahora_),
@@ -185,7 +192,7 @@ void Orquestador::alCambiarPrecio()
 
 void Orquestador::pideEnvio(OrigenCiclo origen)
 {
-    completoPedido_ = true;
+    completoPedido_ = completoPedido_ || PideCompleto(origen);
     armaVenta(origen);
 }
 
@@ -204,6 +211,7 @@ void Orquestador::registraEscucha(bool escuchando, const QString& motivo)
 void Orquestador::revisaEnvioCompleto()
 {
     // With everything sent on each cycle there is nothing to reconcile.
+    // The cycle finds each scale owing its whole send by itself: its last one is older than the hour.
     if (diario_.toca(ahora_(), HoraEnvioCompleto(pagina_.guardados.envioCompletoHora)) &&
         pagina_.guardados.soloCambios) {
         pideEnvio(OrigenCiclo::Diario);
@@ -264,6 +272,11 @@ AjustesEnvio Orquestador::ajustesDelCiclo() const
     }
     a.empresa = sesion_.conexiones.DBB;
     a.completo = completoPedido_;
+    const QDateTime ahora = ahora_();
+    if (a.soloCambios) {
+        a.diario = UltimaHoraDiaria(ahora, HoraEnvioCompleto(pagina_.guardados.envioCompletoHora));
+    }
+    a.ausenteDesde = ahora.addSecs(-kAusenciaLargaSeg);
     a.puestaAlDia = tPuesta_.isActive();
     a.enPuestaAlDia = puesta_.enCurso();
     return a;
@@ -336,6 +349,8 @@ FinCiclo Orquestador::ejecutaCiclo(OrigenCiclo origen)
 {
     AjustesEnvio ajustes = ajustesDelCiclo();
     ajustes.origen = origen;
+    // What a scale holds may have changed while nobody sent: it is asked.
+    ajustes.sondea = origen == OrigenCiclo::Inicio || origen == OrigenCiclo::Recuperacion;
     const FinCiclo fin = ciclo_.corre(ajustes);
     // It may have left scales owed: they are looked at within the quick interval.
     if (tPuesta_.isActive()) {

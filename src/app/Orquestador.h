@@ -149,8 +149,9 @@ public:
     // "Guardar": the checks, then the save behind access, the reload and its message.
     FinGuardar guarda(const TextosPagina& textos, PuertaAcceso& acceso);
 
-    // A person's or a catch-up's request: arms tVenta for a cycle that sends everything, at its
-    // next tick, never one inside another.
+    // A request: arms tVenta for a cycle at its next tick, never one inside another. A person's
+    // ("Enviar precios", --enviar) sends everything to every scale; a start's or a catch-up's sends
+    // each scale what it lacks, and asks those that lack nothing what they hold.
     void pideEnvio(OrigenCiclo origen = OrigenCiclo::Boton);
     // One cycle now, for the headless single run.
     FinCiclo enviaAhora();
@@ -201,9 +202,9 @@ private:
     AlmacenLocal almacen_{kArchivoEstado};
     CicloEnvio ciclo_;
     QTimer tVenta_;
-    // Until a full send has gone out, what the scales hold is not known: the program just started,
-    // a catch-up, a save, or a request. Cleared when a full send reaches the library.
-    bool completoPedido_ = true;
+    // Everything to every scale was asked for (a save, "Enviar precios", --enviar): cleared when a
+    // full send reaches the library. Otherwise the store says what each scale lacks, a restart too.
+    bool completoPedido_ = false;
     // What armed tVenta first since the last cycle began.
     std::optional<OrigenCiclo> origenPendiente_;
     std::function<QDateTime()> ahora_;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "estado/RegistroEnvios.h"
 #include "estado/ValoresEstado.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,15 @@ struct AjustesEnvio {
     bool puestaAlDia = false;
     // ...and so is one it is sending to now ("address:port").
     QStringList enPuestaAlDia;
+    // The daily whole send's last hour: a scale whose last whole send is older owes one. Invalid: none.
+    QDateTime diario;
+    // A scale failing since before this may have been replaced: it gets everything. Invalid: none.
+    QDateTime ausenteDesde;
+    // With changes only, a scale that needs nothing is still asked what it holds (at a start, and when
+    // the listener comes back: it may have been replaced meanwhile).
+    bool sondea = false;
+
+    ReglaCompleto regla() const { return {aplicar, diario, ausenteDesde}; }
 };
 
 }  // namespace zelvanto

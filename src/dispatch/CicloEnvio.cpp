@@ -14,6 +14,7 @@
 #include "estado/AlmacenLocal.h"
 #include "estado/EstadosBasculas.h"
 #include "estado/HistorialCiclos.h"
+#include "estado/SalidasEnvio.h"
 #include "estado/UltimoCorreo.h"
 #include "notify/Bitacora.h"
 #include "notify/EnviadorCorreo.h"
@@ -22,11 +23,13 @@
 #include "platform/Conversiones.h"
 #include "sesion/Conexiones.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -52,27 +55,18 @@ private:
     bool& b_;
 };
 
-// A cycle that leaves early drops its lines: the store is never left inside their transaction.
-class CierraLineasAlSalir {
-public:
-    explicit CierraLineasAlSalir(RegistroEnvios& registro) : registro_(registro) {}
-    ~CierraLineasAlSalir() { registro_.cierraLineas(); }
-    CierraLineasAlSalir(const CierraLineasAlSalir&) = delete;
-    CierraLineasAlSalir& operator=(const CierraLineasAlSalir&) = delete;
-
-private:
-    RegistroEnvios& registro_;
-};
-
 }  // namespace
 
 struct CicloEnvio::EstadoCiclo {
     QString nombreRol;
     QStringList errores;
     bool correoPendiente = false;
-    // The cycle's lines go to the record as they come.
-    bool registro = false;
+    // The record's side of the cycle, while it works: the lines go to it as they come.
+    std::optional<SesionRegistro> registro;
     bool registroFallido = false;
+    // A write to the store failed this cycle: the next failure is said again only after a cycle
+    // that kept everything.
+    bool almacenFallo = false;
     // Every scale was sent every line.
     bool completo = true;
     // For the history.
@@ -85,7 +79,7 @@ struct CicloEnvio::EstadoCiclo {
 
 CicloEnvio::CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes,
                        EnviadorCorreo& correo, BibliotecaBascula& bascula, AlmacenLocal& almacen, RutasDravonquil rutas,
-                       FormatosRegionales formatos, Hoy hoy, EsperaLarga* espera)
+                       FormatosRegionales formatos, Reloj ahora, EsperaLarga* espera)
     : conexiones_(conexiones),
       bitacora_(bitacora),
       log_(log),
@@ -94,10 +88,9 @@ CicloEnvio::CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& 
       bascula_(bascula),
       rutas_(std::move(rutas)),
       formatos_(std::move(formatos)),
-      hoy_(std::move(hoy)),
+      ahora_(std::move(ahora)),
       espera_(espera != nullptr ? *espera : directa_),
-      almacen_(almacen),
-      registro_(almacen)
+      almacen_(almacen)
 {
 }
 
@@ -117,12 +110,11 @@ void CicloEnvio::pantalla(const QString& linea)
 FinCiclo CicloEnvio::corre(const AjustesEnvio& ajustes)
 {
     const EnCiclo marca(enCiclo_);
-    const QDateTime inicio = QDateTime::currentDateTime();
+    const QDateTime inicio = ahora_();
     QElapsedTimer reloj;
     reloj.start();
     log_.limpia();
     tVentaHabilitado_ = false;
-    guardadoEsteCiclo_ = true;
     // A cycle that never reaches the library changes no scale's state.
     basculasCambiadas_.clear();
     if (ajustes.listaGuardada.isEmpty()) {
@@ -135,7 +127,10 @@ FinCiclo CicloEnvio::corre(const AjustesEnvio& ajustes)
     FinCiclo fin = FinCiclo::Fallo;
     try {
         fin = ejecuta(ajustes, estado);
+        estado.registro.reset();
     } catch (const std::exception& e) {
+        // A record left open is rolled back before anything else writes the store.
+        estado.registro.reset();
         try {
             conexiones_.CancelaTransaccion();
         } catch (const std::exception&) {
@@ -181,14 +176,13 @@ FinCiclo CicloEnvio::ejecuta(const AjustesEnvio& ajustes, EstadoCiclo& e)
         guardaLog(texto);
         return FinCiclo::SinArticulos;
     }
-    const CierraLineasAlSalir lineas(registro_);
     empiezaRegistro(ajustes, e);
     // Streamed to the new file as the rows come, so a large company is never held whole in memory.
     // Written whole even when only changes go: it is what goes if the record fails.
     ArchivoDeLineas articulos(rutas_.zelvanto(kArchivoArticulos), c.codigo());
     // Each refused key is logged: one open log file for all of them.
     const LogAbierto log(bitacora_);
-    ArmadoLineas armado(ajustes, formatos_, hoy_());
+    ArmadoLineas armado(ajustes, formatos_, ahora_().date());
     for (; !q.eof(); q.siguiente()) {
         const FilaArticulo f = LeeFilaArticulo(q);
         ++e.leidos;
@@ -232,7 +226,7 @@ void CicloEnvio::correoTrasEnvio(const AjustesEnvio& ajustes, EstadoCiclo& e)
             return;
         }
     } catch (const std::exception& error) {
-        noGuardado(QStringLiteral("No se pudo guardar el historial de envíos: "), error);
+        noGuardado(&e, QStringLiteral("No se pudo guardar el historial de envíos: "), error);
         if (!e.correoPendiente) {
             return;
         }
@@ -255,9 +249,9 @@ void CicloEnvio::correoTrasEnvio(const AjustesEnvio& ajustes, EstadoCiclo& e)
         return;
     }
     try {
-        UltimoCorreo(almacen_).guarda(e.errores, QDateTime::currentDateTime());
+        UltimoCorreo(almacen_).guarda(e.errores, ahora_());
     } catch (const std::exception& error) {
-        noGuardado(QStringLiteral("No se pudo guardar el historial de envíos: "), error);
+        noGuardado(&e, QStringLiteral("No se pudo guardar el historial de envíos: "), error);
     }
 }
 
@@ -266,8 +260,7 @@ void CicloEnvio::empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e)
     // The record is kept on every cycle, so that a preview can say what the next send changes and
     // each scale can be sent what it lacks; only "Enviar solo cambios" sends less than everything.
     try {
-        registro_.empiezaLineas(ajustes.empresa, ajustes.listaGuardada);
-        e.registro = true;
+        e.registro.emplace(almacen_, ajustes.empresa, ajustes.listaGuardada);
     } catch (const std::exception& error) {
         sinRegistro(e, error);
     }
@@ -275,29 +268,29 @@ void CicloEnvio::empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e)
 
 void CicloEnvio::terminaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e)
 {
-    // Ended before anything waits on a peer: the listener writes to the same store meanwhile.
-    if (e.registro) {
-        try {
-            registro_.terminaLineas();
-            if (registro_.salidas() > 0 && ajustes.soloCambios) {
-                const QString texto =
-                    ajustes.aplicar ? QStringLiteral(
-                                          "%1 artículos ya no se envían: se quitan de todas las básculas con un envío "
-                                          "completo.")
-                                          .arg(ConMiles(registro_.salidas()))
-                                    : QStringLiteral(
-                                          "%1 artículos ya no se envían y siguen en las básculas: solo un envío con "
-                                          "\"Borrar y reinsertar artículos.\" los quita.")
-                                          .arg(ConMiles(registro_.salidas()));
-                pantalla(texto);
-                guardaLog(texto);
-            }
-        } catch (const std::exception& error) {
-            sinRegistro(e, error);
-        }
+    // Ended before anything waits on a peer: the rounds write to the same store meanwhile.
+    if (!e.registro) {
+        return;
     }
-    // Whatever a record that failed left open.
-    registro_.abandonaLineas();
+    try {
+        e.registro->termina();
+    } catch (const std::exception& error) {
+        sinRegistro(e, error);
+        return;
+    }
+    const qint64 salidas = e.registro->salidas();
+    if (salidas > 0 && ajustes.soloCambios) {
+        const QString texto = ajustes.aplicar ? QStringLiteral(
+                                                    "%1 artículos ya no se envían: se quitan de todas las básculas "
+                                                    "con un envío completo.")
+                                                    .arg(ConMiles(salidas))
+                                              : QStringLiteral(
+                                                    "%1 artículos ya no se envían y siguen en las básculas: solo un "
+                                                    "envío con \"Borrar y reinsertar artículos.\" los quita.")
+                                                    .arg(ConMiles(salidas));
+        pantalla(texto);
+        guardaLog(texto);
+    }
 }
 
 void CicloEnvio::enviaCorreo(EstadoCiclo& e)
@@ -330,7 +323,7 @@ void CicloEnvio::registra(EstadoCiclo& e, const LineaArmada& linea)
         return;
     }
     try {
-        registro_.agrega(linea.clave(), linea.contenido());
+        e.registro->agrega(linea.clave(), linea.contenido());
     } catch (const std::exception& error) {
         sinRegistro(e, error);
     }
@@ -357,7 +350,7 @@ qint64 CicloEnvio::escribeCambios(EstadoCiclo& e)
     try {
         ArchivoDeLineas cambios(rutas_.zelvanto(kArchivoArticulos), conexiones_.codigo());
         // "M" whatever the option says: a send of changes never empties a scale's table.
-        const qint64 n = registro_.cambios(
+        const qint64 n = e.registro->cambios(
             [&cambios](const QString& contenido) { cambios.agrega(QStringLiteral("M|") + contenido); });
         cambios.confirma();
         return n;
@@ -367,29 +360,34 @@ qint64 CicloEnvio::escribeCambios(EstadoCiclo& e)
     }
 }
 
-void CicloEnvio::revisaDano(const std::exception& error)
-{
-    if (almacen_.apartaSiDanado(error)) {
-        const QString texto = QStringLiteral("El registro local de la herramienta estaba dañado: se apartó como ") +
-                              almacen_.ruta() + QStringLiteral(".danado y se empieza uno nuevo.");
-        pantalla(texto);
-        guardaLog(texto);
-    }
-}
-
 void CicloEnvio::sinRegistro(EstadoCiclo& e, const std::exception& error)
 {
-    // Said once a cycle; what has not been written yet goes whole, to every scale.
-    e.registro = false;
-    revisaDano(error);
-    registro_.olvidaEntregas();
+    // What has not been sent yet goes whole, to every scale; no round sends from the record until a
+    // cycle has recorded again, since the scales may then hold newer prices than it.
+    e.registro.reset();
     if (std::exchange(e.registroFallido, true)) {
         return;
     }
-    const QString texto =
-        QStringLiteral("No se pudo usar el registro de envíos, se envían todos los artículos: ") + TextoDeError(error);
-    pantalla(texto);
-    guardaLog(texto);
+    almacen_.ponRegistroAlDia(false);
+    const auto* sqlite = dynamic_cast<const ErrorSqlite*>(&error);
+    if (sqlite != nullptr && sqlite->ocupado()) {
+        // Another program holds the store: it would only be waited for again.
+        almacen_.ponOlvidoPendiente(true);
+    } else {
+        RegistroEnvios(almacen_).olvidaEntregas();
+    }
+    noGuardado(&e, QStringLiteral("No se pudo usar el registro de envíos, se envían todos los artículos: "), error);
+}
+
+void CicloEnvio::noGuardado(EstadoCiclo* e, const QString& que, const std::exception& error)
+{
+    if (e != nullptr) {
+        e->almacenFallo = true;
+    }
+    if (const std::optional<QString> texto = almacen_.fallo(que, error)) {
+        pantalla(*texto);
+        guardaLog(*texto);
+    }
 }
 
 FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
@@ -403,7 +401,7 @@ FinCiclo CicloEnvio::envia(const AjustesEnvio& ajustes, EstadoCiclo& e)
     return enviaJunto(ajustes, e, entradas);
 }
 
-QSet<QString> CicloEnvio::omitidas(const AjustesEnvio& ajustes)
+QSet<QString> CicloEnvio::omitidas(const AjustesEnvio& ajustes, EstadoCiclo& e)
 {
     QSet<QString> r(ajustes.enPuestaAlDia.begin(), ajustes.enPuestaAlDia.end());
     if (!ajustes.puestaAlDia) {
@@ -417,42 +415,51 @@ QSet<QString> CicloEnvio::omitidas(const AjustesEnvio& ajustes)
             }
         }
     } catch (const std::exception& error) {
-        noGuardado(QStringLiteral("No se pudo leer el estado de las básculas: "), error);
+        noGuardado(&e, QStringLiteral("No se pudo leer el estado de las básculas: "), error);
     }
     return r;
+}
+
+void CicloEnvio::marcaEnCurso(const EstadoCiclo& e, const std::vector<QString>& direcciones)
+{
+    if (!e.registro) {
+        return;
+    }
+    try {
+        SalidasEnvio(almacen_).empiezan(direcciones, e.registro->generacion(),
+                                        static_cast<qint64>(QCoreApplication::applicationPid()), ahora_());
+    } catch (const std::exception&) {
+        // Only the status reads it: a scale being sent to may then show behind while the send lasts.
+    }
 }
 
 FinCiclo CicloEnvio::enviaPorBascula(const AjustesEnvio& ajustes, EstadoCiclo& e,
                                      const std::vector<EntradaBascula>& entradas)
 {
-    if (e.registro && ajustes.completo) {
-        try {
-            registro_.pideCompleto();
-        } catch (const std::exception& error) {
-            sinRegistro(e, error);
-        }
-    }
-    const QSet<QString> aparte = omitidas(ajustes);
+    const QSet<QString> aparte = omitidas(ajustes, e);
     std::optional<EnvioPorBascula> envio;
-    const auto prepara = [&](bool completo) {
+    const auto prepara = [&] {
         envio.emplace(bascula_, conexiones_.codigo(), kCarpetaEnvios, QStringLiteral("ciclo-"));
-        envio->prepara(registro_, entradas, rutas_.zelvanto(kArchivoArticulos), e.aceptados, completo, ajustes.aplicar,
-                       aparte);
+        envio->prepara(e.registro ? &*e.registro : nullptr, entradas, rutas_.zelvanto(kArchivoArticulos), e.aceptados,
+                       ajustes.completo, ajustes.regla(), aparte, ajustes.sondea);
     };
     try {
-        prepara(ajustes.completo);
+        prepara();
     } catch (const std::exception& error) {
+        if (!e.registro) {
+            throw;
+        }
         // The record failed: every scale the whole items file, which is written.
         sinRegistro(e, error);
-        prepara(true);
+        prepara();
     }
     e.completo = envio->todoCompleto();
     for (const QString& aviso : envio->avisos()) {
         pantalla(aviso);
     }
     if (!envio->hayLlamadas()) {
-        entregadas(e, envio->resultado().entregas);
-        if (!aparte.isEmpty() && registro_.cambiaron()) {
+        (void)registraSalidas(e, envio->resultado().salidas);
+        if (!aparte.isEmpty() && e.registro && e.registro->cambiaron()) {
             // The change reached no scale yet.
             return FinCiclo::ErrorBascula;
         }
@@ -460,13 +467,18 @@ FinCiclo CicloEnvio::enviaPorBascula(const AjustesEnvio& ajustes, EstadoCiclo& e
         return FinCiclo::SinCambios;
     }
     e.enviados = envio->lineasEnviadas();
-    espera_.espera(envio->avisos().constFirst(), [&envio] { envio->envia(); });
+    marcaEnCurso(e, envio->direcciones());
+    espera_.espera(envio->avisos().value(0, QStringLiteral("Enviando artículos.")), [&envio] { envio->envia(); });
     const EnvioPorBascula::Resultado r = envio->resultado();
     envio->escribeResultados(r, kArchivoResultados);
-    // Before the outcome's report, so that the report is the cycle's last word.
-    registraBasculas(e);
+    e.basculas = r.basculas;
+    // Recorded before the outcome's report, so that the report is the cycle's last word.
+    const QStringList dichas = registraSalidas(e, r.salidas);
     const FinCiclo fin = reportaResultado();
-    entregadas(e, r.entregas);
+    for (const QString& texto : dichas) {
+        pantalla(texto);
+        guardaLog(texto);
+    }
     return fin;
 }
 
@@ -477,76 +489,86 @@ FinCiclo CicloEnvio::enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e,
     bool cambios = ajustes.soloCambios && e.registro && !entradas.empty();
     for (const EntradaBascula& b : entradas) {
         cambios =
-            cambios && registro_.envioPara(b.direccion(), ajustes.completo, ajustes.aplicar) == EnvioBascula::Cambios;
+            cambios && e.registro->envioPara(b.direccion(), ajustes.completo, ajustes.regla()) == EnvioBascula::Cambios;
     }
     qint64 lineas = 0;
     if (cambios) {
         lineas = escribeCambios(e);
-        cambios = e.registro;
+        cambios = e.registro.has_value();
     }
     e.completo = !cambios;
     const EnvioBascula envio = cambios ? EnvioBascula::Cambios : EnvioBascula::Completo;
+    std::vector<QString> direcciones;
+    for (const EntradaBascula& b : entradas) {
+        direcciones.push_back(b.direccion());
+    }
     if (cambios && lineas == 0) {
-        std::vector<EntregaBascula> todas;
-        todas.reserve(entradas.size());
-        for (const EntradaBascula& b : entradas) {
-            todas.push_back({b.direccion(), envio, std::nullopt});
+        std::vector<SalidaBascula> todas;
+        for (const QString& d : direcciones) {
+            todas.push_back({d, envio, std::nullopt});
         }
-        entregadas(e, todas);
+        (void)registraSalidas(e, todas);
         pantalla(kSinCambios);
         return FinCiclo::SinCambios;
     }
     const QString enviando = cambios ? QStringLiteral("Enviando %1 de %2 artículos (solo cambios).")
-                                           .arg(ConMiles(lineas), ConMiles(registro_.lineas()))
+                                           .arg(ConMiles(lineas), ConMiles(e.registro->lineas()))
                                      : QStringLiteral("Enviando artículos.");
     pantalla(enviando);
     e.enviados = cambios ? lineas : e.aceptados;
+    marcaEnCurso(e, direcciones);
     espera_.espera(enviando, [this] { bascula_.DataSend2(); });
-    // Before the outcome's report, so that the report is the cycle's last word.
-    registraBasculas(e);
-    const FinCiclo fin = reportaResultado();
-    std::vector<EntregaBascula> entregas;
-    for (const ResultadoBascula& r : e.basculas) {
-        if (r.estado == EstadoBascula::Ok) {
-            entregas.push_back({r.direccion(), envio, r.articulos});
-        }
+    try {
+        const std::optional<QStringList> resultado = LeeLineasResultados(kArchivoResultados, conexiones_.codigo());
+        e.basculas = ResultadosPorBascula(resultado.value_or(QStringList()),
+                                          DireccionesArchivoBasculas(kArchivoBasculas, conexiones_.codigo()));
+    } catch (const std::exception& error) {
+        // The report below says what the library left.
+        e.basculas.clear();
     }
-    entregadas(e, entregas);
+    std::vector<SalidaBascula> salidas;
+    for (const ResultadoBascula& r : e.basculas) {
+        salidas.push_back({r.direccion(), envio, r});
+    }
+    // Recorded before the outcome's report, so that the report is the cycle's last word.
+    const QStringList dichas = registraSalidas(e, salidas);
+    const FinCiclo fin = reportaResultado();
+    for (const QString& texto : dichas) {
+        pantalla(texto);
+        guardaLog(texto);
+    }
     return fin;
 }
 
-void CicloEnvio::entregadas(const EstadoCiclo& e, const std::vector<EntregaBascula>& entregas)
+QStringList CicloEnvio::registraSalidas(EstadoCiclo& e, const std::vector<SalidaBascula>& salidas)
 {
-    if (!e.registro) {
-        // What the scales hold is not the record: every scale whole next time.
-        registro_.olvidaEntregas();
-        return;
+    QStringList dichas;
+    if (salidas.empty()) {
+        return dichas;
     }
     try {
-        for (const QString& corta : registro_.entregadas(entregas)) {
-            const QString texto = TextoBasculaCorta(corta);
-            pantalla(texto);
-            guardaLog(texto);
-        }
-    } catch (const std::exception& error) {
-        avisaProximoCompleto(error);
-    }
-}
-
-void CicloEnvio::registraBasculas(EstadoCiclo& e)
-{
-    try {
-        const std::optional<QStringList> lineas = LeeLineasResultados(kArchivoResultados, conexiones_.codigo());
         const QStringList listadas = DireccionesArchivoBasculas(kArchivoBasculas, conexiones_.codigo());
-        e.basculas = ResultadosPorBascula(lineas.value_or(QStringList()), listadas);
-        if (!e.basculas.empty()) {
-            basculasCambiadas_ =
-                EstadosBasculas(almacen_).registraEnvio(e.basculas, listadas, QDateTime::currentDateTime());
+        // A send the record does not hold leaves what each scale holds unknown: only their states.
+        const std::optional<qint64> generacion =
+            e.registro ? std::optional<qint64>(e.registro->generacion()) : std::nullopt;
+        const qint64 lineas = e.registro ? e.registro->lineas() : 0;
+        const SalidasRegistradas r = SalidasEnvio(almacen_).registra(salidas, generacion, lineas, listadas, ahora_());
+        basculasCambiadas_ = r.cambiadas;
+        for (const QString& corta : r.cortas) {
+            dichas.append(TextoBasculaCorta(corta));
+        }
+        for (const SalidaBascula& s : salidas) {
+            if (std::find(r.cortasTrasCompleto.begin(), r.cortasTrasCompleto.end(), s.direccion) !=
+                r.cortasTrasCompleto.end()) {
+                dichas.append(TextoBasculaCortaTrasCompleto(s.direccion, s.resultado->articulos.value_or(0), lineas));
+            }
         }
     } catch (const std::exception& error) {
-        // The prices went out whatever became of this.
-        noGuardado(QStringLiteral("No se pudo guardar el estado de las básculas: "), error);
+        // The prices went out whatever became of this; the store still says what the scales held
+        // before, so they are sent no less than they lack.
+        noGuardado(&e, QStringLiteral("No se pudo guardar el estado de las básculas: "), error);
     }
+    return dichas;
 }
 
 void CicloEnvio::registraCiclo(const AjustesEnvio& ajustes, const EstadoCiclo* e, FinCiclo fin, const QDateTime& inicio,
@@ -568,31 +590,12 @@ void CicloEnvio::registraCiclo(const AjustesEnvio& ajustes, const EstadoCiclo* e
     try {
         HistorialCiclos(almacen_).registra(c);
     } catch (const std::exception& error) {
-        noGuardado(QStringLiteral("No se pudo guardar el historial de envíos: "), error);
+        noGuardado(nullptr, QStringLiteral("No se pudo guardar el historial de envíos: "), error);
+        return;
     }
-    if (guardadoEsteCiclo_) {
-        estadoFallido_ = false;
+    if (e == nullptr || (!e->almacenFallo && !e->registroFallido)) {
+        almacen_.funciono();
     }
-}
-
-void CicloEnvio::noGuardado(const QString& que, const std::exception& error)
-{
-    revisaDano(error);
-    guardadoEsteCiclo_ = false;
-    if (!std::exchange(estadoFallido_, true)) {
-        const QString texto = que + TextoDeError(error);
-        pantalla(texto);
-        guardaLog(texto);
-    }
-}
-
-void CicloEnvio::avisaProximoCompleto(const std::exception& error)
-{
-    revisaDano(error);
-    const QString texto = QStringLiteral("No se pudo guardar el registro de envíos, el próximo envío será completo: ") +
-                          TextoDeError(error);
-    pantalla(texto);
-    guardaLog(texto);
 }
 
 void CicloEnvio::revisaDuplicados(bool clasificadores)

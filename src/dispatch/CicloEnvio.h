@@ -3,12 +3,14 @@
 #include "dispatch/AjustesEnvio.h"
 #include "dispatch/ReglasClave.h"
 #include "estado/RegistroEnvios.h"
+#include "estado/SalidasEnvio.h"
 #include "estado/ValoresEstado.h"
 #include "notify/EsperaLarga.h"
 #include "platform/FormatosRegionales.h"
 #include "platform/Rutas.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QString>
@@ -35,13 +37,14 @@ class Mensajes;
 // One dispatch cycle per arming of the timer tVenta, never one inside another.
 class CicloEnvio {
 public:
-    using Hoy = std::function<QDate()>;
+    // The clock of the shelf-life dates and of what the store records.
+    using Reloj = std::function<QDateTime()>;
 
     // The scale library runs through `espera` (none: where it stands). `almacen` is the tool's store,
     // open to write, which outlives the cycle.
     CicloEnvio(Conexiones& conexiones, Bitacora& bitacora, LogPantalla& log, Mensajes& mensajes, EnviadorCorreo& correo,
                BibliotecaBascula& bascula, AlmacenLocal& almacen, RutasDravonquil rutas, FormatosRegionales formatos,
-               Hoy hoy = &QDate::currentDate, EsperaLarga* espera = nullptr);
+               Reloj ahora = &QDateTime::currentDateTime, EsperaLarga* espera = nullptr);
 
     // Arms tVenta; arming an armed timer changes nothing.
     void arma() { tVentaHabilitado_ = true; }
@@ -64,7 +67,7 @@ private:
     void rechaza(EstadoCiclo& e, const FilaArticulo& fila, ResultadoClave resultado);
     void borraTeclaRepetida(Consulta& borraTecla, qint64 articuloId);
     FinCiclo reportaResultado();
-    // The record's lines of this cycle: begun before the rows, ended after them, each row's added.
+    // The record's side of the cycle: begun before the rows, ended after them, each row's added.
     void empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e);
     void terminaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e);
     void registra(EstadoCiclo& e, const LineaArmada& linea);
@@ -75,27 +78,25 @@ private:
     // Only the lines that changed replace the items file; returns how many, or -1 when the record
     // failed (said).
     qint64 escribeCambios(EstadoCiclo& e);
-    // Each scale's outcome of the send into its state.
-    void registraBasculas(EstadoCiclo& e);
+    // The scales a send goes to are being sent the record's generation: not behind meanwhile.
+    void marcaEnCurso(const EstadoCiclo& e, const std::vector<QString>& direcciones);
+    // Each scale's outcome of the send, and what it now holds; what is worth saying of it is said
+    // once the outcome's report is.
+    QStringList registraSalidas(EstadoCiclo& e, const std::vector<SalidaBascula>& salidas);
     // The cycle into the history.
     void registraCiclo(const AjustesEnvio& ajustes, const EstadoCiclo* e, FinCiclo fin, const QDateTime& inicio,
                        qint64 duracionMs);
-    // Said once until the store keeps what it is given again.
-    void noGuardado(const QString& que, const std::exception& error);
+    // A failure of the store: said once until the store keeps what it is given again.
+    void noGuardado(EstadoCiclo* e, const QString& que, const std::exception& error);
     FinCiclo envia(const AjustesEnvio& ajustes, EstadoCiclo& e);
     // Each scale what it lacks, in calls of their own.
     FinCiclo enviaPorBascula(const AjustesEnvio& ajustes, EstadoCiclo& e, const std::vector<EntradaBascula>& entradas);
     // One call for every scale: the whole items file, or the changes when every scale holds the record.
     FinCiclo enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e, const std::vector<EntradaBascula>& entradas);
-    // The scales that answered well hold the record; one that holds fewer items than it is said.
-    void entregadas(const EstadoCiclo& e, const std::vector<EntregaBascula>& entregas);
     // The scales this cycle leaves to be made whole apart.
-    QSet<QString> omitidas(const AjustesEnvio& ajustes);
+    QSet<QString> omitidas(const AjustesEnvio& ajustes, EstadoCiclo& e);
+    // The record failed: dropped, what the scales hold forgotten, and said once.
     void sinRegistro(EstadoCiclo& e, const std::exception& error);
-    // Says why the next send goes whole.
-    void avisaProximoCompleto(const std::exception& error);
-    // A store found damaged by any statement is set aside, as at opening, and said.
-    void revisaDano(const std::exception& error);
     void pantalla(const QString& linea);
     // A log line that cannot be written stops nothing: it is said once, when the cycle ends.
     void guardaLog(const QString& linea);
@@ -108,7 +109,7 @@ private:
     BibliotecaBascula& bascula_;
     RutasDravonquil rutas_;
     FormatosRegionales formatos_;
-    Hoy hoy_;
+    Reloj ahora_;
     EsperaDirecta directa_;
     EsperaLarga& espera_;
     bool tVentaHabilitado_ = false;
@@ -116,12 +117,7 @@ private:
     // Boxes of this cycle kept until the library has been called.
     QStringList avisos_;
     AlmacenLocal& almacen_;
-    RegistroEnvios registro_;
     std::vector<EstadoDeBascula> basculasCambiadas_;
-    // Why the scales' state or the history is not kept has been said; said again once a whole cycle
-    // is kept and then it fails anew.
-    bool estadoFallido_ = false;
-    bool guardadoEsteCiclo_ = true;
     // Sending only changes, the list whose mailing failed and since when: the same list is not tried
     // on every change while the mail server is out (each try may wait for its time-out).
     struct CorreoFallido {

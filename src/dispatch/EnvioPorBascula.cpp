@@ -38,6 +38,14 @@ QString TextoBasculaCorta(const QString& direccion)
         .arg(direccion);
 }
 
+QString TextoBasculaCortaTrasCompleto(const QString& direccion, qint64 articulos, qint64 lineas)
+{
+    return QStringLiteral(
+               "La báscula %1 tiene menos artículos tras un envío completo (%2 de %3): no le caben todos; se le "
+               "enviarán solo los cambios.")
+        .arg(direccion, ConMiles(articulos), ConMiles(lineas));
+}
+
 EnvioPorBascula::EnvioPorBascula(BibliotecaBascula& biblioteca, const CodigoAnsi& codigo, QString carpeta,
                                  QString prefijo)
     : biblioteca_(biblioteca), codigo_(codigo), carpeta_(std::move(carpeta)), prefijo_(std::move(prefijo))
@@ -66,7 +74,7 @@ void EnvioPorBascula::escribeLista(Llamada& l, const QString& nombre)
 }
 
 void EnvioPorBascula::agrega(EnvioBascula envio, const std::vector<EntradaBascula>& basculas, const QString& nombre,
-                             const QString& accion, const Lineas& lineas)
+                             const QString& accion, const Lineas& lineas, bool sondea)
 {
     for (const EntradaBascula& b : basculas) {
         if (std::none_of(entradas_.begin(), entradas_.end(),
@@ -82,7 +90,7 @@ void EnvioPorBascula::agrega(EnvioBascula envio, const std::vector<EntradaBascul
     ArchivoDeLineas archivo(l.articulos, codigo_);
     l.lineas = lineas([&archivo, &accion](const QString& contenido) { archivo.agrega(accion + contenido); });
     archivo.confirma();
-    if (l.lineas == 0) {
+    if (l.lineas == 0 && !sondea) {
         for (const EntradaBascula& b : basculas) {
             sinNada_.push_back({b.direccion(), envio, std::nullopt});
         }
@@ -92,9 +100,9 @@ void EnvioPorBascula::agrega(EnvioBascula envio, const std::vector<EntradaBascul
     llamadas_.push_back(std::move(l));
 }
 
-void EnvioPorBascula::prepara(RegistroEnvios& registro, const std::vector<EntradaBascula>& entradas,
-                              const QString& completos, qint64 lineasCompletas, bool completo, bool aplicar,
-                              const QSet<QString>& omitidas)
+void EnvioPorBascula::prepara(SesionRegistro* registro, const std::vector<EntradaBascula>& entradas,
+                              const QString& completos, qint64 lineasCompletas, bool completo,
+                              const ReglaCompleto& regla, const QSet<QString>& omitidas, bool sondea)
 {
     entradas_ = entradas;
     std::vector<EntradaBascula> cambios;
@@ -107,7 +115,7 @@ void EnvioPorBascula::prepara(RegistroEnvios& registro, const std::vector<Entrad
             aparte.push_back(b);
             continue;
         }
-        switch (registro.envioPara(b.direccion(), completo, aplicar)) {
+        switch (registro == nullptr ? EnvioBascula::Completo : registro->envioPara(b.direccion(), completo, regla)) {
             case EnvioBascula::Cambios:
                 cambios.push_back(b);
                 break;
@@ -115,21 +123,28 @@ void EnvioPorBascula::prepara(RegistroEnvios& registro, const std::vector<Entrad
                 todo.push_back(b);
                 break;
             case EnvioBascula::Pendientes:
-                atrasadas[registro.generacionDe(b.direccion()).value_or(0)].push_back(b);
+                atrasadas[registro->generacionDe(b.direccion()).value_or(0)].push_back(b);
                 break;
         }
     }
     const QString m = QStringLiteral("M|");
     if (!cambios.empty()) {
         // "M" whatever the option says: a send of what a scale lacks never empties its table.
-        agrega(EnvioBascula::Cambios, cambios, QStringLiteral("cambios"), m,
-               [&registro](const auto& cada) { return registro.cambios(cada); });
-        if (!llamadas_.empty()) {
+        agrega(
+            EnvioBascula::Cambios, cambios, QStringLiteral("cambios"), m,
+            [registro](const auto& cada) { return registro->cambios(cada); }, sondea);
+        if (!llamadas_.empty() && llamadas_.back().lineas > 0) {
             avisos_.append(QStringLiteral("Enviando %1 de %2 artículos (solo cambios).")
                                .arg(ConMiles(llamadas_.back().lineas), ConMiles(lineasCompletas)));
+        } else if (!llamadas_.empty()) {
+            avisos_.append(QStringLiteral("Sin cambios de precio: se pregunta a %1 cuántos artículos tiene(n).")
+                               .arg(Nombres(cambios)));
         }
     }
-    agregaAtrasadas(registro, atrasadas);
+    if (!atrasadas.empty()) {
+        agregaAtrasadas([registro](qint64 desde, const auto& cada) { return registro->pendientes(desde, cada); },
+                        atrasadas);
+    }
     if (!todo.empty()) {
         Llamada l;
         l.envio = EnvioBascula::Completo;
@@ -147,7 +162,7 @@ void EnvioPorBascula::prepara(RegistroEnvios& registro, const std::vector<Entrad
     }
 }
 
-void EnvioPorBascula::agregaAtrasadas(RegistroEnvios& registro,
+void EnvioPorBascula::agregaAtrasadas(const Pendientes& pendientes,
                                       const std::map<qint64, std::vector<EntradaBascula>>& atrasadas)
 {
     for (const auto& [generacion, basculas] : atrasadas) {
@@ -155,12 +170,23 @@ void EnvioPorBascula::agregaAtrasadas(RegistroEnvios& registro,
         const size_t antes = llamadas_.size();
         // "M": a send of what a scale lacks never empties its table.
         agrega(EnvioBascula::Pendientes, basculas, QStringLiteral("pendientes-%1").arg(generacion),
-               QStringLiteral("M|"), [&registro, desde](const auto& cada) { return registro.pendientes(desde, cada); });
+               QStringLiteral("M|"), [&pendientes, desde](const auto& cada) { return pendientes(desde, cada); });
         if (llamadas_.size() > antes) {
             avisos_.append(QStringLiteral("Enviando %1 artículos que les faltan a: %2.")
                                .arg(ConMiles(llamadas_.back().lineas), Nombres(basculas)));
         }
     }
+}
+
+std::vector<QString> EnvioPorBascula::direcciones() const
+{
+    std::vector<QString> r;
+    for (const Llamada& l : llamadas_) {
+        for (const EntradaBascula& b : l.basculas) {
+            r.push_back(b.direccion());
+        }
+    }
+    return r;
 }
 
 qint64 EnvioPorBascula::lineasEnviadas() const
@@ -226,7 +252,7 @@ void EnvioPorBascula::envia(const std::function<QString(const QString&, const QS
 EnvioPorBascula::Resultado EnvioPorBascula::resultado() const
 {
     Resultado r;
-    r.entregas = sinNada_;
+    r.salidas = sinNada_;
     // The outcome of each entry that was sent to, by its position in the list.
     std::map<size_t, ResultadoBascula> porEntrada;
     for (const Llamada& l : llamadas_) {
@@ -250,9 +276,7 @@ EnvioPorBascula::Resultado EnvioPorBascula::resultado() const
                     porEntrada[k] = res;
                 }
             }
-            if (res.estado == EstadoBascula::Ok) {
-                r.entregas.push_back({l.basculas[i].direccion(), l.envio, res.articulos});
-            }
+            r.salidas.push_back({l.basculas[i].direccion(), l.envio, res});
         }
     }
     for (auto& [k, res] : porEntrada) {

@@ -2,6 +2,7 @@
 
 #include "config/ArchivoBasculas.h"
 #include "estado/RegistroEnvios.h"
+#include "estado/SalidasEnvio.h"
 #include "estado/ValoresEstado.h"
 
 #include <QSet>
@@ -20,6 +21,8 @@ class CodigoAnsi;
 
 // What is said of a scale that answered with fewer items than the record holds.
 QString TextoBasculaCorta(const QString& direccion);
+// What is said, once, of a scale that holds fewer items than the record even after a whole send.
+QString TextoBasculaCortaTrasCompleto(const QString& direccion, qint64 articulos, qint64 lineas);
 
 // Sends where each scale gets what it lacks: calls of their own to the library (DataSendFiles),
 // each with a scale list and items file of its own in `carpeta` under names that begin with
@@ -31,22 +34,29 @@ public:
 
     // A cycle's calls: the scales that hold the record get its changes in one call, the others every
     // line they lack in calls of their own (one per kind of send); the scales of `omitidas` none.
-    // `completos` is the cycle's whole items file, `aplicar` whether a whole send empties a scale's
-    // table, `completo` a whole send asked for every scale. Throws when a file cannot be written.
-    void prepara(RegistroEnvios& registro, const std::vector<EntradaBascula>& entradas, const QString& completos,
-                 qint64 lineasCompletas, bool completo, bool aplicar, const QSet<QString>& omitidas);
+    // `completos` is the cycle's whole items file, `completo` a whole send asked for every scale,
+    // `regla` what else makes a scale owe everything; with `sondea`, scales that need nothing are
+    // still asked what they hold. Without a record (it failed) every scale gets everything. Throws
+    // when a file cannot be written.
+    void prepara(SesionRegistro* registro, const std::vector<EntradaBascula>& entradas, const QString& completos,
+                 qint64 lineasCompletas, bool completo, const ReglaCompleto& regla, const QSet<QString>& omitidas,
+                 bool sondea);
     // One call of its own: these scales are sent `envio` with the lines `lineas` gives, each
-    // prefixed with its action. A call with no line is none: its scales need nothing.
+    // prefixed with its action. A call with no line is none (its scales need nothing), unless
+    // `sondea`: then it asks each what it holds.
     using Lineas = std::function<qint64(const std::function<void(const QString& contenido)>& cada)>;
     void agrega(EnvioBascula envio, const std::vector<EntradaBascula>& basculas, const QString& nombre,
-                const QString& accion, const Lineas& lineas);
+                const QString& accion, const Lineas& lineas, bool sondea = false);
     // The scales that hold an older generation of the record, by the generation they hold: each
-    // group a call with every line changed since.
-    void agregaAtrasadas(RegistroEnvios& registro, const std::map<qint64, std::vector<EntradaBascula>>& atrasadas);
+    // group a call with every line changed since, as `pendientes` gives them.
+    using Pendientes = std::function<qint64(qint64 desde, const std::function<void(const QString& contenido)>& cada)>;
+    void agregaAtrasadas(const Pendientes& pendientes, const std::map<qint64, std::vector<EntradaBascula>>& atrasadas);
 
     // The on-screen lines that say what goes to which scale.
     const QStringList& avisos() const { return avisos_; }
     bool hayLlamadas() const { return !llamadas_.empty(); }
+    // The scales the calls go to ("address:port").
+    std::vector<QString> direcciones() const;
     // Lines handed to the library, over every call.
     qint64 lineasEnviadas() const;
     // Every scale is sent every line.
@@ -58,8 +68,8 @@ public:
     void envia(const std::function<QString(const QString&, const QString&, const QString&)>& llamada);
 
     struct Resultado {
-        // What each scale that answered well was sent (a scale that needed nothing counts).
-        std::vector<EntregaBascula> entregas;
+        // What each scale was sent and how it answered, those that needed nothing included.
+        std::vector<SalidaBascula> salidas;
         // Each scale's outcome, in the order of the shop's list.
         std::vector<ResultadoBascula> basculas;
         // A call whose outcome named no scale (no commL, no results file): its first line, none
@@ -92,7 +102,7 @@ private:
     std::vector<EntradaBascula> entradas_;
     std::vector<Llamada> llamadas_;
     // Held what they were to get and needed nothing this time.
-    std::vector<EntregaBascula> sinNada_;
+    std::vector<SalidaBascula> sinNada_;
     QStringList avisos_;
 };
 

@@ -4,35 +4,50 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/EnvioPorBascula.h"
 #include "estado/AlmacenLocal.h"
-#include "estado/EstadosBasculas.h"
 #include "estado/HistorialCiclos.h"
 #include "estado/RegistroEnvios.h"
+#include "estado/SalidasEnvio.h"
 #include "notify/Bitacora.h"
 #include "notify/LogPantalla.h"
 #include "platform/Errores.h"
 #include "platform/Rutas.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <map>
 #include <utility>
 
 namespace zelvanto {
 
 namespace {
 
-// A knock on a scale that was off: a scale on the shop's network accepts well within it.
+// A knock on a scale that could not be connected to: a scale on the shop's network accepts well
+// within it.
 constexpr int kPlazoLlamadaMs = 1000;
+
+const QString kNoSePudo = QStringLiteral("No se pudo poner al día a las básculas que les falta algo: ");
+
+// The scale's own part of its round's file names: letters, digits, dots and dashes only.
+QString NombreDeArchivo(const QString& direccion)
+{
+    QString r = direccion;
+    for (QChar& c : r) {
+        if (!c.isLetterOrNumber() && c != u'.' && c != u'-') {
+            c = u'-';
+        }
+    }
+    return r;
+}
 
 }  // namespace
 
 // What a round's thread shares with the caller: only the round itself, never the caller.
 struct PuestaAlDia::Ronda {
-    Ronda(BibliotecaBascula& bascula, const CodigoAnsi& codigo)
-        : envio(bascula, codigo, kCarpetaEnvios, QStringLiteral("puesta-"))
+    Ronda(BibliotecaBascula& bascula, const CodigoAnsi& codigo, const QString& prefijo)
+        : envio(bascula, codigo, kCarpetaEnvios, prefijo)
     {
     }
     EnvioPorBascula envio;
@@ -43,10 +58,9 @@ struct PuestaAlDia::Ronda {
     qint64 generacion = 0;
     qint64 lineas = 0;
     QStringList listadas;
-    QStringList direcciones;
     QDateTime inicio;
     QElapsedTimer reloj;
-    // The calls' own time, not until the next look records them.
+    // The call's own time, not until the next look records it.
     std::atomic<qint64> duracionMs{0};
 };
 
@@ -75,21 +89,24 @@ PuestaAlDia::~PuestaAlDia()
     if (hiloLlamada_.joinable()) {
         hiloLlamada_.join();
     }
-    if (!hilo_.joinable()) {
-        return;
-    }
-    if (ronda_ && ronda_->hecha) {
-        hilo_.join();
-    } else {
-        // A scale that never answers would hold the program's end for its whole time-out; what the
-        // round leaves unrecorded is sent again by the next program.
-        hilo_.detach();
+    for (auto& [direccion, enCurso] : rondas_) {
+        if (enCurso.ronda->hecha) {
+            enCurso.hilo.join();
+        } else {
+            // A scale that never answers would hold the program's end for its whole time-out; what
+            // the round leaves unrecorded is sent again by the next program.
+            enCurso.hilo.detach();
+        }
     }
 }
 
 QStringList PuestaAlDia::enCurso() const
 {
-    return ronda_ ? ronda_->direcciones : QStringList();
+    QStringList r;
+    for (const auto& [direccion, enCurso] : rondas_) {
+        r.append(direccion);
+    }
+    return r;
 }
 
 void PuestaAlDia::dice(const QString& linea)
@@ -102,18 +119,23 @@ void PuestaAlDia::revisa(const AjustesEnvio& ajustes)
 {
     try {
         llama();
-        if (hilo_.joinable()) {
-            if (ronda_->hecha) {
-                termina();
+        for (auto r = rondas_.begin(); r != rondas_.end();) {
+            if (!r->second.ronda->hecha) {
+                ++r;
+                continue;
             }
-            return;
+            auto nodo = rondas_.extract(r++);
+            termina(nodo.key(), nodo.mapped());
         }
         empieza(ajustes);
         fallo_ = false;
+    } catch (const ErrorSqlite& e) {
+        if (const std::optional<QString> texto = almacen_.fallo(kNoSePudo, e)) {
+            dice(*texto);
+        }
     } catch (const std::exception& e) {
-        almacen_.apartaSiDanado(e);
         if (!std::exchange(fallo_, true)) {
-            dice(QStringLiteral("No se pudo poner al día a las básculas que les falta algo: ") + TextoDeError(e));
+            dice(kNoSePudo + TextoDeError(e));
         }
     }
 }
@@ -125,29 +147,28 @@ void PuestaAlDia::llama()
             return;
         }
         hiloLlamada_.join();
-        const QDateTime ahora = ahora_();
+        // It takes a connection again: tried at once, and its wait begins anew if it fails still.
         for (size_t i = 0; i < llamada_->motivos.size(); ++i) {
-            const auto r = reintentos_.find(llamada_->direcciones[static_cast<qsizetype>(i)]);
-            if (llamada_->motivos[i].isEmpty() && r != reintentos_.end()) {
-                r->cuando = ahora;
+            if (llamada_->motivos[i].isEmpty()) {
+                reintentos_.remove(llamada_->direcciones[static_cast<qsizetype>(i)]);
             }
         }
     }
-    if (relojLlamada_.isValid() && relojLlamada_.elapsed() < esperas_.llamada.count()) {
+    const Reloj::time_point ahora = Reloj::now();
+    if (ultimaLlamada_ && ahora - *ultimaLlamada_ < esperas_.llamada) {
         return;
     }
-    const QDateTime ahora = ahora_();
     auto llamada = std::make_shared<Llamada>();
     for (auto r = reintentos_.cbegin(); r != reintentos_.cend(); ++r) {
-        if (r->apagada && r->cuando > ahora) {
-            llamada->destinos.push_back(*r->apagada);
+        if (r->sinConexion && r->cuando > ahora) {
+            llamada->destinos.push_back(*r->sinConexion);
             llamada->direcciones.append(r.key());
         }
     }
     if (llamada->destinos.empty()) {
         return;
     }
-    relojLlamada_.start();
+    ultimaLlamada_ = ahora;
     llamada_ = llamada;
     hiloLlamada_ = std::thread([llamada] {
         llamada->motivos = PruebaConexionesTcp(llamada->destinos, kPlazoLlamadaMs);
@@ -155,129 +176,128 @@ void PuestaAlDia::llama()
     });
 }
 
+void PuestaAlDia::esperaMas(const QString& direccion, std::optional<DestinoTcp> sinConexion)
+{
+    Reintento& r = reintentos_[direccion];
+    r.espera = std::clamp(r.espera * 2, esperas_.primera, esperas_.maxima);
+    r.cuando = Reloj::now() + r.espera;
+    r.sinConexion = std::move(sinConexion);
+}
+
 void PuestaAlDia::empieza(const AjustesEnvio& ajustes)
 {
-    // With everything sent on each cycle there is nothing a scale lacks for long.
-    if (!ajustes.soloCambios || ajustes.listaGuardada.isEmpty()) {
+    // With everything sent on each cycle there is nothing a scale lacks for long; and until a cycle
+    // of this process recorded its lines, the record may be older than what the scales hold.
+    if (!ajustes.soloCambios || ajustes.listaGuardada.isEmpty() || !almacen_.registroAlDia()) {
         return;
     }
     const std::vector<EntradaBascula> entradas = EntradasArchivoBasculas(kArchivoBasculas, codigo_);
     if (entradas.empty() || !bascula_.admiteEnvioPorBascula()) {
         return;
     }
-    const QDateTime ahora = ahora_();
+    const Reloj::time_point ahora = Reloj::now();
     std::vector<QString> direcciones;
     std::map<QString, EntradaBascula> porDireccion;
+    QStringList listadas;
     for (const EntradaBascula& e : entradas) {
         const QString d = e.direccion();
+        listadas.append(d);
         const auto r = reintentos_.constFind(d);
-        if ((r == reintentos_.cend() || r->cuando <= ahora) && porDireccion.emplace(d, e).second) {
+        if ((r == reintentos_.cend() || r->cuando <= ahora) && !rondas_.contains(d) &&
+            porDireccion.emplace(d, e).second) {
             direcciones.push_back(d);
         }
     }
+    if (direcciones.empty()) {
+        return;
+    }
     RegistroEnvios registro(almacen_);
     const RegistroEnvios::Debidas debidas =
-        registro.debidas(ajustes.empresa, ajustes.listaGuardada, direcciones, ajustes.aplicar);
-    if (debidas.basculas.empty()) {
-        return;
-    }
-    auto ronda = std::make_shared<Ronda>(bascula_, codigo_);
-    ronda->generacion = debidas.generacion;
-    ronda->lineas = debidas.lineas;
-    ronda->inicio = ahora;
-    ronda->reloj.start();
-    for (const EntradaBascula& e : entradas) {
-        ronda->listadas.append(e.direccion());
-    }
-    // Whole sends share one call; the scales that hold the same older generation another.
-    std::vector<EntradaBascula> completas;
-    std::map<qint64, std::vector<EntradaBascula>> atrasadas;
+        registro.debidas(ajustes.empresa, ajustes.listaGuardada, direcciones, ajustes.regla());
+    const QDateTime momento = ahora_();
     for (const RegistroEnvios::Debida& d : debidas.basculas) {
-        ronda->direcciones.append(d.direccion);
+        const EntradaBascula& entrada = porDireccion.at(d.direccion);
+        auto ronda =
+            std::make_shared<Ronda>(bascula_, codigo_, QStringLiteral("puesta-%1-").arg(NombreDeArchivo(d.direccion)));
+        ronda->generacion = debidas.generacion;
+        ronda->lineas = debidas.lineas;
+        ronda->listadas = listadas;
+        ronda->inicio = momento;
+        ronda->reloj.start();
         if (d.envio == EnvioBascula::Pendientes) {
-            atrasadas[d.desde].push_back(porDireccion.at(d.direccion));
+            ronda->envio.agregaAtrasadas(
+                [&registro](qint64 desde, const auto& cada) { return registro.pendientes(desde, cada); },
+                {{d.desde, {entrada}}});
         } else {
-            completas.push_back(porDireccion.at(d.direccion));
+            ronda->envio.agrega(EnvioBascula::Completo, {entrada}, QStringLiteral("completo"),
+                                ajustes.aplicar ? QStringLiteral("A|") : QStringLiteral("M|"),
+                                [&registro](const auto& cada) { return registro.todas(cada); });
         }
-    }
-    if (!completas.empty()) {
-        ronda->envio.agrega(EnvioBascula::Completo, completas, QStringLiteral("completo"),
-                            ajustes.aplicar ? QStringLiteral("A|") : QStringLiteral("M|"),
-                            [&registro](const auto& cada) { return registro.todas(cada); });
-    }
-    ronda->envio.agregaAtrasadas(registro, atrasadas);
-    ronda_ = ronda;
-    if (!ronda->envio.hayLlamadas()) {
-        // Nothing to send to any of them (a key left with "Borrar y reinsertar" off): they hold it.
-        ronda->hecha = true;
-        termina();
-        return;
-    }
-    ronda->llamada = bascula_.llamadaPorArchivos();
-    hilo_ = std::thread([ronda] {
-        try {
-            ronda->envio.envia(ronda->llamada);
-        } catch (...) {
-            ronda->error = std::current_exception();
+        EnCurso& enCurso = rondas_[d.direccion];
+        enCurso.ronda = ronda;
+        if (!ronda->envio.hayLlamadas()) {
+            // Nothing to send to it (a key left with "Borrar y reinsertar" off): it holds it.
+            ronda->hecha = true;
+            continue;
         }
-        ronda->duracionMs = ronda->reloj.elapsed();
-        ronda->hecha = true;
-    });
+        SalidasEnvio(almacen_).empiezan({d.direccion}, ronda->generacion,
+                                        static_cast<qint64>(QCoreApplication::applicationPid()), momento);
+        ronda->llamada = bascula_.llamadaPorArchivos();
+        enCurso.hilo = std::thread([ronda] {
+            try {
+                ronda->envio.envia(ronda->llamada);
+            } catch (...) {
+                ronda->error = std::current_exception();
+            }
+            ronda->duracionMs = ronda->reloj.elapsed();
+            ronda->hecha = true;
+        });
+    }
 }
 
-void PuestaAlDia::termina()
+void PuestaAlDia::termina(const QString& direccion, EnCurso& enCurso)
 {
-    if (hilo_.joinable()) {
-        hilo_.join();
+    if (enCurso.hilo.joinable()) {
+        enCurso.hilo.join();
     }
-    const std::shared_ptr<Ronda> ronda = std::exchange(ronda_, nullptr);
-    const QDateTime ahora = ahora_();
-    const auto esperaMas = [this, &ahora](const QString& direccion, std::optional<DestinoTcp> apagada = {}) {
-        Reintento& r = reintentos_[direccion];
-        r.espera = std::clamp(r.espera * 2, esperas_.primera, esperas_.maxima);
-        r.cuando = ahora.addMSecs(r.espera.count());
-        r.apagada = std::move(apagada);
-    };
+    const std::shared_ptr<Ronda> ronda = enCurso.ronda;
     if (ronda->error) {
-        for (const QString& d : ronda->direcciones) {
-            esperaMas(d);
-        }
+        esperaMas(direccion);
         std::rethrow_exception(ronda->error);
     }
     const EnvioPorBascula::Resultado r = ronda->envio.resultado();
     if (r.sinResultados) {
-        for (const QString& d : ronda->direcciones) {
-            esperaMas(d);
-        }
+        esperaMas(direccion);
         throw Error(QStringLiteral("la librería de básculas no dio el resultado de cada báscula: ") +
                     r.sinResultados->value_or(QStringLiteral("sin archivo de resultados")));
     }
-    const std::vector<QString> cortas =
-        RegistroEnvios(almacen_).entregadasEn(ronda->generacion, ronda->lineas, r.entregas);
-    for (const EntregaBascula& e : r.entregas) {
-        reintentos_.remove(e.direccion);
-    }
-    for (const ResultadoBascula& b : r.basculas) {
-        if (b.estado == EstadoBascula::Rechazada) {
-            esperaMas(b.direccion(), DestinoTcp{b.ip, b.puerto});
-        } else if (b.estado != EstadoBascula::Ok) {
-            esperaMas(b.direccion());
-        } else if (std::find(cortas.begin(), cortas.end(), b.direccion()) == cortas.end()) {
-            dice(QStringLiteral("La báscula %1 (%2) respondió y recibió lo que le faltaba.")
-                     .arg(b.entrada, b.direccion()));
+    const SalidasRegistradas registradas =
+        SalidasEnvio(almacen_).registra(r.salidas, ronda->generacion, ronda->lineas, ronda->listadas, ahora_());
+    for (const SalidaBascula& s : r.salidas) {
+        if (s.bien()) {
+            reintentos_.remove(s.direccion);
+            continue;
         }
+        const ResultadoBascula& b = *s.resultado;
+        esperaMas(s.direccion,
+                  NoConecto(b.estado) ? std::optional<DestinoTcp>(DestinoTcp{b.ip, b.puerto}) : std::nullopt);
     }
-    for (const QString& c : cortas) {
+    for (const QString& c : registradas.cortas) {
         dice(TextoBasculaCorta(c));
     }
-    if (r.basculas.empty()) {
+    for (const SalidaBascula& s : r.salidas) {
+        if (std::find(registradas.cortasTrasCompleto.begin(), registradas.cortasTrasCompleto.end(), s.direccion) !=
+            registradas.cortasTrasCompleto.end()) {
+            dice(TextoBasculaCortaTrasCompleto(s.direccion, s.resultado->articulos.value_or(0), ronda->lineas));
+        }
+    }
+    // In the history only when a scale was made whole: a scale that stays off is its state's to tell.
+    if (r.basculas.empty() || r.basculas.front().estado != EstadoBascula::Ok) {
         return;
     }
-    EstadosBasculas(almacen_).registraEnvio(r.basculas, ronda->listadas, ahora);
-    // In the history only when a scale was made whole: a scale that stays off is its state's to tell.
-    if (std::none_of(r.basculas.begin(), r.basculas.end(),
-                     [](const ResultadoBascula& b) { return b.estado == EstadoBascula::Ok; })) {
-        return;
+    const ResultadoBascula& b = r.basculas.front();
+    if (std::find(registradas.cortas.begin(), registradas.cortas.end(), b.direccion()) == registradas.cortas.end()) {
+        dice(QStringLiteral("La báscula %1 (%2) respondió y recibió lo que le faltaba.").arg(b.entrada, b.direccion()));
     }
     CicloRegistrado c;
     c.inicio = ronda->inicio;
@@ -285,10 +305,7 @@ void PuestaAlDia::termina()
     c.origen = OrigenCiclo::PuestaAlDia;
     c.completo = ronda->envio.todoCompleto();
     c.enviados = ronda->envio.lineasEnviadas();
-    c.fin = std::all_of(r.basculas.begin(), r.basculas.end(),
-                        [](const ResultadoBascula& b) { return b.estado == EstadoBascula::Ok; })
-                ? FinCiclo::Terminado
-                : FinCiclo::ErrorBascula;
+    c.fin = FinCiclo::Terminado;
     c.basculas = r.basculas;
     HistorialCiclos(almacen_).registra(c);
 }

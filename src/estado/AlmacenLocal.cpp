@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace zelvanto {
 
@@ -60,6 +61,22 @@ constexpr std::array<const char*, AlmacenLocal::kVersion> kPasos{
     "  latido TEXT NOT NULL);"
     "INSERT OR IGNORE INTO escucha_proceso(proceso, escuchando, motivo, desde, latido)"
     "  SELECT proceso, escuchando, motivo, desde, desde FROM escucha;",
+    // 4 to 5: when each scale last took a whole send (the daily one is owed from it, so a restart
+    // sends what each scale lacks), and how many items one keeps that cannot hold every line after a
+    // whole send; the sends under way, so a scale being sent to is not called behind; and what other
+    // programs ask of the one that sends: a send, and a look at settings they saved.
+    "ALTER TABLE entrega ADD COLUMN ultimo_completo TEXT;"
+    "UPDATE entrega SET ultimo_completo = strftime('%Y-%m-%dT%H:%M:%fZ', 'now');"
+    "ALTER TABLE entrega ADD COLUMN corta INTEGER;"
+    "CREATE TABLE IF NOT EXISTS envio_en_curso("
+    "  direccion TEXT PRIMARY KEY, generacion INTEGER NOT NULL, proceso INTEGER NOT NULL, desde TEXT NOT NULL)"
+    "  WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS pedido("
+    "  id INTEGER PRIMARY KEY, origen TEXT NOT NULL, momento TEXT NOT NULL, proceso INTEGER NOT NULL,"
+    "  ciclo INTEGER, fin TEXT);"
+    "CREATE TABLE IF NOT EXISTS ajustes_guardados("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1), veces INTEGER NOT NULL, momento TEXT NOT NULL,"
+    "  proceso INTEGER NOT NULL);",
 };
 
 qint64 VersionDe(BaseSqlite& base)
@@ -92,7 +109,12 @@ QDateTime MomentoDe(const QString& texto)
     return texto.isEmpty() ? QDateTime() : QDateTime::fromString(texto, Qt::ISODateWithMs).toLocalTime();
 }
 
-AlmacenLocal::AlmacenLocal(QString ruta, AccesoSqlite acceso) : ruta_(std::move(ruta)), acceso_(acceso) {}
+AlmacenLocal::AlmacenLocal(QString ruta, AccesoSqlite acceso, std::chrono::milliseconds esperaOcupada)
+    : ruta_(std::move(ruta)),
+      acceso_(acceso),
+      esperaOcupada_(soloLectura() ? std::chrono::milliseconds(kEsperaOcupadaMs) : esperaOcupada)
+{
+}
 
 AlmacenLocal::~AlmacenLocal() = default;
 
@@ -103,7 +125,7 @@ void AlmacenLocal::abre()
                         QStringLiteral(": el programa no ha terminado ningún ciclo en esta carpeta."),
                     ruta_);
     }
-    auto base = std::make_unique<BaseSqlite>(ruta_, acceso_);
+    auto base = std::make_unique<BaseSqlite>(ruta_, acceso_, static_cast<int>(esperaOcupada_.count()));
     // Before anything is set on it: a newer program's store is left exactly as it is.
     const qint64 v = VersionDe(*base);
     if (v > kVersion) {
@@ -170,6 +192,25 @@ bool AlmacenLocal::apartaSiDanado(const std::exception& error) noexcept
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+std::optional<QString> AlmacenLocal::fallo(const QString& que, const std::exception& error) noexcept
+{
+    try {
+        QString texto = que + TextoDeError(error);
+        if (apartaSiDanado(error)) {
+            // Said whatever was said before: the file is a new one now.
+            falloDicho_ = false;
+            texto += QStringLiteral(". El registro local de la herramienta estaba dañado: se apartó como ") + ruta_ +
+                     QStringLiteral(".danado y se empieza uno nuevo.");
+        }
+        if (std::exchange(falloDicho_, true)) {
+            return std::nullopt;
+        }
+        return texto;
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

@@ -42,11 +42,10 @@ void PonMomento(SentenciaSqlite& q, int parametro, const QDateTime& m)
 
 }  // namespace
 
-std::vector<EstadoDeBascula> EstadosBasculas::registraEnvio(const std::vector<ResultadoBascula>& resultados,
-                                                            const QStringList& listadas, const QDateTime& momento)
+std::vector<EstadoDeBascula> EstadosBasculas::mueve(const std::vector<ResultadoBascula>& resultados,
+                                                    const QStringList& conocidas, const QDateTime& momento)
 {
     BaseSqlite& b = almacen_.base();
-    TransaccionSqlite t(b);
     SentenciaSqlite lee(b, QByteArray(kColumnas).append(" WHERE direccion = ?1").constData());
     SentenciaSqlite guarda(b,
                            "INSERT OR REPLACE INTO bascula(direccion, entrada, estado, ultimo_intento, ultimo_exito, "
@@ -77,7 +76,7 @@ std::vector<EstadoDeBascula> EstadosBasculas::registraEnvio(const std::vector<Re
         }
     }
     // One taken off the list is no longer watched.
-    QStringList enviadas = listadas;
+    QStringList enviadas = conocidas;
     for (const ResultadoBascula& r : resultados) {
         enviadas.append(r.direccion());
     }
@@ -94,7 +93,6 @@ std::vector<EstadoDeBascula> EstadosBasculas::registraEnvio(const std::vector<Re
         olvida.pon(1, d);
         olvida.paso();
     }
-    t.confirma();
     return cambiadas;
 }
 

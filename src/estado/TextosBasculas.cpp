@@ -11,6 +11,8 @@ QString NombreDeEstado(EstadoBascula estado)
             return QStringLiteral("al día");
         case EstadoBascula::Rechazada:
             return QStringLiteral("rechaza la conexión");
+        case EstadoBascula::SinConexion:
+            return QStringLiteral("no contesta a la conexión");
         case EstadoBascula::SinRespuesta:
             return QStringLiteral("sin respuesta");
         case EstadoBascula::ErrorRespuesta:

@@ -29,9 +29,10 @@ std::optional<T> ValorEn(const std::array<std::pair<T, const char*>, N>& tabla, 
     return std::nullopt;
 }
 
-constexpr std::array<std::pair<EstadoBascula, const char*>, 6> kEstados{{
+constexpr std::array<std::pair<EstadoBascula, const char*>, 7> kEstados{{
     {EstadoBascula::Ok, "OK"},
     {EstadoBascula::Rechazada, "RECHAZADA"},
+    {EstadoBascula::SinConexion, "SIN_CONEXION"},
     {EstadoBascula::SinRespuesta, "SIN_RESPUESTA"},
     {EstadoBascula::ErrorRespuesta, "ERROR"},
     {EstadoBascula::NoValida, "NO_VALIDA"},
@@ -93,6 +94,11 @@ EstadoDeBascula Siguiente(const std::optional<EstadoDeBascula>& antes, const Res
         b.ultimoError = r.detalle;
     }
     return b;
+}
+
+bool NoConecto(EstadoBascula estado)
+{
+    return estado == EstadoBascula::Rechazada || estado == EstadoBascula::SinConexion;
 }
 
 QString CodigoDeEstado(EstadoBascula estado)

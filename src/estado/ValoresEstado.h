@@ -12,12 +12,16 @@ namespace zelvanto {
 
 enum class EstadoBascula {
     Ok,
-    Rechazada,       // no connection
+    Rechazada,       // the connection refused: switched off, unplugged, a wrong port
+    SinConexion,     // no connection within the wait: off, or off the network
     SinRespuesta,    // connected, no answer in time
     ErrorRespuesta,  // the scale answered with an error
     NoValida,        // an entry of the scale list that was never contacted
     Fallida,         // named as failed by a library that says no more
 };
+
+// The scale could not be connected to: it is knocked on until it takes a connection.
+bool NoConecto(EstadoBascula estado);
 
 // One scale's outcome of a send.
 struct ResultadoBascula {

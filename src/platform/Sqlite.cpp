@@ -8,9 +8,6 @@ namespace zelvanto {
 
 namespace {
 
-// Another process (the desktop beside the service) may hold the file for a moment.
-constexpr int kEsperaOcupadaMs = 5000;
-
 [[noreturn]] void falla(sqlite3* db, int codigo, const QString& ruta)
 {
     const char* detalle = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(codigo);
@@ -61,7 +58,13 @@ bool ErrorSqlite::archivoDanado() const
     return primario == SQLITE_NOTADB || primario == SQLITE_CORRUPT;
 }
 
-BaseSqlite::BaseSqlite(const QString& ruta, AccesoSqlite acceso) : ruta_(ruta)
+bool ErrorSqlite::ocupado() const
+{
+    const int primario = codigo_ & 0xff;
+    return primario == SQLITE_BUSY || primario == SQLITE_LOCKED;
+}
+
+BaseSqlite::BaseSqlite(const QString& ruta, AccesoSqlite acceso, int esperaOcupadaMs) : ruta_(ruta)
 {
     const int r = sqlite3_open_v2(
         ruta.toUtf8().constData(), &db_,
@@ -75,7 +78,7 @@ BaseSqlite::BaseSqlite(const QString& ruta, AccesoSqlite acceso) : ruta_(ruta)
         throw ErrorSqlite(r, detalle, ruta);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kEsperaOcupadaMs);
+    sqlite3_busy_timeout(db_, esperaOcupadaMs);
 }
 
 qint64 BaseSqlite::ultimoId() const
@@ -182,6 +185,17 @@ void TransaccionSqlite::confirma()
 {
     base_.ejecuta("COMMIT");
     abierta_ = false;
+}
+
+InstantaneaSqlite::InstantaneaSqlite(BaseSqlite& base) : base_(base)
+{
+    // A deferred transaction: the first read fixes the view, and a read-only file can take it.
+    base_.ejecuta("BEGIN");
+}
+
+InstantaneaSqlite::~InstantaneaSqlite()
+{
+    sqlite3_exec(base_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool SentenciaSqlite::nulo(int columna) const

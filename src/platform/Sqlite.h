@@ -20,6 +20,8 @@ public:
     int codigo() const { return codigo_; }
     // The file is not a database, or a damaged one.
     bool archivoDanado() const;
+    // Another connection holds the file (another program, past the wait).
+    bool ocupado() const;
 
 private:
     int codigo_;
@@ -28,11 +30,16 @@ private:
 // Whether a database is opened to change it (made when missing) or only to read it.
 enum class AccesoSqlite { Escritura, Lectura };
 
+// How long a statement waits for another connection (another program) to let the file go before it
+// fails as busy.
+inline constexpr int kEsperaOcupadaMs = 5000;
+
 // One SQLite database file, opened (and made) at construction. Every failure throws Error, with
 // what SQLite said after a sentence of ours and the file as what failed.
 class BaseSqlite {
 public:
-    explicit BaseSqlite(const QString& ruta, AccesoSqlite acceso = AccesoSqlite::Escritura);
+    explicit BaseSqlite(const QString& ruta, AccesoSqlite acceso = AccesoSqlite::Escritura,
+                        int esperaOcupadaMs = kEsperaOcupadaMs);
     ~BaseSqlite();
     BaseSqlite(const BaseSqlite&) = delete;
     BaseSqlite& operator=(const BaseSqlite&) = delete;
@@ -81,7 +88,8 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
-// BEGIN IMMEDIATE at construction; rolled back when it goes without confirma().
+// BEGIN IMMEDIATE at construction (waiting for a busy file as the connection says); rolled back when
+// it goes without confirma().
 class TransaccionSqlite {
 public:
     explicit TransaccionSqlite(BaseSqlite& base);
@@ -93,6 +101,19 @@ public:
 private:
     BaseSqlite& base_;
     bool abierta_ = true;
+};
+
+// One consistent view of the file for several reads: what another connection commits meanwhile is
+// not seen. Ended at destruction; it writes nothing.
+class InstantaneaSqlite {
+public:
+    explicit InstantaneaSqlite(BaseSqlite& base);
+    ~InstantaneaSqlite();
+    InstantaneaSqlite(const InstantaneaSqlite&) = delete;
+    InstantaneaSqlite& operator=(const InstantaneaSqlite&) = delete;
+
+private:
+    BaseSqlite& base_;
 };
 
 }  // namespace zelvanto

@@ -116,9 +116,9 @@ protected:
         EscribeArchivoBasculas(kArchivoBasculas, {FilaBascula{1, 1, QStringLiteral("127.0.0.1"), 3000, 0}}, false,
                                CodigoDePrueba());
         bascula_.articulos = rutas_.zelvanto(QStringLiteral("dibalscopItems2.Txt"));
-        ciclo_ =
-            std::make_unique<CicloEnvio>(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_,
-                                         orquestador_->almacen(), rutas_, formatos_, [] { return QDate(2026, 3, 1); });
+        ciclo_ = std::make_unique<CicloEnvio>(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_,
+                                              orquestador_->almacen(), rutas_, formatos_,
+                                              [] { return QDate(2026, 3, 1).startOfDay(); });
     }
 
     QStringList articulos() const
@@ -602,7 +602,7 @@ TEST_F(CicloEnvioTest, SoloCambiosEnviaLoQueDifiereDeLoQueLasBasculasConfirmaron
     EXPECT_EQ(ciclo(false).lineas.size(), 6);
 }
 
-TEST_F(CicloEnvioTest, UnEstadoDeBasculasQueNoSeGuardaNoDetieneElCicloYSeDiceUnaVez)
+TEST_F(CicloEnvioTest, UnRegistroLocalQueNoSeAbreNoDetieneElCicloYSeDiceUnaVez)
 {
     // The store cannot be opened (a folder in its place); the scale list names one scale.
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("otra/ZelvantoEstado.db")));
@@ -612,10 +612,12 @@ TEST_F(CicloEnvioTest, UnEstadoDeBasculasQueNoSeGuardaNoDetieneElCicloYSeDiceUna
     AlmacenLocal almacen(kArchivoEstado);
     CicloEnvio otro(sesion().conexiones, bitacora_, log_, mensajes_, correo_, bascula_, almacen, rutas_, formatos_);
     const int llamadas = bascula_.llamadas;
-    const QString dicho = QStringLiteral("No se pudo guardar el estado de las básculas: ");
+    // The record is the first use of the store to fail: said once, and no other failure of the same
+    // store after it (the scales' state, the history).
+    const QString dicho = QStringLiteral("No se pudo usar el registro de envíos, se envían todos los artículos: ");
     const auto dichas = [&] {
         return std::count_if(log_.lineas.cbegin(), log_.lineas.cend(),
-                             [&](const QString& l) { return l.startsWith(dicho); });
+                             [&](const QString& l) { return l.startsWith(QStringLiteral("No se pudo")); });
     };
     EXPECT_EQ(otro.corre(ajustes()), FinCiclo::Terminado);
     EXPECT_EQ(dichas(), 1) << log_.lineas.join(u'\n').toStdString();
@@ -688,19 +690,19 @@ protected:
 
 }  // namespace
 
-TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscucha)
+TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlPedirloYAlArrancarOTrasRecuperarLaEscuchaSoloLoQueFalta)
 {
     pagina().guardados.soloCambios = true;
     Orquestador& o = *orquestador_;
     const auto cambioDePrecio = [&] { Q_EMIT o.escucha().cambioDePrecio(); };
 
-    EXPECT_EQ(lineas(cambioDePrecio), 6);  // the first cycle after the start
+    EXPECT_EQ(lineas(cambioDePrecio), 6);  // nothing known yet of what the scales hold
     EXPECT_EQ(lineas(cambioDePrecio), 0);
     CambiaPrecio(empresa_, QStringLiteral("Longaniza"), QStringLiteral("70"));
     EXPECT_EQ(lineas(cambioDePrecio), 1);
     EXPECT_EQ(lineas([&] { o.pideEnvio(); }), 6);  // "Enviar precios"
     EXPECT_EQ(lineas(cambioDePrecio), 0);
-    EXPECT_EQ(lineas([&] { Q_EMIT o.escucha().restablecida(); }), 6);  // the catch-up
+    EXPECT_EQ(lineas([&] { Q_EMIT o.escucha().restablecida(); }), 0);  // the catch-up: what each lacks
     EXPECT_EQ(lineas([&] { o.enviaAhora(); }), 6);                     // zelvanto --enviar
     EXPECT_EQ(lineas(cambioDePrecio), 0);
 
@@ -728,11 +730,21 @@ TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlArrancarAlPedirloYTrasRecuperarLaEscuc
         {OrigenCiclo::CambioPrecio, false, 1, FinCiclo::Terminado},
         {OrigenCiclo::Boton, true, 6, FinCiclo::Terminado},
         {OrigenCiclo::CambioPrecio, false, 0, FinCiclo::SinCambios},
-        {OrigenCiclo::Recuperacion, true, 6, FinCiclo::Terminado},
+        {OrigenCiclo::Recuperacion, false, 0, FinCiclo::SinCambios},
         {OrigenCiclo::Orden, true, 6, FinCiclo::Terminado},
         {OrigenCiclo::CambioPrecio, false, 0, FinCiclo::SinCambios},
     };
     EXPECT_TRUE(filas == esperadas);
+
+    // Started again on scales that hold everything: the start sends what they lack, nothing.
+    orquestador_.reset();
+    orquestador_ = std::make_unique<Orquestador>(
+        Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString()});
+    ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
+    pagina().guardados.soloCambios = true;
+    EXPECT_EQ(lineas([&] { orquestador_->pideEnvio(OrigenCiclo::Inicio); }), 0);
+    CambiaPrecio(empresa_, QStringLiteral("Longaniza"), QStringLiteral("71"));
+    EXPECT_EQ(lineas([&] { Q_EMIT orquestador_->escucha().cambioDePrecio(); }), 1);
 }
 
 TEST_F(OrquestadorEnvioTest, ElEnvioCompletoDiarioLlegaALaHoraCuandoSoloSeEnvianCambios)
@@ -912,7 +924,7 @@ TEST_F(CicloEnvioTest, EnviandoSoloCambiosElCorreoVaDespuesDeLasBasculasYUnaList
         std::function<void()> f_;
     } correo([&] { llamadasAlCorreo = bascula_.llamadas; });
     CicloEnvio ciclo(sesion().conexiones, bitacora_, log_, mensajes_, correo, bascula_, orquestador_->almacen(), rutas_,
-                     formatos_, [] { return QDate(2026, 3, 1); });
+                     formatos_, [] { return QDate(2026, 3, 1).startOfDay(); });
     const auto ultimoCorreo = [&] { return HistorialCiclos(orquestador_->almacen()).ultimo()->correo; };
     EXPECT_EQ(ciclo.corre(a), FinCiclo::Terminado);
     EXPECT_EQ(llamadasAlCorreo, bascula_.llamadas);

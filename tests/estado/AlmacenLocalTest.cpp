@@ -85,12 +85,17 @@ TEST(AlmacenLocalTest, UnRegistroAnteriorSePoneAlDiaSinPerderLoQueGuardaba)
             EXPECT_EQ(basculas[0].articulos, 812);
         }
         // The scale whose last send went well held the confirmed record: it gets only what changes.
-        registro.empiezaLineas(QStringLiteral("empresa.fdb"), QStringLiteral("42"));
-        registro.agrega(QStringLiteral("00001"), QStringLiteral("00001|0|13.00|MANZANA"));
-        registro.terminaLineas();
-        EXPECT_EQ(registro.envioPara(QStringLiteral("127.0.0.1:3000"), false, false),
-                  version >= 2 ? EnvioBascula::Cambios : EnvioBascula::Completo);
-        registro.cierraLineas();
+        {
+            SesionRegistro sesion(almacen, QStringLiteral("empresa.fdb"), QStringLiteral("42"));
+            sesion.agrega(QStringLiteral("00001"), QStringLiteral("00001|0|13.00|MANZANA"));
+            sesion.termina();
+            EXPECT_EQ(sesion.envioPara(QStringLiteral("127.0.0.1:3000"), false, {}),
+                      version >= 2 ? EnvioBascula::Cambios : EnvioBascula::Completo);
+            // Its whole send counts from the upgrade: the next daily hour owes it one.
+            EXPECT_EQ(sesion.envioPara(QStringLiteral("127.0.0.1:3000"), false,
+                                       {false, QDateTime::currentDateTime().addSecs(60), {}}),
+                      EnvioBascula::Completo);
+        }
         // What the later versions added works at once.
         CicloRegistrado c;
         c.inicio = kAhora;
@@ -147,13 +152,12 @@ TEST(AlmacenLocalTest, UnaTablaDanadaQueEncuentraUnaSentenciaApartaElRegistroCom
     const QString empresa = QStringLiteral("empresa.fdb"), lista = QStringLiteral("42");
     {
         AlmacenLocal almacen(ruta);
-        RegistroEnvios registro(almacen);
-        registro.empiezaLineas(empresa, lista);
+        SesionRegistro sesion(almacen, empresa, lista);
         for (int i = 0; i < 3000; ++i) {
             const QString clave = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
-            registro.agrega(clave, QString(clave + QStringLiteral("|0|12.50|ARTICULO DE PRUEBA %1").arg(i)));
+            sesion.agrega(clave, QString(clave + QStringLiteral("|0|12.50|ARTICULO DE PRUEBA %1").arg(i)));
         }
-        registro.terminaLineas();
+        sesion.termina();
     }
     // The header and the schema read; the record's pages are garbage.
     {
@@ -165,21 +169,29 @@ TEST(AlmacenLocalTest, UnaTablaDanadaQueEncuentraUnaSentenciaApartaElRegistroCom
         f.write(QByteArray(8 * kPagina, '\xff'));
     }
     AlmacenLocal almacen(ruta);
-    RegistroEnvios registro(almacen);
     try {
-        registro.empiezaLineas(empresa, lista);
+        SesionRegistro sesion(almacen, empresa, lista);
         ADD_FAILURE() << "the damaged record was read";
     } catch (const std::exception& e) {
-        EXPECT_TRUE(almacen.apartaSiDanado(e)) << e.what();
+        // Said once, with the file set aside.
+        const std::optional<QString> dicho = almacen.fallo(QStringLiteral("No se pudo: "), e);
+        ASSERT_TRUE(dicho.has_value()) << e.what();
+        EXPECT_TRUE(dicho->contains(QStringLiteral(".danado y se empieza uno nuevo"))) << dicho->toStdString();
     }
     EXPECT_TRUE(QFile::exists(ruta + QStringLiteral(".danado")));
-    // Begun anew, statements prepared before included: nothing known, every scale whole.
-    registro.cierraLineas();
-    registro.empiezaLineas(empresa, lista);
-    registro.agrega(QStringLiteral("00001"), QStringLiteral("00001|0|13.00|MANZANA"));
-    registro.terminaLineas();
-    EXPECT_EQ(registro.envioPara(QStringLiteral("127.0.0.1:3000"), false, false), EnvioBascula::Completo);
-    EXPECT_EQ(registro.lineasConfirmadas().size(), 1);
+    // Begun anew: nothing known, every scale whole.
+    SesionRegistro sesion(almacen, empresa, lista);
+    sesion.agrega(QStringLiteral("00001"), QStringLiteral("00001|0|13.00|MANZANA"));
+    sesion.termina();
+    EXPECT_EQ(sesion.envioPara(QStringLiteral("127.0.0.1:3000"), false, {}), EnvioBascula::Completo);
+    EXPECT_EQ(RegistroEnvios(almacen).lineasConfirmadas().size(), 1);
+    // A later failure is said once, and again only after the store worked again.
+    almacen.funciono();
+    const Error otra(QStringLiteral("otra cosa"));
+    EXPECT_TRUE(almacen.fallo(QStringLiteral("x: "), otra).has_value());
+    EXPECT_FALSE(almacen.fallo(QStringLiteral("x: "), otra).has_value());
+    almacen.funciono();
+    EXPECT_TRUE(almacen.fallo(QStringLiteral("x: "), otra).has_value());
     // An error that is no damage sets nothing aside.
     EXPECT_FALSE(almacen.apartaSiDanado(Error(QStringLiteral("otra cosa"))));
 }

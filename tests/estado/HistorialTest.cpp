@@ -9,6 +9,8 @@
 #include "estado/RegistroEnvios.h"
 #include "estado/RegistroEscucha.h"
 #include "estado/ResumenHistorial.h"
+#include "estado/SalidasEnvio.h"
+#include "platform/Sqlite.h"
 #include "support/CarpetaPrueba.h"
 
 #include <QCryptographicHash>
@@ -16,7 +18,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +63,17 @@ CicloRegistrado Ciclo(const QDateTime& inicio, OrigenCiclo origen)
     c.basculas = {Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok),
                   Bascula(QStringLiteral("scale02"), 3001, EstadoBascula::Rechazada)};
     return c;
+}
+
+// Only the scales' states, as a send the record does not hold leaves them.
+void RegistraEstados(AlmacenLocal& almacen, const std::vector<ResultadoBascula>& resultados,
+                     const QStringList& listadas, const QDateTime& momento)
+{
+    std::vector<SalidaBascula> salidas;
+    for (const ResultadoBascula& r : resultados) {
+        salidas.push_back({r.direccion(), EnvioBascula::Completo, r});
+    }
+    (void)SalidasEnvio(almacen).registra(salidas, std::nullopt, 0, listadas, momento);
 }
 
 QByteArray Huella(const QString& ruta)
@@ -108,25 +124,56 @@ const QString kLista = QStringLiteral("42");
 const QString kUna = QStringLiteral("10.0.0.1:3000"), kOtra = QStringLiteral("10.0.0.2:3000"),
               kTercera = QStringLiteral("10.0.0.3:3000");
 
-// One cycle's lines through the record; returns the changes it found.
-QStringList CicloDe(RegistroEnvios& registro, const std::vector<std::pair<QString, QString>>& lineas,
-                    const QString& lista = kLista)
+// One cycle's lines through the record, the session kept for what it says of each scale.
+std::unique_ptr<SesionRegistro> CicloDe(AlmacenLocal& almacen, const std::vector<std::pair<QString, QString>>& lineas,
+                                        const QString& lista = kLista)
 {
-    registro.empiezaLineas(kEmpresa, lista);
+    auto sesion = std::make_unique<SesionRegistro>(almacen, kEmpresa, lista);
     for (const auto& [clave, contenido] : lineas) {
-        registro.agrega(clave, contenido);
+        sesion->agrega(clave, contenido);
     }
-    registro.terminaLineas();
+    sesion->termina();
+    return sesion;
+}
+
+QStringList Cambios(SesionRegistro& sesion)
+{
     QStringList cambios;
-    registro.cambios([&cambios](const QString& c) { cambios.append(c); });
+    sesion.cambios([&cambios](const QString& c) { cambios.append(c); });
     return cambios;
 }
 
-QStringList Pendientes(RegistroEnvios& registro, const QString& direccion)
+QStringList Pendientes(SesionRegistro& sesion, const QString& direccion)
 {
     QStringList r;
-    registro.pendientes(registro.generacionDe(direccion).value_or(-1), [&r](const QString& c) { r.append(c); });
+    sesion.pendientes(sesion.generacionDe(direccion).value_or(-1), [&r](const QString& c) { r.append(c); });
     return r;
+}
+
+// A scale that answered a send well, holding `articulos` items.
+SalidaBascula Bien(const QString& direccion, EnvioBascula envio, qint64 articulos)
+{
+    ResultadoBascula r;
+    r.ip = direccion.section(u':', 0, 0);
+    r.puerto = direccion.section(u':', 1).toInt();
+    r.estado = EstadoBascula::Ok;
+    r.articulos = articulos;
+    return {direccion, envio, r};
+}
+
+SalidaBascula Mal(const QString& direccion, EnvioBascula envio)
+{
+    SalidaBascula s = Bien(direccion, envio, 0);
+    s.resultado->estado = EstadoBascula::SinConexion;
+    s.resultado->articulos.reset();
+    return s;
+}
+
+SalidasRegistradas Registra(AlmacenLocal& almacen, const SesionRegistro& sesion,
+                            const std::vector<SalidaBascula>& salidas, const QDateTime& momento = kAhora)
+{
+    return SalidasEnvio(almacen).registra(salidas, sesion.generacion(), sesion.lineas(), {kUna, kOtra, kTercera},
+                                          momento);
 }
 
 }  // namespace
@@ -137,18 +184,17 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
     const CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("ZelvantoEstado.db"));
     AlmacenLocal almacen(ruta);
-    RegistroEnvios estado(almacen);
     qint64 mayor = 0;
     for (int ciclo = 0; ciclo < 40; ++ciclo) {
-        estado.empiezaLineas(kEmpresa, kLista);
+        SesionRegistro sesion(almacen, kEmpresa, kLista);
         for (int i = 0; i < 2000; ++i) {
             const QString clave = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
             const QString linea =
                 clave + QStringLiteral("|0|%1.50|ARTICULO %2|ARTICULO|0|1|0|0|0|16/12/2026|200").arg(ciclo).arg(i);
-            estado.agrega(clave, linea);
+            sesion.agrega(clave, linea);
         }
-        estado.terminaLineas();
-        (void)estado.entregadas({{kUna, EnvioBascula::Completo, 2000}});
+        sesion.termina();
+        (void)Registra(almacen, sesion, {Bien(kUna, EnvioBascula::Completo, 2000)});
         HistorialCiclos(almacen).registra(Ciclo(kAhora.addSecs(ciclo), OrigenCiclo::CambioPrecio));
         mayor = std::max(mayor, QFileInfo(ruta + QStringLiteral("-wal")).size());
     }
@@ -156,103 +202,205 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
     const qint64 datos = QFileInfo(ruta).size();
     EXPECT_GT(datos, 0);
     EXPECT_LE(mayor, std::max<qint64>(2 * datos, qint64{1024} * 1024)) << "datos " << datos;
-    EXPECT_EQ(estado.lineasConfirmadas().size(), 2000);
+    EXPECT_EQ(RegistroEnvios(almacen).lineasConfirmadas().size(), 2000);
 }
 
-TEST(HistorialTest, ElRegistroEsLoUltimoQueSeLeyoYCompararloNoSeMezclaConOtroProceso)
+TEST(HistorialTest, ElRegistroEsLoUltimoQueSeLeyoYOtroProgramaQueLoTieneSeEspera)
 {
     const CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("ZelvantoEstado.db"));
-    AlmacenLocal almacen(ruta);
-    RegistroEnvios registro(almacen);
+    AlmacenLocal almacen(ruta, AccesoSqlite::Escritura, std::chrono::milliseconds(3000));
     const QString a = QStringLiteral("A"), b = QStringLiteral("B"), c = QStringLiteral("C"), d = QStringLiteral("D");
-    CicloDe(registro, {{a, QStringLiteral("a1")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}});
+    (void)CicloDe(almacen, {{a, QStringLiteral("a1")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}});
+    EXPECT_TRUE(almacen.registroAlDia());
 
     // A key met twice keeps its last line: back to what the record holds, it is no change.
-    EXPECT_EQ(CicloDe(registro, {{a, QStringLiteral("a2")},
-                                 {b, QStringLiteral("b2")},
-                                 {a, QStringLiteral("a1")},
-                                 {d, QStringLiteral("d1")}}),
-              (QStringList{QStringLiteral("b2"), QStringLiteral("d1")}));
-    EXPECT_EQ(registro.lineas(), 3);
-    EXPECT_EQ(registro.salidas(), 1);
+    const auto sesion = CicloDe(
+        almacen,
+        {{a, QStringLiteral("a2")}, {b, QStringLiteral("b2")}, {a, QStringLiteral("a1")}, {d, QStringLiteral("d1")}});
+    EXPECT_EQ(Cambios(*sesion), (QStringList{QStringLiteral("b2"), QStringLiteral("d1")}));
+    EXPECT_EQ(sesion->lineas(), 3);
+    EXPECT_EQ(sesion->salidas(), 1);
     // The record is the cycle's lines, whatever became of the send: C left it.
     const QHash<QString, QString> esperado{
         {a, QStringLiteral("a1")}, {b, QStringLiteral("b2")}, {d, QStringLiteral("d1")}};
-    EXPECT_EQ(registro.lineasConfirmadas(), esperado);
+    EXPECT_EQ(RegistroEnvios(almacen).lineasConfirmadas(), esperado);
 
-    // Another process writes the store between the reading and the writing: the writing fails, the
-    // record stays as it was, and every scale goes whole.
-    registro.empiezaLineas(kEmpresa, kLista);
-    registro.agrega(a, QStringLiteral("a3"));
-    {
-        BaseSqlite otra(ruta, AccesoSqlite::Escritura);
-        otra.ejecuta("UPDATE envio_confirmado SET contenido = 'b9' WHERE clave = 'B'");
+    // Another program (a backup, a browser) holds the store's write lock for a second: the next
+    // cycle waits for it and records.
+    std::atomic<bool> tomado = false;
+    const auto tiene = [&](int ms) {
+        return std::thread([&tomado, &ruta, ms] {
+            BaseSqlite otra(ruta, AccesoSqlite::Escritura);
+            otra.ejecuta("BEGIN IMMEDIATE");
+            tomado = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            otra.ejecuta("ROLLBACK");
+        });
+    };
+    std::thread otro = tiene(1000);
+    while (!tomado) {
+        std::this_thread::yield();
     }
-    EXPECT_THROW(registro.terminaLineas(), Error);
-    registro.cierraLineas();
-    EXPECT_EQ(registro.lineasConfirmadas().value(a), QStringLiteral("a1"));
-    EXPECT_EQ(registro.envioPara(kUna, false, false), EnvioBascula::Completo);
+    EXPECT_EQ(
+        Cambios(*CicloDe(almacen, {{a, QStringLiteral("a3")}, {b, QStringLiteral("b2")}, {d, QStringLiteral("d1")}})),
+        QStringList{QStringLiteral("a3")});
+    otro.join();
+
+    // Held past the wait: the session cannot begin, and the record stays as it was.
+    tomado = false;
+    otro = tiene(5000);
+    while (!tomado) {
+        std::this_thread::yield();
+    }
+    try {
+        SesionRegistro fallida(almacen, kEmpresa, kLista);
+        ADD_FAILURE() << "the session began on a store another program holds";
+    } catch (const ErrorSqlite& e) {
+        EXPECT_TRUE(e.ocupado()) << e.what();
+    }
+    otro.join();
+    EXPECT_EQ(RegistroEnvios(almacen).lineasConfirmadas().value(a), QStringLiteral("a3"));
+
+    // A session dropped before termina() leaves the record as it was.
+    {
+        SesionRegistro dejada(almacen, kEmpresa, kLista);
+        dejada.agrega(a, QStringLiteral("a9"));
+    }
+    EXPECT_EQ(RegistroEnvios(almacen).lineasConfirmadas().value(a), QStringLiteral("a3"));
 }
 
 TEST(HistorialTest, CadaBasculaRecibeLoQueLeFaltaSegunLaGeneracionQueTiene)
 {
     const CarpetaPrueba carpeta;
     AlmacenLocal almacen(carpeta.ruta(QStringLiteral("ZelvantoEstado.db")));
-    RegistroEnvios registro(almacen);
     const QString a = QStringLiteral("00001"), b = QStringLiteral("00002"), c = QStringLiteral("00003");
-    const auto envios = [&registro](bool completo, bool aplicar) {
-        return std::vector<EnvioBascula>{registro.envioPara(kUna, completo, aplicar),
-                                         registro.envioPara(kOtra, completo, aplicar),
-                                         registro.envioPara(kTercera, completo, aplicar)};
-    };
     using E = EnvioBascula;
+    const auto envios = [](const SesionRegistro& s, bool completo, const ReglaCompleto& regla = {}) {
+        return std::vector<E>{s.envioPara(kUna, completo, regla), s.envioPara(kOtra, completo, regla),
+                              s.envioPara(kTercera, completo, regla)};
+    };
+    const ReglaCompleto aplicar{true, {}, {}};
 
     // Nothing known: every scale whole. Two answer; the third is off.
-    CicloDe(registro, {{a, QStringLiteral("a1")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}});
-    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
-    EXPECT_TRUE(registro.entregadas({{kUna, E::Completo, 3}, {kOtra, E::Completo, 3}}).empty());
+    auto s = CicloDe(almacen, {{a, QStringLiteral("a1")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}});
+    EXPECT_EQ(envios(*s, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    EXPECT_TRUE(
+        Registra(almacen, *s, {Bien(kUna, E::Completo, 3), Bien(kOtra, E::Completo, 3), Mal(kTercera, E::Completo)})
+            .cortas.empty());
 
     // A price changes: the two that hold the record get that line, the third still everything; the
     // second does not answer this time.
-    EXPECT_EQ(CicloDe(registro, {{a, QStringLiteral("a2")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}}),
-              QStringList{QStringLiteral("a2")});
-    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Cambios, E::Cambios, E::Completo}));
-    EXPECT_EQ(envios(true, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
-    (void)registro.entregadas({{kUna, E::Cambios, 3}, {kTercera, E::Completo, 3}});
+    s = CicloDe(almacen, {{a, QStringLiteral("a2")}, {b, QStringLiteral("b1")}, {c, QStringLiteral("c1")}});
+    EXPECT_EQ(Cambios(*s), QStringList{QStringLiteral("a2")});
+    EXPECT_EQ(envios(*s, false), (std::vector<E>{E::Cambios, E::Cambios, E::Completo}));
+    EXPECT_EQ(envios(*s, true), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    (void)Registra(almacen, *s, {Bien(kUna, E::Cambios, 3), Mal(kOtra, E::Cambios), Bien(kTercera, E::Completo, 3)});
 
     // Another change: the second gets every line changed since the generation it holds, by key.
-    EXPECT_EQ(CicloDe(registro, {{a, QStringLiteral("a2")}, {b, QStringLiteral("b2")}, {c, QStringLiteral("c1")}}),
-              QStringList{QStringLiteral("b2")});
-    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Cambios, E::Pendientes, E::Cambios}));
-    EXPECT_EQ(Pendientes(registro, kOtra), (QStringList{QStringLiteral("a2"), QStringLiteral("b2")}));
-    (void)registro.entregadas({{kUna, E::Cambios, 3}, {kOtra, E::Pendientes, 3}, {kTercera, E::Cambios, 3}});
+    s = CicloDe(almacen, {{a, QStringLiteral("a2")}, {b, QStringLiteral("b2")}, {c, QStringLiteral("c1")}});
+    EXPECT_EQ(Cambios(*s), QStringList{QStringLiteral("b2")});
+    EXPECT_EQ(envios(*s, false), (std::vector<E>{E::Cambios, E::Pendientes, E::Cambios}));
+    EXPECT_EQ(Pendientes(*s, kOtra), (QStringList{QStringLiteral("a2"), QStringLiteral("b2")}));
+    (void)Registra(almacen, *s,
+                   {Bien(kUna, E::Cambios, 3), Bien(kOtra, E::Pendientes, 3), Bien(kTercera, E::Cambios, 3)});
 
     // C leaves: only a whole send that empties the table first takes it off, so with "Borrar y
     // reinsertar" every scale goes whole; without it only the change goes.
-    EXPECT_TRUE(CicloDe(registro, {{a, QStringLiteral("a2")}, {b, QStringLiteral("b2")}}).isEmpty());
-    EXPECT_EQ(registro.salidas(), 1);
-    EXPECT_EQ(envios(false, true), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
-    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Cambios, E::Cambios, E::Cambios}));
+    s = CicloDe(almacen, {{a, QStringLiteral("a2")}, {b, QStringLiteral("b2")}});
+    EXPECT_TRUE(Cambios(*s).isEmpty());
+    EXPECT_EQ(s->salidas(), 1);
+    EXPECT_EQ(envios(*s, false, aplicar), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    EXPECT_EQ(envios(*s, false), (std::vector<E>{E::Cambios, E::Cambios, E::Cambios}));
 
     // The first answers with fewer items than the record holds: replaced or wiped, it owes a whole send.
-    EXPECT_EQ(registro.entregadas({{kUna, E::Cambios, 1}, {kOtra, E::Cambios, 2}, {kTercera, E::Cambios, 5}}),
-              std::vector<QString>{kUna});
-    CicloDe(registro, {{a, QStringLiteral("a3")}, {b, QStringLiteral("b2")}});
-    EXPECT_EQ(envios(false, true), (std::vector<E>{E::Completo, E::Cambios, E::Cambios}));
+    EXPECT_EQ(
+        Registra(almacen, *s, {Bien(kUna, E::Cambios, 1), Bien(kOtra, E::Cambios, 2), Bien(kTercera, E::Cambios, 5)})
+            .cortas,
+        std::vector<QString>{kUna});
+    s = CicloDe(almacen, {{a, QStringLiteral("a3")}, {b, QStringLiteral("b2")}});
+    EXPECT_EQ(envios(*s, false, aplicar), (std::vector<E>{E::Completo, E::Cambios, E::Cambios}));
 
-    // A step that fails (a line out of any cycle): nobody knows what the scales hold, every scale
-    // goes whole until it answers again.
-    EXPECT_THROW(registro.agrega(a, QStringLiteral("a9")), Error);
-    CicloDe(registro, {{a, QStringLiteral("a4")}, {b, QStringLiteral("b2")}});
-    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
-    (void)registro.entregadas({{kOtra, E::Completo, 2}});
-    CicloDe(registro, {{a, QStringLiteral("a5")}, {b, QStringLiteral("b2")}});
-    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Completo, E::Cambios, E::Completo}));
+    // A send the record does not hold (it failed): nobody knows what the scales hold, every scale goes
+    // whole until it answers again.
+    RegistroEnvios(almacen).olvidaEntregas();
+    s = CicloDe(almacen, {{a, QStringLiteral("a4")}, {b, QStringLiteral("b2")}});
+    EXPECT_EQ(envios(*s, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    (void)Registra(almacen, *s, {Bien(kOtra, E::Completo, 2)});
+    s = CicloDe(almacen, {{a, QStringLiteral("a5")}, {b, QStringLiteral("b2")}});
+    EXPECT_EQ(envios(*s, false), (std::vector<E>{E::Completo, E::Cambios, E::Completo}));
+    // When the store could not be told then, the next cycle forgets by itself.
+    almacen.ponOlvidoPendiente(true);
+    s = CicloDe(almacen, {{a, QStringLiteral("a5")}, {b, QStringLiteral("b2")}});
+    EXPECT_EQ(envios(*s, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    EXPECT_FALSE(almacen.olvidoPendiente());
 
     // Another price list: what the scales hold is not this record.
-    CicloDe(registro, {{a, QStringLiteral("a5")}, {b, QStringLiteral("b2")}}, QStringLiteral("43"));
-    EXPECT_EQ(envios(false, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+    (void)Registra(almacen, *s, {Bien(kUna, E::Completo, 2), Bien(kOtra, E::Completo, 2)});
+    s = CicloDe(almacen, {{a, QStringLiteral("a5")}, {b, QStringLiteral("b2")}}, QStringLiteral("43"));
+    EXPECT_EQ(envios(*s, false), (std::vector<E>{E::Completo, E::Completo, E::Completo}));
+}
+
+TEST(HistorialTest, LoQueHaceDeberUnEnvioCompletoAUnaBascula)
+{
+    // Each case: what the scale's last sends were, and what the rule then says it is sent.
+    using E = EnvioBascula;
+    const QDateTime hora = kAhora;  // the daily whole send's hour that last struck
+    struct Caso {
+        const char* nombre;
+        QDateTime ultimoCompleto;
+        QDateTime fallaDesde;
+        E esperado;
+    };
+    const Caso casos[] = {
+        {"whole since the hour, fine", hora.addSecs(60), {}, E::Cambios},
+        {"its last whole send before the hour", hora.addSecs(-60), {}, E::Completo},
+        {"never whole", {}, {}, E::Completo},
+        {"failing for 5 minutes", hora.addSecs(60), kAhora.addSecs(3600 - 300), E::Cambios},
+        {"failing for 11 minutes", hora.addSecs(60), kAhora.addSecs(3600 - 660), E::Completo},
+    };
+    const ReglaCompleto regla{false, hora, kAhora.addSecs(3600 - 600)};
+    for (const Caso& c : casos) {
+        const EntregaConocida e{7, false, c.ultimoCompleto, c.fallaDesde};
+        EXPECT_EQ(EnvioSegun(e, 7, 0, regla), c.esperado) << c.nombre;
+    }
+    // With no daily hour and no absence rule, only the generation counts.
+    EXPECT_EQ(EnvioSegun(EntregaConocida{6, false, {}, {}}, 7, 0, {}), E::Pendientes);
+}
+
+TEST(HistorialTest, UnaBasculaQueNoCabeTodoSeQuedaConLosCambiosYSeDiceUnaVez)
+{
+    const CarpetaPrueba carpeta;
+    AlmacenLocal almacen(carpeta.ruta(QStringLiteral("ZelvantoEstado.db")));
+    using E = EnvioBascula;
+    std::vector<std::pair<QString, QString>> lineas;
+    for (int i = 0; i < 10; ++i) {
+        lineas.emplace_back(QString::number(i), QStringLiteral("l%1").arg(i));
+    }
+    auto s = CicloDe(almacen, lineas);
+    // A whole send it can keep only 8 of: said once, and it is sent changes from now on.
+    SalidasRegistradas r = Registra(almacen, *s, {Bien(kUna, E::Completo, 8)});
+    EXPECT_EQ(r.cortasTrasCompleto, std::vector<QString>{kUna});
+    EXPECT_TRUE(r.cortas.empty());
+    lineas[0].second = QStringLiteral("cambio");
+    s = CicloDe(almacen, lineas);
+    EXPECT_EQ(s->envioPara(kUna, false, {}), E::Cambios);
+    r = Registra(almacen, *s, {Bien(kUna, E::Cambios, 8)});
+    EXPECT_TRUE(r.cortas.empty());
+    EXPECT_TRUE(r.cortasTrasCompleto.empty());
+    s = CicloDe(almacen, lineas);
+    EXPECT_EQ(s->envioPara(kUna, false, {}), E::Cambios);
+    // Fewer than it kept: wiped or replaced, a whole send again; still 8 after it is not said again.
+    r = Registra(almacen, *s, {Bien(kUna, E::Cambios, 2)});
+    EXPECT_EQ(r.cortas, std::vector<QString>{kUna});
+    s = CicloDe(almacen, lineas);
+    EXPECT_EQ(s->envioPara(kUna, false, {}), E::Completo);
+    EXPECT_TRUE(Registra(almacen, *s, {Bien(kUna, E::Completo, 8)}).cortasTrasCompleto.empty());
+    // All of them at last: it is as any other again.
+    s = CicloDe(almacen, lineas);
+    (void)Registra(almacen, *s, {Bien(kUna, E::Cambios, 10)});
+    s = CicloDe(almacen, lineas);
+    EXPECT_EQ(Registra(almacen, *s, {Bien(kUna, E::Cambios, 3)}).cortas, std::vector<QString>{kUna});
 }
 
 TEST(HistorialTest, UnRelojAdelantadoNoSeLlevaLaHistoriaNiQuedaComoElUltimoCiclo)
@@ -289,7 +437,7 @@ TEST(HistorialTest, LeerElRegistroNoCambiaNadaYSinRegistroLoDice)
 
     AlmacenLocal escritor(ruta);
     HistorialCiclos(escritor).registra(Ciclo(kAhora, OrigenCiclo::Boton));
-    EstadosBasculas(escritor).registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, {}, kAhora);
+    RegistraEstados(escritor, Ciclo(kAhora, OrigenCiclo::Boton).basculas, {}, kAhora);
     RegistroEscucha(escritor).registra({true, QString(), kAhora, 4321, kAhora});
     const QByteArray base = Huella(ruta);
     const QByteArray diario = Huella(ruta + QStringLiteral("-wal"));
@@ -330,15 +478,16 @@ TEST(HistorialTest, UnaBasculaQueSaleDeLaListaSeOlvida)
     const CarpetaPrueba carpeta;
     AlmacenLocal almacen(carpeta.ruta(QStringLiteral("estado.db")));
     EstadosBasculas estado(almacen);
-    estado.registraEnvio(Ciclo(kAhora, OrigenCiclo::Boton).basculas, {}, kAhora);
+    RegistraEstados(almacen, Ciclo(kAhora, OrigenCiclo::Boton).basculas, {}, kAhora);
     ASSERT_EQ(estado.basculas().size(), 2U);
     // A send that did not reach a listed scale leaves its state as it was.
     const QString primera = QStringLiteral("127.0.0.1:3000"), segunda = QStringLiteral("127.0.0.1:3001");
-    estado.registraEnvio({Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok)}, {primera, segunda},
-                         kAhora.addSecs(30));
+    RegistraEstados(almacen, {Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok)}, {primera, segunda},
+                    kAhora.addSecs(30));
     ASSERT_EQ(estado.basculas().size(), 2U);
     EXPECT_EQ(estado.basculas()[1].estado, EstadoBascula::Rechazada);
-    estado.registraEnvio({Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok)}, {primera}, kAhora.addSecs(60));
+    RegistraEstados(almacen, {Bascula(QStringLiteral("scale01"), 3000, EstadoBascula::Ok)}, {primera},
+                    kAhora.addSecs(60));
     ASSERT_EQ(estado.basculas().size(), 1U);
     EXPECT_EQ(estado.basculas()[0].entrada, QStringLiteral("scale01"));
 }

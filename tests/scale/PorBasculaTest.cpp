@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(abre(3));
         ciclo_ = std::make_unique<CicloEnvio>(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_,
                                               biblioteca_, orquestador_->almacen(), rutas(), FormatosRegionales(),
-                                              [] { return QDate(2026, 3, 1); });
+                                              [] { return QDate(2026, 3, 1).startOfDay(); });
         lista_ = Huella(QStringLiteral("dibalscopScales.ini"));
     }
     void TearDown() override
@@ -65,6 +65,7 @@ protected:
         a.empresa = empresa_;
         a.soloCambios = true;
         a.aplicar = aplicar_;
+        a.diario = diario_;
         a.puestaAlDia = puesta_ != nullptr;
         if (puesta_) {
             a.enPuestaAlDia = puesta_->enCurso();
@@ -130,6 +131,7 @@ protected:
     std::unique_ptr<PuestaAlDia> puesta_;
     QByteArray lista_;
     bool aplicar_ = false;
+    QDateTime diario_;
 };
 
 }  // namespace
@@ -298,10 +300,12 @@ TEST_F(PorBasculaTest, UnaBasculaQueFaltoAlEnvioCompletoDiarioLoRecibeEnteroAlRe
     ASSERT_EQ(ciclo(), FinCiclo::Terminado);
     // Off at the daily hour, with no price changed: it held the record, yet it owes the whole send.
     apaga(2, true);
-    EXPECT_EQ(ciclo(true), FinCiclo::ErrorBascula);
+    diario_ = QDateTime::currentDateTime();
+    EXPECT_EQ(ciclo(), FinCiclo::ErrorBascula);
     EXPECT_TRUE(log_.lineas.contains(QStringLiteral("Enviando artículos.")));
     apaga(2, false);
-    const QString completo = QStringLiteral("envios/puesta-completo.Txt");
+    const QString completo =
+        QStringLiteral("envios/puesta-%1-completo.Txt").arg(basculas_[2]->direccion().replace(u':', u'-'));
     ASSERT_TRUE(revisaHastaQue([&] { return QFile::exists(completo) && !puesta_->ocupada(); }, 10000));
     EXPECT_EQ(PorClave(Contenido(completo)), debe());
     EXPECT_EQ(tabla(2), debe());

@@ -135,10 +135,10 @@ protected:
         otroAlmacen_ = std::make_unique<AlmacenLocal>(kArchivoEstado);
         ciclo_ = std::make_unique<CicloEnvio>(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_,
                                               biblioteca_, *almacen_, rutas(), FormatosRegionales(),
-                                              [this] { return hoy_; });
+                                              [this] { return hoy_.startOfDay(); });
         otro_ = std::make_unique<CicloEnvio>(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_,
                                              biblioteca_, *otroAlmacen_, rutas(), FormatosRegionales(),
-                                             [this] { return hoy_; });
+                                             [this] { return hoy_.startOfDay(); });
     }
     RutasDravonquil rutas() const { return RutasDravonquil(o_.raiz); }
     AjustesEnvio ajustes(bool soloCambios, bool completo) const
@@ -159,7 +159,7 @@ protected:
         BibliotecaOraculo oraculo(rutas().zelvanto(QStringLiteral("dibalscopItems2.Txt")));
         AlmacenLocal propio(kArchivoEstado);
         CicloEnvio completo(orquestador_->sesion().conexiones, bitacora_, log_, mensajes_, correo_, oraculo, propio,
-                            rutas(), FormatosRegionales(), [this] { return hoy_; });
+                            rutas(), FormatosRegionales(), [this] { return hoy_.startOfDay(); });
         EXPECT_EQ(completo.corre(ajustes(false, false)), FinCiclo::Terminado);
         return PorClave(oraculo.lineas);
     }
