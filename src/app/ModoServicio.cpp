@@ -75,8 +75,11 @@ int EjecutaServicio()
             switch (arranque) {
                 case Arranque::Lista:
                     orquestador.activaEscucha();
-                    // Changes made while nothing listened were never announced.
-                    orquestador.pideEnvio(OrigenCiclo::Inicio);
+                    // Changes made while nothing listened were never announced; while another program
+                    // sends, nothing runs here until it takes over.
+                    if (orquestador.esEmisor()) {
+                        orquestador.pideEnvio(OrigenCiclo::Inicio);
+                    }
                     return;
                 case Arranque::Termina:
                     bucle.exit(kSalidaCargaFallida);

@@ -1,6 +1,7 @@
 #include "app/Orquestador.h"
 
 #include "config/AjustesGuardados.h"
+#include "estado/PedidosEnvio.h"
 #include "estado/RegistroEnvios.h"
 #include "estado/RegistroEscucha.h"
 #include "notify/LogPantalla.h"
@@ -23,21 +24,15 @@ constexpr int kIntervaloVentaMs = 100;
 // A scale that could not be reached for longer may have been replaced: it gets everything.
 constexpr qint64 kAusenciaLargaSeg = 600;
 
-// A person asked for it: everything goes to every scale.
+// A person asked for it, or saved the settings: everything goes to every scale.
 bool PideCompleto(OrigenCiclo origen)
 {
-    return origen == OrigenCiclo::Boton || origen == OrigenCiclo::Orden;
+    return origen == OrigenCiclo::Boton || origen == OrigenCiclo::Orden || origen == OrigenCiclo::Configuracion;
 }
 
-// Whether no other process holds the lock (now this one does). A lock file that cannot be made
-// holds nobody back: a folder where nothing can be made says so on its first write.
-bool NadieMas(CerrojoArchivo& cerrojo)
+qint64 EsteProceso()
 {
-    try {
-        return cerrojo.toma();
-    } catch (const std::exception&) {
-        return true;
-    }
+    return static_cast<qint64>(QCoreApplication::applicationPid());
 }
 
 }  // namespace
@@ -48,9 +43,12 @@ AjustesEnvio AjustesEnvioDe(const PaginaConfiguracion& p)
     // arrives in edit mode must not send a list nobody saved.
     const AjustesGuardados& g = p.guardados;
     AjustesEnvio a;
-    // The stored list chooses the articles and gives their prices.
+    // The stored list chooses the articles and gives their prices; one the company does not have is
+    // no list selected, and the cycle fails with that.
     a.listaGuardada = g.listaPrecio;
-    a.listaSeleccionada = g.listaPrecio;
+    if (p.listas.idsPrecio.contains(g.listaPrecio)) {
+        a.listaSeleccionada = g.listaPrecio;
+    }
     a.rol = g.rolClave;
     if (const RolClave* rol = p.rolDe(g.rolClave)) {
         a.nombreRol = rol->Nombre;
@@ -125,8 +123,6 @@ FinGuardar Orquestador::guarda(const TextosPagina& textos, PuertaAcceso& acceso)
             mensajes_.Mensaje(TextoGuardadoFallido(g), kError, Icono::Error);
             break;
         case Guardado::Fin::Escrito:
-            // The scale list or the switches may have changed: the next send goes whole.
-            completoPedido_ = true;
             try {
                 fin.arranque = cargaConfiguracion();
                 mensajes_.Mensaje(QStringLiteral("Se guardó la nueva configuración"), kAvisoDelSistema,
@@ -135,6 +131,17 @@ FinGuardar Orquestador::guarda(const TextosPagina& textos, PuertaAcceso& acceso)
             } catch (const std::exception& e) {
                 MuestraError(mensajes_, e);
             }
+            // The scale list, the company or the switches may have changed: whoever sends for this
+            // folder sends everything with them now; another program is told through the store.
+            try {
+                ajustesVistos_ = PedidosEnvio(almacen_).guardaronAjustes(EsteProceso(), ahora_());
+            } catch (const std::exception& e) {
+                if (const std::optional<QString> texto = almacen_.fallo(
+                        QStringLiteral("No se pudo avisar al programa que envía de la nueva configuración: "), e)) {
+                    log_.agrega(*texto);
+                }
+            }
+            pideEnvio(OrigenCiclo::Configuracion);
             break;
     }
     // The library writes its results there; a folder where it cannot be made is the library's
@@ -147,20 +154,41 @@ FinGuardar Orquestador::guarda(const TextosPagina& textos, PuertaAcceso& acceso)
     return fin;
 }
 
+bool Orquestador::tomaEmisor()
+{
+    try {
+        return emisor_.toma();
+    } catch (const std::exception& e) {
+        // Who holds a lock nobody can open is not known: another program may send, so this one does not.
+        if (!std::exchange(cerrojoDicho_, true)) {
+            log_.agrega(QStringLiteral("No se pudo abrir el cerrojo de esta carpeta (%1): %2. Se toma por ocupado: "
+                                       "este programa no envía los precios.")
+                            .arg(kCerrojoEmisor, TextoDeError(e)));
+        }
+        return false;
+    }
+}
+
 void Orquestador::activaEscucha()
 {
-    if (!NadieMas(emisor_)) {
+    if (!tomaEmisor()) {
         if (!std::exchange(otroEmisorDicho_, true)) {
-            const QString motivo =
-                QStringLiteral("otro programa (proceso %1) envía los precios de esta carpeta").arg(emisor_.dueno());
+            const qint64 dueno = emisor_.dueno();
+            const QString motivo = dueno > 0 ? QStringLiteral(
+                                                   "otro programa (proceso %1) envía los precios de esta "
+                                                   "carpeta")
+                                                   .arg(dueno)
+                                             : QStringLiteral("otro programa envía los precios de esta carpeta");
             log_.agrega(QStringLiteral("No se escuchan los cambios de precio aquí: ") + motivo +
-                        QStringLiteral(". \"Enviar precios\" espera a que termine su envío."));
+                        QStringLiteral(". \"Enviar precios\" se le pide a él."));
             registraEscucha(false, motivo);
         }
         tEmisor_.start();
         return;
     }
-    otroEmisorDicho_ = false;
+    // Another program sent until now: what nobody heard since it ended is caught up.
+    const bool relevo = std::exchange(otroEmisorDicho_, false) || std::exchange(cerrojoDicho_, false);
+    const bool nuevo = !tPuesta_.isActive();
     escucha_.activa();
     // Whoever listens for price changes also keeps the daily full send, and makes whole the scales
     // that lack something.
@@ -172,6 +200,16 @@ void Orquestador::activaEscucha()
     }
     if (!tLatido_.isActive()) {
         tLatido_.start();
+    }
+    if (nuevo) {
+        try {
+            ajustesVistos_ = PedidosEnvio(almacen_).ajustesGuardados();
+        } catch (const std::exception&) {
+            // read again at the next look
+        }
+    }
+    if (relevo) {
+        pideEnvio(OrigenCiclo::Recuperacion);
     }
 }
 
@@ -224,42 +262,67 @@ void Orquestador::revisaPuesta()
     if (ciclo_.enCiclo()) {
         return;
     }
-    // Nor beside another process's send, which may reach the same scales.
-    if (!puestaConEnvio_) {
-        if (!tomaEnvio()) {
-            return;
-        }
-        puestaConEnvio_ = true;
-    }
+    atiendeOtros();
     puesta_.revisa(ajustesDelCiclo());
-    if (!puesta_.ocupada()) {
-        puestaConEnvio_ = false;
-        sueltaEnvio();
-    }
     // Every scale whole and none waited for: the looks are five times rarer, which is most of what an
     // idle service spends (a chain runs many side by side). A cycle brings the quick ones back.
     tPuesta_.setInterval(puesta_.enReposo() ? revisionPuesta_ * 5 : revisionPuesta_);
 }
 
-bool Orquestador::tomaEnvio()
+void Orquestador::pideAlEmisor(OrigenCiclo origen)
 {
-    if (usosEnvio_ == 0) {
-        if (!NadieMas(envio_)) {
-            if (!std::exchange(esperaDicha_, true)) {
-                log_.agrega(QStringLiteral("Esperando a que otro programa termine su envío a las básculas."));
-            }
-            return false;
-        }
+    completoPedido_ = false;
+    const qint64 dueno = emisor_.dueno();
+    const QString quien =
+        dueno > 0 ? QStringLiteral("al programa que envía los precios de esta carpeta (proceso %1)").arg(dueno)
+                  : QStringLiteral("al programa que envía los precios de esta carpeta");
+    try {
+        PedidosEnvio(almacen_).pide(origen, EsteProceso(), ahora_());
+        log_.agrega(QStringLiteral("Se pidió el envío ") + quien + QStringLiteral(": lo hace en cuanto lo lee."));
+    } catch (const std::exception& e) {
+        log_.agrega(QStringLiteral("No se pudo pedir el envío ") + quien + QStringLiteral(": ") + TextoDeError(e));
     }
-    esperaDicha_ = false;
-    ++usosEnvio_;
-    return true;
 }
 
-void Orquestador::sueltaEnvio()
+void Orquestador::atiendeOtros()
 {
-    if (usosEnvio_ > 0 && --usosEnvio_ == 0) {
-        envio_.suelta();
+    try {
+        PedidosEnvio pedidos(almacen_);
+        const qint64 veces = pedidos.ajustesGuardados();
+        if (ajustesVistos_ && veces != *ajustesVistos_) {
+            ajustesVistos_ = veces;
+            log_.agrega(QStringLiteral("Otro programa guardó la configuración: se vuelve a cargar."));
+            try {
+                (void)cargaConfiguracion(ArbolSinEmpresa::Omite);
+                // The company may be another: the listener follows it.
+                escucha_.activa();
+            } catch (const std::exception& e) {
+                MuestraError(mensajes_, e);
+            }
+            pideEnvio(OrigenCiclo::Configuracion);
+        }
+        ajustesVistos_ = veces;
+        for (const PedidosEnvio::Pedido& p : pedidos.toma(ahora_())) {
+            pedidos_.push_back(p.id);
+            pideEnvio(p.origen);
+        }
+    } catch (const std::exception& e) {
+        if (const std::optional<QString> texto =
+                almacen_.fallo(QStringLiteral("No se pudieron leer los pedidos de otros programas: "), e)) {
+            log_.agrega(*texto);
+        }
+    }
+}
+
+void Orquestador::leeGuardados()
+{
+    if (!sesion_.abierta()) {
+        return;
+    }
+    try {
+        pagina_.guardados = LeeAjustesGuardados(sesion_.registro);
+    } catch (const std::exception&) {
+        // the cycle meets the same failure and says it
     }
 }
 
@@ -300,10 +363,13 @@ void Orquestador::tickVenta()
     if (puesta_.ocupada() && !pagina_.guardados.soloCambios) {
         return;
     }
-    // Another process sending: the cycle waits its turn, armed.
-    if (ciclo_.listo() && tomaEnvio()) {
+    if (ciclo_.listo() && !tomaEmisor()) {
+        // Only the sender sends: this one asks it.
+        ciclo_.desarma();
+        pideAlEmisor(std::exchange(origenPendiente_, std::nullopt).value_or(OrigenCiclo::Boton));
+    }
+    if (ciclo_.listo()) {
         const FinCiclo fin = ejecutaCiclo(std::exchange(origenPendiente_, std::nullopt).value_or(OrigenCiclo::Boton));
-        sueltaEnvio();
         // A cycle that failed may have met a server that went away: the listener checks at once.
         if (fin == FinCiclo::Fallo) {
             escucha_.compruebaAhora();
@@ -318,24 +384,57 @@ void Orquestador::tickVenta()
 
 FinCiclo Orquestador::enviaAhora()
 {
-    // An explicit request: everything goes, once another process's send has ended.
+    // An explicit request: everything goes.
     completoPedido_ = true;
-    const QDeadlineTimer plazo(esperaEnvio_);
-    while (!tomaEnvio()) {
-        if (plazo.hasExpired()) {
-            throw Error(
-                QStringLiteral("Otro programa sigue enviando a las básculas de esta carpeta: no se envió nada."));
+    if (!tomaEmisor()) {
+        const std::optional<FinCiclo> delEmisor = esperaAlEmisor();
+        if (delEmisor) {
+            Q_EMIT cicloTerminado(*delEmisor);
+            return *delEmisor;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        completoPedido_ = true;
     }
     const FinCiclo fin = ejecutaCiclo(OrigenCiclo::Orden);
-    sueltaEnvio();
     Q_EMIT cicloTerminado(fin);
     return fin;
 }
 
+std::optional<FinCiclo> Orquestador::esperaAlEmisor()
+{
+    const qint64 dueno = emisor_.dueno();
+    PedidosEnvio pedidos(almacen_);
+    const qint64 id = pedidos.pide(OrigenCiclo::Orden, EsteProceso(), ahora_());
+    log_.agrega(QStringLiteral("Otro programa (proceso %1) envía los precios de esta carpeta: se le pidió el envío y "
+                               "se espera a que termine.")
+                    .arg(dueno));
+    const QDeadlineTimer plazo(esperaEnvio_);
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::optional<PedidosEnvio::Estado> estado = pedidos.estado(id);
+        if (estado && estado->fin) {
+            log_.agrega(
+                QStringLiteral("El programa que envía terminó el envío pedido: %1.").arg(NombreDeFin(*estado->fin)));
+            return estado->fin;
+        }
+        if (tomaEmisor()) {
+            // It ended before it served the request: this one sends.
+            pedidos.retira(id);
+            log_.agrega(QStringLiteral("El programa que enviaba terminó: el envío se hace aquí."));
+            return std::nullopt;
+        }
+        if ((!estado || !estado->tomado) && plazo.hasExpired()) {
+            pedidos.retira(id);
+            throw Error(QStringLiteral("El programa que envía los precios de esta carpeta (proceso %1) no tomó el "
+                                       "pedido de envío: no se envió nada.")
+                            .arg(dueno));
+        }
+    }
+}
+
 VistaPrevia Orquestador::vistaPrevia()
 {
+    // With the settings the next send would take: those stored now.
+    leeGuardados();
     // The record opened only to read: a preview leaves no file behind, not even a new record.
     if (!QFile::exists(kArchivoEstado)) {
         return CalculaVistaPrevia(sesion_.conexiones, ajustesDelCiclo(), nullptr, equipo_.formatos, ahora_().date());
@@ -347,11 +446,24 @@ VistaPrevia Orquestador::vistaPrevia()
 
 FinCiclo Orquestador::ejecutaCiclo(OrigenCiclo origen)
 {
+    // Whatever saved them, the settings as stored now.
+    leeGuardados();
     AjustesEnvio ajustes = ajustesDelCiclo();
     ajustes.origen = origen;
     // What a scale holds may have changed while nobody sent: it is asked.
     ajustes.sondea = origen == OrigenCiclo::Inicio || origen == OrigenCiclo::Recuperacion;
+    const std::vector<qint64> pedidos = std::exchange(pedidos_, {});
     const FinCiclo fin = ciclo_.corre(ajustes);
+    if (!pedidos.empty()) {
+        try {
+            PedidosEnvio(almacen_).atendidos(pedidos, fin);
+        } catch (const std::exception& e) {
+            if (const std::optional<QString> texto =
+                    almacen_.fallo(QStringLiteral("No se pudo anotar el fin de un envío pedido: "), e)) {
+                log_.agrega(*texto);
+            }
+        }
+    }
     // It may have left scales owed: they are looked at within the quick interval.
     if (tPuesta_.isActive()) {
         tPuesta_.setInterval(revisionPuesta_);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zelvanto {
 
@@ -102,7 +103,7 @@ public:
         // How often whoever listens leaves a sign of life in the store, for --estado.
         std::chrono::milliseconds latido{300000};
         // How often a process that does not send on its own tries to, and how long a single run
-        // waits for another process's send to end.
+        // waits for the sender to take its request.
         std::chrono::milliseconds reintentoEmisor{30000};
         std::chrono::milliseconds esperaEnvio{900000};
     };
@@ -137,8 +138,9 @@ public:
     void leeBasculas();
 
     // (Re)opens the listener on the company database; shows why when it cannot, and retries. Only
-    // the one process that sends for this working folder listens: while another does (the service
-    // beside the desktop), this one says so and tries again every half minute.
+    // the one process that sends for this working folder listens and sends: while another does (the
+    // service beside the desktop), this one says so and tries again every half minute. A process that
+    // takes over from another runs a cycle for what nobody heard in between.
     void activaEscucha();
     // Whether this process sends for its working folder on its own.
     bool esEmisor() const { return emisor_.tomado(); }
@@ -150,10 +152,12 @@ public:
     FinGuardar guarda(const TextosPagina& textos, PuertaAcceso& acceso);
 
     // A request: arms tVenta for a cycle at its next tick, never one inside another. A person's
-    // ("Enviar precios", --enviar) sends everything to every scale; a start's or a catch-up's sends
-    // each scale what it lacks, and asks those that lack nothing what they hold.
+    // ("Enviar precios", --enviar) or a save's sends everything to every scale; a start's or a
+    // catch-up's sends each scale what it lacks, and asks those that lack nothing what they hold. In a
+    // process that does not send, the tick asks the sender through the store instead.
     void pideEnvio(OrigenCiclo origen = OrigenCiclo::Boton);
-    // One cycle now, for the headless single run.
+    // One cycle now, for the headless single run; while another program sends for this folder, that
+    // one is asked and its cycle's end waited for.
     FinCiclo enviaAhora();
     // What the next send would carry, with the settings it would take; changes nothing. Throws.
     VistaPrevia vistaPrevia();
@@ -184,10 +188,18 @@ private:
     FinCiclo ejecutaCiclo(OrigenCiclo origen);
     // Whether the price changes are heard, in the store for whoever asks from another process.
     void registraEscucha(bool escuchando, const QString& motivo);
-    // One send at a time per working folder, across processes: a cycle and a round of the scales
-    // made whole take it; false while another process sends (said once).
-    bool tomaEnvio();
-    void sueltaEnvio();
+    // Whether this process is the one that sends for its working folder (taking the role when nobody
+    // holds it). A lock file it cannot open counts as taken by another, and is said once.
+    bool tomaEmisor();
+    // The cycle armed in a process that does not send: asked of the sender through the store.
+    void pideAlEmisor(OrigenCiclo origen);
+    // The sender's look at what the other programs left it: sends asked for, settings saved.
+    void atiendeOtros();
+    // --enviar while another program sends: its request's end, or none when that program ended first
+    // and this one sends. Throws when the request is not taken within the wait.
+    std::optional<FinCiclo> esperaAlEmisor();
+    // The settings tree as stored now: what a cycle sends with, whoever saved it.
+    void leeGuardados();
 
     Mensajes& mensajes_;
     VentanaPrincipal& ventana_;
@@ -216,11 +228,12 @@ private:
     LogPantalla& log_;
     CerrojoArchivo emisor_{kCerrojoEmisor, true};
     QTimer tEmisor_;
-    CerrojoArchivo envio_{kCerrojoEnvio};
-    int usosEnvio_ = 0;
-    bool puestaConEnvio_ = false;
-    bool esperaDicha_ = false;
     bool otroEmisorDicho_ = false;
+    bool cerrojoDicho_ = false;
+    // Sends other programs asked for, served by the next cycle.
+    std::vector<qint64> pedidos_;
+    // The saves of the settings this process has seen, its own included.
+    std::optional<qint64> ajustesVistos_;
     std::optional<QString> listaDeLaEmpresaDicha_;
     std::chrono::milliseconds revisionPuesta_{0};
     std::chrono::milliseconds esperaEnvio_;

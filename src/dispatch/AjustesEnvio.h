@@ -40,6 +40,14 @@ struct AjustesEnvio {
     bool sondea = false;
 
     ReglaCompleto regla() const { return {aplicar, diario, ausenteDesde}; }
+    // What the record of a cycle with these settings is of: the settings that shape its lines.
+    IdentidadRegistro identidad() const
+    {
+        return {empresa, listaGuardada,
+                QStringLiteral("rol=%1;clasificadores=%2;caducidad=%3;aplicar=%4")
+                    .arg(rol, clasificadores ? QStringLiteral("S") : QStringLiteral("N"), fechaCadGlobal,
+                         aplicar ? QStringLiteral("S") : QStringLiteral("N"))};
+    }
 };
 
 }  // namespace zelvanto

@@ -260,7 +260,7 @@ void CicloEnvio::empiezaRegistro(const AjustesEnvio& ajustes, EstadoCiclo& e)
     // The record is kept on every cycle, so that a preview can say what the next send changes and
     // each scale can be sent what it lacks; only "Enviar solo cambios" sends less than everything.
     try {
-        e.registro.emplace(almacen_, ajustes.empresa, ajustes.listaGuardada);
+        e.registro.emplace(almacen_, ajustes.identidad());
     } catch (const std::exception& error) {
         sinRegistro(e, error);
     }

@@ -48,6 +48,8 @@ public:
 
     // Arms tVenta; arming an armed timer changes nothing.
     void arma() { tVentaHabilitado_ = true; }
+    // The arming went elsewhere (to the process that sends).
+    void desarma() { tVentaHabilitado_ = false; }
     bool tVentaHabilitado() const { return tVentaHabilitado_; }
     bool enCiclo() const { return enCiclo_; }
     // A tick of the timer would start a cycle: it is armed and no cycle is running.

@@ -212,8 +212,7 @@ void PuestaAlDia::empieza(const AjustesEnvio& ajustes)
         return;
     }
     RegistroEnvios registro(almacen_);
-    const RegistroEnvios::Debidas debidas =
-        registro.debidas(ajustes.empresa, ajustes.listaGuardada, direcciones, ajustes.regla());
+    const RegistroEnvios::Debidas debidas = registro.debidas(ajustes.identidad(), direcciones, ajustes.regla());
     const QDateTime momento = ahora_();
     for (const RegistroEnvios::Debida& d : debidas.basculas) {
         const EntradaBascula& entrada = porDireccion.at(d.direccion);

@@ -25,7 +25,7 @@ VistaPrevia CalculaVistaPrevia(Conexiones& c, const AjustesEnvio& ajustes, Regis
     }
     VistaPrevia v;
     QHash<QString, QString> confirmadas;
-    if (registro != nullptr && registro->confirmado(ajustes.empresa, ajustes.listaGuardada)) {
+    if (registro != nullptr && registro->confirmado(ajustes.identidad())) {
         v.confirmado = true;
         confirmadas = registro->lineasConfirmadas();
     }

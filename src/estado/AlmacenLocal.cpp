@@ -61,10 +61,13 @@ constexpr std::array<const char*, AlmacenLocal::kVersion> kPasos{
     "  latido TEXT NOT NULL);"
     "INSERT OR IGNORE INTO escucha_proceso(proceso, escuchando, motivo, desde, latido)"
     "  SELECT proceso, escuchando, motivo, desde, desde FROM escucha;",
-    // 4 to 5: when each scale last took a whole send (the daily one is owed from it, so a restart
-    // sends what each scale lacks), and how many items one keeps that cannot hold every line after a
-    // whole send; the sends under way, so a scale being sent to is not called behind; and what other
-    // programs ask of the one that sends: a send, and a look at settings they saved.
+    // 4 to 5: the settings the record's lines were made with (key role, switches), which are part of
+    // what it is, as its company and list are; when each scale last took a whole send (the daily one
+    // is owed from it, so a restart sends what each scale lacks), and how many items one keeps that
+    // cannot hold every line after a whole send; the sends under way, so a scale being sent to is not
+    // called behind; and what other programs ask of the one that sends: a send, and a look at the
+    // settings they saved.
+    "ALTER TABLE confirmacion ADD COLUMN ajustes TEXT NOT NULL DEFAULT '';"
     "ALTER TABLE entrega ADD COLUMN ultimo_completo TEXT;"
     "UPDATE entrega SET ultimo_completo = strftime('%Y-%m-%dT%H:%M:%fZ', 'now');"
     "ALTER TABLE entrega ADD COLUMN corta INTEGER;"
@@ -73,7 +76,7 @@ constexpr std::array<const char*, AlmacenLocal::kVersion> kPasos{
     "  WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS pedido("
     "  id INTEGER PRIMARY KEY, origen TEXT NOT NULL, momento TEXT NOT NULL, proceso INTEGER NOT NULL,"
-    "  ciclo INTEGER, fin TEXT);"
+    "  tomado TEXT, fin TEXT);"
     "CREATE TABLE IF NOT EXISTS ajustes_guardados("
     "  id INTEGER PRIMARY KEY CHECK (id = 1), veces INTEGER NOT NULL, momento TEXT NOT NULL,"
     "  proceso INTEGER NOT NULL);",

@@ -27,6 +27,16 @@ EntregaConocida EntregaDe(const SentenciaSqlite& q)
     return {q.entero(1), q.entero(2) != 0, MomentoDe(q.texto(3)), MomentoDe(q.texto(4))};
 }
 
+// The record's identity and generations: the columns EsDe reads, then its generation and the last one
+// a key left it in.
+constexpr const char* kConfirmacion =
+    "SELECT empresa, lista, ajustes, generacion, generacion_salida FROM confirmacion WHERE id = 1";
+
+bool EsDe(const SentenciaSqlite& q, const IdentidadRegistro& i)
+{
+    return q.texto(0) == i.empresa && q.texto(1) == i.lista && q.texto(2) == i.ajustes;
+}
+
 // Each line the statement gives; how many.
 qint64 CadaContenido(SentenciaSqlite& q, const std::function<void(const QString&)>& cada)
 {
@@ -64,12 +74,10 @@ EnvioBascula EnvioSegun(const std::optional<EntregaConocida>& e, qint64 generaci
     return e->generacion == generacion ? EnvioBascula::Cambios : EnvioBascula::Pendientes;
 }
 
-bool RegistroEnvios::confirmado(const QString& empresa, const QString& lista)
+bool RegistroEnvios::confirmado(const IdentidadRegistro& identidad)
 {
-    SentenciaSqlite q(almacen_.base(), "SELECT 1 FROM confirmacion WHERE id = 1 AND empresa = ?1 AND lista = ?2");
-    q.pon(1, empresa);
-    q.pon(2, lista);
-    return q.paso();
+    SentenciaSqlite q(almacen_.base(), kConfirmacion);
+    return q.paso() && EsDe(q, identidad);
 }
 
 QHash<QString, QString> RegistroEnvios::lineasConfirmadas()
@@ -82,19 +90,19 @@ QHash<QString, QString> RegistroEnvios::lineasConfirmadas()
     return r;
 }
 
-RegistroEnvios::Debidas RegistroEnvios::debidas(const QString& empresa, const QString& lista,
+RegistroEnvios::Debidas RegistroEnvios::debidas(const IdentidadRegistro& identidad,
                                                 const std::vector<QString>& direcciones, const ReglaCompleto& regla)
 {
     BaseSqlite& b = almacen_.base();
     // One view of the record: a cycle of this process never runs meanwhile, a reader's may not mix.
     const InstantaneaSqlite vista(b);
     Debidas d;
-    SentenciaSqlite c(b, "SELECT empresa, lista, generacion, generacion_salida FROM confirmacion WHERE id = 1");
-    if (!c.paso() || c.texto(0) != empresa || c.texto(1) != lista) {
+    SentenciaSqlite c(b, kConfirmacion);
+    if (!c.paso() || !EsDe(c, identidad)) {
         return d;
     }
-    d.generacion = c.entero(2);
-    const qint64 salida = c.entero(3);
+    d.generacion = c.entero(3);
+    const qint64 salida = c.entero(4);
     SentenciaSqlite e(b, QByteArray(kEntregas).append(" WHERE e.direccion = ?1").constData());
     for (const QString& direccion : direcciones) {
         e.reinicia();
@@ -119,17 +127,15 @@ RegistroEnvios::Debidas RegistroEnvios::debidas(const QString& empresa, const QS
 
 RegistroEnvios::Debidas RegistroEnvios::debidasDelRegistro(const std::vector<QString>& direcciones)
 {
-    QString empresa;
-    QString lista;
+    IdentidadRegistro identidad;
     {
-        SentenciaSqlite c(almacen_.base(), "SELECT empresa, lista FROM confirmacion WHERE id = 1");
+        SentenciaSqlite c(almacen_.base(), kConfirmacion);
         if (!c.paso()) {
             return {};
         }
-        empresa = c.texto(0);
-        lista = c.texto(1);
+        identidad = {c.texto(0), c.texto(1), c.texto(2)};
     }
-    return debidas(empresa, lista, direcciones, {});
+    return debidas(identidad, direcciones, {});
 }
 
 qint64 RegistroEnvios::todas(const std::function<void(const QString&)>& cada)
@@ -153,8 +159,8 @@ void RegistroEnvios::olvidaEntregas() noexcept
     }
 }
 
-SesionRegistro::SesionRegistro(AlmacenLocal& almacen, const QString& empresa, const QString& lista)
-    : almacen_(almacen), empresa_(empresa), lista_(lista)
+SesionRegistro::SesionRegistro(AlmacenLocal& almacen, IdentidadRegistro identidad)
+    : almacen_(almacen), identidad_(std::move(identidad))
 {
     BaseSqlite& b = almacen_.base();
     // A cycle's lines live for one cycle: in memory, never spilled to a file of their own.
@@ -177,11 +183,11 @@ SesionRegistro::SesionRegistro(AlmacenLocal& almacen, const QString& empresa, co
             // A send went that the record does not hold, and the store could not be told then.
             b.ejecuta("DELETE FROM entrega");
         }
-        SentenciaSqlite c(b, "SELECT empresa, lista, generacion, generacion_salida FROM confirmacion WHERE id = 1");
+        SentenciaSqlite c(b, kConfirmacion);
         const bool hay = c.paso();
-        registroValido_ = hay && c.texto(0) == empresa && c.texto(1) == lista;
-        generacionLeida_ = hay ? c.entero(2) : 0;
-        generacionSalida_ = hay ? c.entero(3) : 0;
+        registroValido_ = hay && EsDe(c, identidad_);
+        generacionLeida_ = hay ? c.entero(3) : 0;
+        generacionSalida_ = hay ? c.entero(4) : 0;
         if (!registroValido_) {
             return;
         }
@@ -268,7 +274,7 @@ void SesionRegistro::termina()
     cambia = cambia || salidas_ > 0;
     generacion_ = cambia ? generacionLeida_ + 1 : generacionLeida_;
     if (!registroValido_) {
-        // Of another company or list, or none: nothing a scale holds is known.
+        // Of another company, list or settings, or none: nothing a scale holds is known.
         b.ejecuta("DELETE FROM envio_confirmado; DELETE FROM entrega;");
         entregas_.clear();
     }
@@ -290,12 +296,13 @@ void SesionRegistro::termina()
     }
     SentenciaSqlite c(b,
                       "INSERT OR REPLACE INTO confirmacion(id, empresa, lista, momento, generacion, "
-                      "generacion_salida) VALUES (1, ?1, ?2, ?3, ?4, ?5)");
-    c.pon(1, empresa_);
-    c.pon(2, lista_);
+                      "generacion_salida, ajustes) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6)");
+    c.pon(1, identidad_.empresa);
+    c.pon(2, identidad_.lista);
     c.pon(3, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     c.pon(4, generacion_);
     c.pon(5, generacionSalida_);
+    c.pon(6, identidad_.ajustes);
     c.paso();
     // Still open when COMMIT fails, so that the destructor rolls it back.
     b.ejecuta("COMMIT");

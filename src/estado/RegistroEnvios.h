@@ -23,6 +23,15 @@ enum class EnvioBascula {
     Completo,    // nothing it holds is known, or it owes everything: every line
 };
 
+// What a record is of: the company, the price list and the settings its lines were made with (key
+// role, classifiers, shelf life, action). A record of anything else holds nothing a scale is known to
+// have, so every scale goes whole.
+struct IdentidadRegistro {
+    QString empresa;
+    QString lista;
+    QString ajustes;
+};
+
 // What, beside the generation a scale holds, makes it owe every line.
 struct ReglaCompleto {
     // "Borrar y reinsertar": a key that left the record leaves a scale only with a whole send.
@@ -54,14 +63,14 @@ class RegistroEnvios {
 public:
     explicit RegistroEnvios(AlmacenLocal& almacen) : almacen_(almacen) {}
 
-    // Whether the record is of this company and price list.
-    bool confirmado(const QString& empresa, const QString& lista);
+    // Whether the record is of this company, price list and settings.
+    bool confirmado(const IdentidadRegistro& identidad);
     // The record's lines, key by key.
     QHash<QString, QString> lineasConfirmadas();
 
     // For a scale made whole outside a cycle: what each scale of `direcciones` lacks of the record as
-    // it stands (none when it holds it, or when the record is not of this company and list), and
-    // the record's generation they would then hold.
+    // it stands (none when it holds it, or when the record is not of `identidad`), and the record's
+    // generation they would then hold.
     struct Debida {
         QString direccion;
         EnvioBascula envio = EnvioBascula::Completo;
@@ -72,10 +81,10 @@ public:
         qint64 lineas = 0;  // counted when some scale lacks something
         std::vector<Debida> basculas;
     };
-    Debidas debidas(const QString& empresa, const QString& lista, const std::vector<QString>& direcciones,
+    Debidas debidas(const IdentidadRegistro& identidad, const std::vector<QString>& direcciones,
                     const ReglaCompleto& regla);
-    // The same for the record of whatever company and list it holds, with no rule but the
-    // generations; on a read-only store too.
+    // The same for the record of whatever it is, with no rule but the generations; on a read-only
+    // store too.
     Debidas debidasDelRegistro(const std::vector<QString>& direcciones);
     // Every line of the record, by key; returns how many.
     qint64 todas(const std::function<void(const QString& contenido)>& cada);
@@ -99,7 +108,7 @@ private:
 // Error: the cycle then drops the session and forgets what the scales hold.
 class SesionRegistro {
 public:
-    SesionRegistro(AlmacenLocal& almacen, const QString& empresa, const QString& lista);
+    SesionRegistro(AlmacenLocal& almacen, IdentidadRegistro identidad);
     ~SesionRegistro();
     SesionRegistro(const SesionRegistro&) = delete;
     SesionRegistro& operator=(const SesionRegistro&) = delete;
@@ -140,8 +149,7 @@ private:
     };
 
     AlmacenLocal& almacen_;
-    QString empresa_;
-    QString lista_;
+    IdentidadRegistro identidad_;
     bool abierta_ = false;
     bool terminada_ = false;
     // Prepared once for the many rows of a cycle.
@@ -151,7 +159,7 @@ private:
     QHash<QString, LineaDelCiclo> lineasCiclo_;
     qint64 distintas_ = 0;
     qint64 salidas_ = 0;
-    // The record as the cycle read it: whether it was of this company and list, its generation, the
+    // The record as the cycle read it: whether it was of this identity, its generation, the
     // last generation a key left it in, and what is known of each scale.
     bool registroValido_ = false;
     qint64 generacionLeida_ = 0;

@@ -39,7 +39,7 @@ constexpr std::array<std::pair<EstadoBascula, const char*>, 7> kEstados{{
     {EstadoBascula::Fallida, "FALLIDA"},
 }};
 
-constexpr std::array<std::pair<OrigenCiclo, const char*>, 7> kOrigenes{{
+constexpr std::array<std::pair<OrigenCiclo, const char*>, 8> kOrigenes{{
     {OrigenCiclo::CambioPrecio, "cambio_precio"},
     {OrigenCiclo::Recuperacion, "recuperacion"},
     {OrigenCiclo::Inicio, "inicio"},
@@ -47,6 +47,7 @@ constexpr std::array<std::pair<OrigenCiclo, const char*>, 7> kOrigenes{{
     {OrigenCiclo::Diario, "diario"},
     {OrigenCiclo::Orden, "orden"},
     {OrigenCiclo::PuestaAlDia, "puesta_al_dia"},
+    {OrigenCiclo::Configuracion, "configuracion"},
 }};
 
 constexpr std::array<std::pair<FinCiclo, const char*>, 6> kFines{{
@@ -163,6 +164,8 @@ QString NombreDeOrigen(OrigenCiclo origen)
             return QStringLiteral("orden --enviar");
         case OrigenCiclo::PuestaAlDia:
             return QStringLiteral("báscula puesta al día");
+        case OrigenCiclo::Configuracion:
+            return QStringLiteral("configuración guardada");
     }
     return {};
 }

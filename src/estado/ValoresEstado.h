@@ -78,13 +78,14 @@ enum class FinCiclo {
 
 // What started a cycle.
 enum class OrigenCiclo {
-    CambioPrecio,  // the database announced a price change
-    Recuperacion,  // the listener came back: what it may have missed
-    Inicio,        // the program started listening
-    Boton,         // "Enviar precios"
-    Diario,        // the daily full send
-    Orden,         // --enviar
-    PuestaAlDia,   // scales that lacked something, sent it apart when they answered
+    CambioPrecio,   // the database announced a price change
+    Recuperacion,   // the listener came back: what it may have missed
+    Inicio,         // the program started listening
+    Boton,          // "Enviar precios"
+    Diario,         // the daily full send
+    Orden,          // --enviar
+    PuestaAlDia,    // scales that lacked something, sent it apart when they answered
+    Configuracion,  // the settings were saved
 };
 
 // What became of the e-mail of the refused keys.

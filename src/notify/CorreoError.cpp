@@ -183,6 +183,11 @@ SalidaCorreo CorreoError::EnviaEmail()
     m.host = host.trimmed();
     m.destinos = DivideDestinatarios(destinos);
     m.destinos.removeAll(QString());
+    // No sender and nobody to send to, with nothing on the tab: the e-mail ends here, silently, as
+    // when nothing is configured (a server alone sends nobody anything).
+    if (m.destinos.isEmpty() && EsVacio(remitente) && remitenteEnPantalla_().isEmpty()) {
+        return SalidaCorreo::SinCorreo;
+    }
     if (const char* ajuste = AjusteConControl(m)) {
         log_.agrega(
             QStringLiteral("Error al enviar el mensaje: el ajuste \"%1\" del correo tiene caracteres de control")

@@ -16,7 +16,6 @@ inline const QString kCarpetaEnvios = QStringLiteral("envios");
 // Held by the one process that sends on its own (listens, makes scales whole, the daily send)...
 inline const QString kCerrojoEmisor = QStringLiteral("zelvanto-emisor.lock");  // the working folder
 // ...and by any process while it sends: one send at a time per working folder.
-inline const QString kCerrojoEnvio = QStringLiteral("zelvanto-envio.lock");  // the working folder
 
 // The one root that stands for "C:\Dravonquil" on this machine.
 class RutasDravonquil {

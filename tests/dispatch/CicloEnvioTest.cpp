@@ -1,10 +1,12 @@
 #include "app/Orquestador.h"
+#include "config/AjustesGuardados.h"
 #include "config/ArchivoBasculas.h"
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/CicloEnvio.h"
 #include "dispatch/VistaPrevia.h"
 #include "estado/AlmacenLocal.h"
 #include "estado/HistorialCiclos.h"
+#include "estado/PedidosEnvio.h"
 #include "estado/RegistroEnvios.h"
 #include "estado/RegistroEscucha.h"
 #include "fixtures/Demo.h"
@@ -16,6 +18,7 @@
 #include "support/ConAplicacion.h"
 #include "support/EnCarpeta.h"
 #include "support/Equipo.h"
+#include "support/Espera.h"
 #include "support/Grabadores.h"
 
 #include <QCoreApplication>
@@ -133,6 +136,8 @@ protected:
     // What the page holds now, as a cycle takes it.
     AjustesEnvio ajustes() const { return AjustesEnvioDe(orquestador_->pagina()); }
     PaginaConfiguracion& pagina() { return orquestador_->pagina(); }
+    // The page's settings stored in the tree, as a save leaves them: what the orchestrator's cycles read.
+    void guardaAjustes() { GuardaAjustesGuardados(sesion().registro, pagina().guardados, CarpetaArbol::Zelvanto); }
     SesionEmpresa& sesion() { return orquestador_->sesion(); }
 
     CarpetaPrueba carpeta_;
@@ -264,6 +269,7 @@ TEST_F(CicloEnvioTest, SinListaNoHaceNada)
 TEST_F(CicloEnvioTest, SinArticulos)
 {
     EjecutaScript(empresa_, QStringLiteral("INSERT INTO PRECIOS_EMPRESA VALUES (44, 'Vacía');"));
+    pagina().listas.idsPrecio.append(QStringLiteral("44"));
     pagina().guardados.listaPrecio = QStringLiteral("44");
     QFile(QStringLiteral("dibalscopResults.Txt")).open(QIODevice::WriteOnly);
     EXPECT_EQ(ciclo_->corre(ajustes()), FinCiclo::SinArticulos);
@@ -568,16 +574,18 @@ TEST_F(CicloEnvioTest, SoloCambiosEnviaLoQueDifiereDeLoQueLasBasculasConfirmaron
     // The same list of refused keys is not mailed again.
     EXPECT_EQ(correo_.llamadas, 1);
 
+    // "Borrar y reinsertar" switched on: a change of the settings the record was made with, so
+    // everything goes, each line "A".
+    a.aplicar = true;
+    EXPECT_EQ(ciclo(false).lineas.filter(QStringLiteral("A|")).size(), 6);
     // One price changed: only its line goes, as "M" even with "Borrar y reinsertar" on.
     precio("Longaniza", "60");
-    a.aplicar = true;
     const Envio uno = ciclo(false);
     EXPECT_EQ(uno.fin, FinCiclo::Terminado);
     EXPECT_EQ(uno.lineas, QStringList{QStringLiteral("M|00033|0|60|Longaniza|Longaniza|0|1|0|0|0|60|09/03/2026|"
                                                      "09/03/2026|200|AACCCCCCEEEEEE")});
     EXPECT_TRUE(uno.log.contains(QStringLiteral("Enviando 1 de 6 artículos (solo cambios).")));
     EXPECT_EQ(uno.log.last(), QStringLiteral("Terminado."));
-    a.aplicar = false;
     // Confirmed, it does not go again.
     EXPECT_EQ(ciclo(false).fin, FinCiclo::SinCambios);
 
@@ -693,6 +701,7 @@ protected:
 TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlPedirloYAlArrancarOTrasRecuperarLaEscuchaSoloLoQueFalta)
 {
     pagina().guardados.soloCambios = true;
+    guardaAjustes();
     Orquestador& o = *orquestador_;
     const auto cambioDePrecio = [&] { Q_EMIT o.escucha().cambioDePrecio(); };
 
@@ -742,6 +751,7 @@ TEST_F(OrquestadorEnvioTest, TodoSeEnviaAlPedirloYAlArrancarOTrasRecuperarLaEscu
         Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString()});
     ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
     pagina().guardados.soloCambios = true;
+    guardaAjustes();
     EXPECT_EQ(lineas([&] { orquestador_->pideEnvio(OrigenCiclo::Inicio); }), 0);
     CambiaPrecio(empresa_, QStringLiteral("Longaniza"), QStringLiteral("71"));
     EXPECT_EQ(lineas([&] { Q_EMIT orquestador_->escucha().cambioDePrecio(); }), 1);
@@ -757,6 +767,7 @@ TEST_F(OrquestadorEnvioTest, ElEnvioCompletoDiarioLlegaALaHoraCuandoSoloSeEnvian
     orquestador_ = std::make_unique<Orquestador>(std::move(partes));
     ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
     pagina().guardados.soloCambios = true;
+    guardaAjustes();
     Orquestador& o = *orquestador_;
     o.activaEscucha();
     const auto cambioDePrecio = [&] { Q_EMIT o.escucha().cambioDePrecio(); };
@@ -773,10 +784,12 @@ TEST_F(OrquestadorEnvioTest, ElEnvioCompletoDiarioLlegaALaHoraCuandoSoloSeEnvian
     EXPECT_EQ(lineas(cambioDePrecio), 0);
     // The hour is one of the settings.
     pagina().guardados.envioCompletoHora = QStringLiteral("10:15");
+    guardaAjustes();
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(10, 14)}), kNingunCiclo), std::nullopt);
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 15), QTime(10, 15)})), 6);
     // Every cycle sends everything when the switch is off: nothing to reconcile.
     pagina().guardados.soloCambios = false;
+    guardaAjustes();
     EXPECT_EQ(lineas(reloj({QDate(2026, 12, 16), QTime(10, 16)}), kNingunCiclo), std::nullopt);
     o.detiene();
 }
@@ -807,6 +820,7 @@ QMap<QString, QByteArray> Archivos(const QString& carpeta)
 TEST_F(CicloEnvioTest, LaVistaPreviaMuestraLoQueIriaYNoCambiaNada)
 {
     pagina().guardados.soloCambios = true;
+    guardaAjustes();
     const auto filas = [this]() -> QString {
         return valor(QStringLiteral("SELECT HASH(LIST(ARTICULO_ID || ':' || COALESCE(TECLA_RAPIDA, -1), ',')) FROM "
                                     "(SELECT ARTICULO_ID, TECLA_RAPIDA FROM LIBRES_ARTICULOS ORDER BY ARTICULO_ID)")) +
@@ -976,21 +990,21 @@ TEST_F(CicloEnvioTest, EnviandoSoloCambiosElCorreoVaDespuesDeLasBasculasYUnaList
     EXPECT_EQ(ultimoCorreo(), FinCorreo::Enviado);
 }
 
-TEST_F(OrquestadorEnvioTest, UnEnvioAlaVezPorCarpetaYSoloUnProgramaEscucha)
+TEST_F(OrquestadorEnvioTest, SoloElProgramaQueEnviaHaceCiclosYLosDemasSeLosPiden)
 {
-    // Another program of this working folder sends: a cycle waits its turn, armed, and says so once.
-    CerrojoArchivo otroEnvio(kCerrojoEnvio);
-    ASSERT_TRUE(otroEnvio.toma());
+    pagina().guardados.soloCambios = true;
+    guardaAjustes();
+    // Another program sends for this working folder (the service): this one does not listen, says
+    // who does, and the store keeps this process's state, not the other's.
+    auto otroEmisor = std::make_unique<CerrojoArchivo>(kCerrojoEmisor, true);
+    ASSERT_TRUE(otroEmisor->toma());
+    Orquestador::Partes partes{mensajes_, log_, ventana_, bitacora_, bascula_, *equipo_, QString()};
+    partes.revisionPuesta = std::chrono::milliseconds(50);
+    partes.reintentoEmisor = std::chrono::milliseconds(100);
+    orquestador_.reset();
+    orquestador_ = std::make_unique<Orquestador>(std::move(partes));
+    ASSERT_EQ(orquestador_->cargaConfiguracion(), Arranque::Lista);
     log_.lineas.clear();
-    EXPECT_EQ(lineas([this] { orquestador_->pideEnvio(); }, 600), std::nullopt);
-    EXPECT_EQ(log_.lineas.count(QStringLiteral("Esperando a que otro programa termine su envío a las básculas.")), 1);
-    otroEnvio.suelta();
-    EXPECT_EQ(lineas([] {}), 6);
-
-    // Another program sends on its own (the service): this one does not listen, says who does, and
-    // the store keeps this process's state, not the other's.
-    CerrojoArchivo otroEmisor(kCerrojoEmisor, true);
-    ASSERT_TRUE(otroEmisor.toma());
     orquestador_->activaEscucha();
     EXPECT_FALSE(orquestador_->esEmisor());
     EXPECT_FALSE(orquestador_->escuchando());
@@ -1002,4 +1016,51 @@ TEST_F(OrquestadorEnvioTest, UnEnvioAlaVezPorCarpetaYSoloUnProgramaEscucha)
     const std::optional<EstadoEscucha> escucha = RegistroEscucha(orquestador_->almacen()).lee();
     ASSERT_TRUE(escucha.has_value());
     EXPECT_FALSE(escucha->escuchando);
+
+    // "Enviar precios" here runs no cycle: it is asked of the sender, through the store.
+    const int llamadas = bascula_.llamadas;
+    EXPECT_EQ(lineas([this] { orquestador_->pideEnvio(); }, 600), std::nullopt);
+    EXPECT_EQ(bascula_.llamadas, llamadas);
+    EXPECT_FALSE(log_.lineas.filter(QStringLiteral("Se pidió el envío al programa que envía")).isEmpty())
+        << log_.lineas.join(u'\n').toStdString();
+
+    // The sender ends: this one takes over and catches up what nobody heard in between, and serves
+    // the request left in the store (in that cycle or the next): everything to every scale, and the
+    // request says how it ended.
+    std::vector<CicloRegistrado> ciclos;
+    QObject::connect(orquestador_.get(), &Orquestador::cicloTerminado,
+                     [&] { ciclos.push_back(*HistorialCiclos(orquestador_->almacen()).ultimo()); });
+    otroEmisor.reset();
+    const auto servido = [&] {
+        return PedidosEnvio(orquestador_->almacen()).estado(1).value_or(PedidosEnvio::Estado{}).fin;
+    };
+    EXPECT_TRUE(HastaQue(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return servido().has_value();
+        },
+        10000));
+    EXPECT_TRUE(orquestador_->esEmisor());
+    ASSERT_FALSE(ciclos.empty());
+    EXPECT_EQ(ciclos.front().origen, OrigenCiclo::Recuperacion);
+    EXPECT_TRUE(ciclos.back().completo);
+    EXPECT_EQ(ciclos.back().enviados, 6);
+    EXPECT_EQ(servido(), FinCiclo::Terminado);
+    orquestador_->detiene();
+}
+
+TEST_F(OrquestadorEnvioTest, UnCerrojoQueNoSeAbreCuentaComoDeOtro)
+{
+    // The lock file cannot be opened (a folder in its place; as a clerk, one the service's user made):
+    // who sends is not known, so this program does not, and says why once.
+    ASSERT_TRUE(QDir().mkpath(kCerrojoEmisor));
+    log_.lineas.clear();
+    orquestador_->activaEscucha();
+    orquestador_->activaEscucha();
+    EXPECT_FALSE(orquestador_->esEmisor());
+    EXPECT_EQ(log_.lineas.filter(QStringLiteral("No se pudo abrir el cerrojo de esta carpeta")).size(), 1)
+        << log_.lineas.join(u'\n').toStdString();
+    const int llamadas = bascula_.llamadas;
+    EXPECT_EQ(lineas([this] { orquestador_->pideEnvio(); }, 600), std::nullopt);
+    EXPECT_EQ(bascula_.llamadas, llamadas);
 }

@@ -77,7 +77,7 @@ TEST(AlmacenLocalTest, UnRegistroAnteriorSePoneAlDiaSinPerderLoQueGuardaba)
 
         AlmacenLocal almacen(ruta);
         RegistroEnvios registro(almacen);
-        EXPECT_TRUE(registro.confirmado(QStringLiteral("empresa.fdb"), QStringLiteral("42")));
+        EXPECT_TRUE(registro.confirmado({QStringLiteral("empresa.fdb"), QStringLiteral("42"), {}}));
         EXPECT_EQ(registro.lineasConfirmadas().value(QStringLiteral("00001")), QStringLiteral("00001|0|12.50|MANZANA"));
         const std::vector<EstadoDeBascula> basculas = EstadosBasculas(almacen).basculas();
         ASSERT_EQ(basculas.size(), version >= 2 ? 1U : 0U);
@@ -86,7 +86,7 @@ TEST(AlmacenLocalTest, UnRegistroAnteriorSePoneAlDiaSinPerderLoQueGuardaba)
         }
         // The scale whose last send went well held the confirmed record: it gets only what changes.
         {
-            SesionRegistro sesion(almacen, QStringLiteral("empresa.fdb"), QStringLiteral("42"));
+            SesionRegistro sesion(almacen, IdentidadRegistro{QStringLiteral("empresa.fdb"), QStringLiteral("42"), {}});
             sesion.agrega(QStringLiteral("00001"), QStringLiteral("00001|0|13.00|MANZANA"));
             sesion.termina();
             EXPECT_EQ(sesion.envioPara(QStringLiteral("127.0.0.1:3000"), false, {}),
@@ -152,7 +152,7 @@ TEST(AlmacenLocalTest, UnaTablaDanadaQueEncuentraUnaSentenciaApartaElRegistroCom
     const QString empresa = QStringLiteral("empresa.fdb"), lista = QStringLiteral("42");
     {
         AlmacenLocal almacen(ruta);
-        SesionRegistro sesion(almacen, empresa, lista);
+        SesionRegistro sesion(almacen, IdentidadRegistro{empresa, lista, {}});
         for (int i = 0; i < 3000; ++i) {
             const QString clave = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
             sesion.agrega(clave, QString(clave + QStringLiteral("|0|12.50|ARTICULO DE PRUEBA %1").arg(i)));
@@ -170,7 +170,7 @@ TEST(AlmacenLocalTest, UnaTablaDanadaQueEncuentraUnaSentenciaApartaElRegistroCom
     }
     AlmacenLocal almacen(ruta);
     try {
-        SesionRegistro sesion(almacen, empresa, lista);
+        SesionRegistro sesion(almacen, IdentidadRegistro{empresa, lista, {}});
         ADD_FAILURE() << "the damaged record was read";
     } catch (const std::exception& e) {
         // Said once, with the file set aside.
@@ -180,7 +180,7 @@ TEST(AlmacenLocalTest, UnaTablaDanadaQueEncuentraUnaSentenciaApartaElRegistroCom
     }
     EXPECT_TRUE(QFile::exists(ruta + QStringLiteral(".danado")));
     // Begun anew: nothing known, every scale whole.
-    SesionRegistro sesion(almacen, empresa, lista);
+    SesionRegistro sesion(almacen, IdentidadRegistro{empresa, lista, {}});
     sesion.agrega(QStringLiteral("00001"), QStringLiteral("00001|0|13.00|MANZANA"));
     sesion.termina();
     EXPECT_EQ(sesion.envioPara(QStringLiteral("127.0.0.1:3000"), false, {}), EnvioBascula::Completo);

@@ -128,7 +128,7 @@ const QString kUna = QStringLiteral("10.0.0.1:3000"), kOtra = QStringLiteral("10
 std::unique_ptr<SesionRegistro> CicloDe(AlmacenLocal& almacen, const std::vector<std::pair<QString, QString>>& lineas,
                                         const QString& lista = kLista)
 {
-    auto sesion = std::make_unique<SesionRegistro>(almacen, kEmpresa, lista);
+    auto sesion = std::make_unique<SesionRegistro>(almacen, IdentidadRegistro{kEmpresa, lista, {}});
     for (const auto& [clave, contenido] : lineas) {
         sesion->agrega(clave, contenido);
     }
@@ -186,7 +186,7 @@ TEST(HistorialTest, ElDiarioDelRegistroNoCreceSinFin)
     AlmacenLocal almacen(ruta);
     qint64 mayor = 0;
     for (int ciclo = 0; ciclo < 40; ++ciclo) {
-        SesionRegistro sesion(almacen, kEmpresa, kLista);
+        SesionRegistro sesion(almacen, IdentidadRegistro{kEmpresa, kLista, {}});
         for (int i = 0; i < 2000; ++i) {
             const QString clave = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
             const QString linea =
@@ -254,7 +254,7 @@ TEST(HistorialTest, ElRegistroEsLoUltimoQueSeLeyoYOtroProgramaQueLoTieneSeEspera
         std::this_thread::yield();
     }
     try {
-        SesionRegistro fallida(almacen, kEmpresa, kLista);
+        SesionRegistro fallida(almacen, IdentidadRegistro{kEmpresa, kLista, {}});
         ADD_FAILURE() << "the session began on a store another program holds";
     } catch (const ErrorSqlite& e) {
         EXPECT_TRUE(e.ocupado()) << e.what();
@@ -264,7 +264,7 @@ TEST(HistorialTest, ElRegistroEsLoUltimoQueSeLeyoYOtroProgramaQueLoTieneSeEspera
 
     // A session dropped before termina() leaves the record as it was.
     {
-        SesionRegistro dejada(almacen, kEmpresa, kLista);
+        SesionRegistro dejada(almacen, IdentidadRegistro{kEmpresa, kLista, {}});
         dejada.agrega(a, QStringLiteral("a9"));
     }
     EXPECT_EQ(RegistroEnvios(almacen).lineasConfirmadas().value(a), QStringLiteral("a3"));

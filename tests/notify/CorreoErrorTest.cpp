@@ -205,11 +205,12 @@ TEST_F(CorreoErrorTest, SinRemitenteNiDestinatarios)
         EXPECT_EQ(QString::fromUtf8(e.what()),
                   QStringLiteral("Error al crear archivo PDF:\rNo hay destinatarios para el correo"));
     }
-    // With no sender on the tab nothing is raised, but the failure is said, never dropped unseen.
+    // With no sender on the tab the e-mail ends silently: nobody to send to, nothing wrong to say on
+    // every cycle, and the history says no e-mail is configured.
     remitenteEnPantalla_.clear();
-    EXPECT_FALSE(envia());
-    EXPECT_EQ(log_.lineas,
-              QStringList{QStringLiteral("Error al enviar el mensaje: No hay destinatarios para el correo")});
+    log_.lineas.clear();
+    EXPECT_EQ(correo_.EnviaEmail(), SalidaCorreo::SinCorreo);
+    EXPECT_TRUE(log_.lineas.isEmpty()) << log_.lineas.join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(salida() + QStringLiteral("/001.eml")));
 
     // A shop with no e-mail at all, not even a server: nothing to send and nothing wrong to say.
