@@ -1,24 +1,18 @@
 #include "app/ModoEstado.h"
 
 #include "estado/AlmacenLocal.h"
-#include "estado/EstadosBasculas.h"
 #include "estado/HistorialCiclos.h"
 #include "estado/HistorialCsv.h"
 #include "estado/InformeEstado.h"
 #include "estado/MetricasPrometheus.h"
-#include "estado/RegistroEnvios.h"
-#include "estado/RegistroEscucha.h"
 #include "platform/ArchivoEntorno.h"
 #include "platform/CodigosSalida.h"
 #include "platform/EnteroDelEntorno.h"
-#include "platform/ProcesoVivo.h"
 #include "platform/Rutas.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
 
 #include <cstdio>
 #include <optional>
@@ -72,38 +66,7 @@ std::optional<LecturaEstado> LeeEstado(const QString& carpeta)
         return std::nullopt;
     }
     AlmacenLocal almacen(archivo, AccesoSqlite::Lectura);
-    LecturaEstado l;
-    l.basculas = EstadosBasculas(almacen).basculas();
-    l.ultimoCiclo = HistorialCiclos(almacen).ultimo();
-    // Judged by a process alive that listens, else one alive, else the last one heard of.
-    const std::vector<EstadoEscucha> escuchas = RegistroEscucha(almacen).todas();
-    for (const bool soloEscuchando : {true, false}) {
-        for (const EstadoEscucha& e : escuchas) {
-            if (!l.escucha && (e.escuchando || !soloEscuchando) && ProcesoVivo(e.proceso)) {
-                l.escucha = e;
-                l.procesoEscuchaVivo = true;
-            }
-        }
-    }
-    if (!l.escucha && !escuchas.empty()) {
-        l.escucha = escuchas.front();
-    }
-    std::vector<QString> direcciones;
-    for (const EstadoDeBascula& b : l.basculas) {
-        direcciones.push_back(b.direccion);
-    }
-    const RegistroEnvios::Debidas debidas = RegistroEnvios(almacen).debidasDelRegistro(direcciones);
-    for (const RegistroEnvios::Debida& d : debidas.basculas) {
-        l.sinLoUltimo.push_back(d.direccion);
-    }
-    if (!debidas.basculas.empty()) {
-        l.lineasRegistro = debidas.lineas;
-    }
-    const QStorageInfo disco(QFileInfo(archivo).absolutePath());
-    if (disco.isValid()) {
-        l.libreBytes = disco.bytesAvailable();
-    }
-    return l;
+    return LeeEstadoInstalacion(almacen);
 }
 
 // One installation read and judged: its verdict's text for a person, its state for the metrics.

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace zelvanto {
 
@@ -30,17 +31,24 @@ int EjecutaServicio()
         const TiemposEscucha tiempos = TiemposEscucha::delEntorno();
         Bitacora bitacora(equipo.rutas, equipo.formatos, equipo.codigo);
         Dibalscop bascula;
+        // The sign of life, the daily hour and the listener go on while a long send runs.
+        EsperaConBucle esperaLarga;
         Orquestador orquestador({mensajes, log, ventana, bitacora, bascula, equipo,
-                                 Despliegue::delEntorno(equipo).passwordPorOmision(), tiempos});
+                                 Despliegue::delEntorno(equipo).passwordPorOmision(), tiempos, &esperaLarga});
         QEventLoop bucle;
 
-        // A signal is read between two steps of the loop, so a running cycle always finishes first.
+        // A signal is read while the loop turns, a long send included: a running cycle always
+        // finishes first, and the service ends right after it.
+        bool terminando = false;
+        const auto termina = [&] {
+            log.agrega(QStringLiteral("Terminando el servicio."));
+            orquestador.detiene();
+            bucle.exit(kSalidaTerminado);
+        };
         QSocketNotifier alTerminar(senales.descriptor(), QSocketNotifier::Read);
         QObject::connect(&alTerminar, &QSocketNotifier::activated, &bucle, [&] {
-            if (senales.recoge() != 0) {
-                log.agrega(QStringLiteral("Terminando el servicio."));
-                orquestador.detiene();
-                bucle.exit(kSalidaTerminado);
+            if (senales.recoge() != 0 && !std::exchange(terminando, true) && !orquestador.ciclo().enCiclo()) {
+                termina();
             }
         });
         QObject::connect(&orquestador.escucha(), &EscuchaPrecios::estadoCambiado, &bucle,
@@ -54,6 +62,9 @@ int EjecutaServicio()
         QObject::connect(&orquestador, &Orquestador::cicloTerminado, &bucle, [&] {
             for (const EstadoDeBascula& b : orquestador.ciclo().basculasCambiadas()) {
                 log.agrega(LineaDeEstado(b));
+            }
+            if (terminando) {
+                termina();
             }
         });
 

@@ -23,18 +23,6 @@ QString Columnas(const QStringList& celdas, const std::vector<int>& anchos)
     return linea.trimmed().isEmpty() ? QString() : linea + u'\n';
 }
 
-// The state column: a scale that answered yet lacks something says what.
-QString EstadoEnTabla(const LecturaEstado& l, const EstadoDeBascula& b)
-{
-    if (TieneMenos(l, b)) {
-        return QStringLiteral("tiene menos artículos");
-    }
-    if (LeFaltaLoUltimo(l, b)) {
-        return QStringLiteral("le falta lo último");
-    }
-    return NombreDeEstado(b.estado);
-}
-
 QString TablaBasculas(const LecturaEstado& l)
 {
     const std::vector<EstadoDeBascula>& basculas = l.basculas;
@@ -42,7 +30,7 @@ QString TablaBasculas(const LecturaEstado& l)
                                     QStringLiteral("Último envío bueno"), QStringLiteral("Fallos seguidos"),
                                     QStringLiteral("Artículos")}};
     for (const EstadoDeBascula& b : basculas) {
-        filas.push_back({b.entrada, b.direccion, EstadoEnTabla(l, b), Momento(b.ultimoExito),
+        filas.push_back({b.entrada, b.direccion, NombreDeJuicio(JuzgaBascula(l, b), b), Momento(b.ultimoExito),
                          QString::number(b.fallosSeguidos),
                          b.articulos ? ConMiles(*b.articulos) : QStringLiteral("-")});
     }
@@ -97,31 +85,32 @@ QString LineaEscucha(const LecturaEstado& l)
 
 }  // namespace
 
-bool TieneMenos(const LecturaEstado& l, const EstadoDeBascula& b)
-{
-    return b.estado == EstadoBascula::Ok && b.articulos && l.lineasRegistro && *b.articulos < *l.lineasRegistro;
-}
-
-bool LeFaltaLoUltimo(const LecturaEstado& l, const EstadoDeBascula& b)
-{
-    return b.estado == EstadoBascula::Ok &&
-           std::find(l.sinLoUltimo.begin(), l.sinLoUltimo.end(), b.direccion) != l.sinLoUltimo.end();
-}
-
 InformeEstado EvaluaEstado(const LecturaEstado& l, const QDateTime& ahora, std::chrono::hours maximoSinCiclo)
 {
     InformeEstado r;
     QStringList fallan;
     QStringList faltan;
+    QStringList noCaben;
     for (const EstadoDeBascula& b : l.basculas) {
         const QString nombre = b.entrada.isEmpty() ? b.direccion : b.entrada;
-        if (b.estado != EstadoBascula::Ok) {
-            fallan.append(nombre);
-        } else if (TieneMenos(l, b)) {
-            faltan.append(QStringLiteral("%1 (tiene %2 de %3 artículos)")
-                              .arg(nombre, ConMiles(*b.articulos), ConMiles(*l.lineasRegistro)));
-        } else if (LeFaltaLoUltimo(l, b)) {
-            faltan.append(nombre + QStringLiteral(" (le falta lo último)"));
+        const QString cuantos =
+            QStringLiteral("%1 de %2").arg(ConMiles(b.articulos.value_or(0)), ConMiles(l.lineasRegistro.value_or(0)));
+        switch (JuzgaBascula(l, b)) {
+            case JuicioBascula::Falla:
+                fallan.append(nombre);
+                break;
+            case JuicioBascula::TieneMenos:
+                faltan.append(QStringLiteral("%1 (tiene %2 artículos)").arg(nombre, cuantos));
+                break;
+            case JuicioBascula::LeFalta:
+                faltan.append(nombre + QStringLiteral(" (le falta lo último)"));
+                break;
+            case JuicioBascula::NoLeCaben:
+                noCaben.append(QStringLiteral("%1 (tiene %2 artículos)").arg(nombre, cuantos));
+                break;
+            case JuicioBascula::AlDia:
+            case JuicioBascula::Recibiendo:
+                break;
         }
     }
     r.texto = l.basculas.empty() ? QStringLiteral("Básculas: ningún envío ha llegado todavía a la librería.\n")
@@ -166,6 +155,12 @@ InformeEstado EvaluaEstado(const LecturaEstado& l, const QDateTime& ahora, std::
                   .arg(faltan.size())
                   .arg(l.basculas.size())
                   .arg(faltan.join(QStringLiteral(", "))));
+    } else if (!noCaben.isEmpty()) {
+        aviso(QStringLiteral("%1 de %2 básculas tienen menos artículos tras un envío completo: no les caben todos; "
+                             "reciben solo los cambios: %3.")
+                  .arg(noCaben.size())
+                  .arg(l.basculas.size())
+                  .arg(noCaben.join(QStringLiteral(", "))));
     } else if (l.ultimoCiclo->fin == FinCiclo::Fallo || l.ultimoCiclo->fin == FinCiclo::SinLista ||
                l.ultimoCiclo->fin == FinCiclo::ErrorBascula) {
         aviso(QStringLiteral("el último ciclo terminó con \"%1\".").arg(NombreDeFin(l.ultimoCiclo->fin)));

@@ -149,7 +149,8 @@ void AgregaBascula(Muestras& m, const Etiquetas& i, const LecturaEstado& l, cons
     if (b.articulos) {
         m.agrega(kBasculaArticulos, e, static_cast<double>(*b.articulos));
     }
-    m.agrega(kBasculaAtrasada, e, TieneMenos(l, b) || LeFaltaLoUltimo(l, b) ? 1 : 0);
+    const JuicioBascula juicio = JuzgaBascula(l, b);
+    m.agrega(kBasculaAtrasada, e, ok && !BienJuzgada(juicio) ? 1 : 0);
 }
 
 }  // namespace

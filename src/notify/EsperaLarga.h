@@ -16,10 +16,18 @@ public:
     virtual void espera(const QString& que, const std::function<void()>& llamada) = 0;
 };
 
-// Waits where it stands: the headless modes and the tests.
+// Waits where it stands: the single runs and the tests.
 class EsperaDirecta : public EsperaLarga {
 public:
     void espera(const QString& /*que*/, const std::function<void()>& llamada) override { llamada(); }
+};
+
+// Runs the call on a thread of its own while a local event loop turns, so the program's timers
+// (the sign of life, the daily hour, the listener's heartbeat) and the listener's word keep coming
+// during a send that lasts many minutes: the service. Returns once the call has ended.
+class EsperaConBucle : public EsperaLarga {
+public:
+    void espera(const QString& que, const std::function<void()>& llamada) override;
 };
 
 }  // namespace zelvanto

@@ -189,13 +189,19 @@ void TransaccionSqlite::confirma()
 
 InstantaneaSqlite::InstantaneaSqlite(BaseSqlite& base) : base_(base)
 {
+    if (sqlite3_get_autocommit(base_.get()) == 0) {
+        return;
+    }
     // A deferred transaction: the first read fixes the view, and a read-only file can take it.
     base_.ejecuta("BEGIN");
+    propia_ = true;
 }
 
 InstantaneaSqlite::~InstantaneaSqlite()
 {
-    sqlite3_exec(base_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (propia_) {
+        sqlite3_exec(base_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 bool SentenciaSqlite::nulo(int columna) const

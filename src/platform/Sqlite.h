@@ -104,7 +104,8 @@ private:
 };
 
 // One consistent view of the file for several reads: what another connection commits meanwhile is
-// not seen. Ended at destruction; it writes nothing.
+// not seen. Ended at destruction; it writes nothing. Inside a transaction already open it is that
+// transaction's view, and leaves it open.
 class InstantaneaSqlite {
 public:
     explicit InstantaneaSqlite(BaseSqlite& base);
@@ -114,6 +115,7 @@ public:
 
 private:
     BaseSqlite& base_;
+    bool propia_ = false;
 };
 
 }  // namespace zelvanto

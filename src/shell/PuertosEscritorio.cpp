@@ -5,7 +5,6 @@
 #include "shell/TfMain.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -13,7 +12,6 @@
 #include <QTextCursor>
 
 #include <exception>
-#include <thread>
 
 namespace zelvanto {
 
@@ -96,34 +94,27 @@ void EsperaEscritorio::ponControles(QLabel* que, QProgressBar* barra, std::vecto
 
 void EsperaEscritorio::espera(const QString& que, const std::function<void()>& llamada)
 {
-    std::exception_ptr error;
-    QEventLoop bucle;
-    // The thread wakes the loop when it is done; a queued call, so the loop is running by then.
-    std::thread hilo([&] {
-        try {
-            llamada();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&bucle, &QEventLoop::quit, Qt::QueuedConnection);
-    });
     que_->setText(que);
     que_->show();
     barra_->show();
     for (QWidget* w : bloqueados_) {
         w->setEnabled(false);
     }
-    // Returns at once when the program is ending; the call is then waited for plainly.
-    bucle.exec();
-    hilo.join();
-    for (QWidget* w : bloqueados_) {
-        w->setEnabled(true);
+    // The controls come back however the call ends.
+    const auto devuelve = [this] {
+        for (QWidget* w : bloqueados_) {
+            w->setEnabled(true);
+        }
+        que_->hide();
+        barra_->hide();
+    };
+    try {
+        EsperaConBucle().espera(que, llamada);
+    } catch (...) {
+        devuelve();
+        throw;
     }
-    que_->hide();
-    barra_->hide();
-    if (error) {
-        std::rethrow_exception(error);
-    }
+    devuelve();
 }
 
 bool AccesoEscritorio::PideAcceso(Conexion& conexion, const QString& titulo)

@@ -5,8 +5,8 @@
 #include "config/ModeloBasculas.h"
 #include "dialogs/Controles.h"
 #include "estado/AlmacenLocal.h"
-#include "estado/EstadosBasculas.h"
 #include "estado/HistorialCiclos.h"
+#include "estado/LecturaInstalacion.h"
 #include "estado/TextosBasculas.h"
 #include "platform/Rutas.h"
 #include "shell/PaginaHistorial.h"
@@ -415,16 +415,24 @@ void TfMain::muestraEnvios()
     // What cannot be read leaves the marks off; the cycle says why the store fails.
     try {
         QHash<QString, SaludBascula> salud;
-        for (const EstadoDeBascula& b : EstadosBasculas(almacen).basculas()) {
+        // Judged as the status check judges it: a scale that lacks part of the last send is not well.
+        const LecturaEstado lectura = LeeEstadoInstalacion(almacen);
+        for (const EstadoDeBascula& b : lectura.basculas) {
+            const JuicioBascula juicio = JuzgaBascula(lectura, b);
             // The state in the cell; since when, how many tries and the error in its tooltip.
             QString detalle = EstadoDesde(b, hoy);
             detalle[0] = detalle[0].toUpper();
             detalle += u'.';
+            if (juicio != JuicioBascula::AlDia && juicio != JuicioBascula::Falla) {
+                QString juzgado = NombreDeJuicio(juicio, b);
+                juzgado[0] = juzgado[0].toUpper();
+                detalle += u'\n' + juzgado + u'.';
+            }
             if (!b.ultimoError.isEmpty()) {
                 detalle += QStringLiteral("\nÚltimo error: ") + b.ultimoError;
             }
             salud.insert(b.direccion,
-                         {b.estado == EstadoBascula::Ok, NombreDeEstado(b.estado),
+                         {BienJuzgada(juicio), NombreDeJuicio(juicio, b),
                           b.ultimoExito.isValid() ? b.ultimoExito.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
                                                   : QStringLiteral("nunca"),
                           detalle});
