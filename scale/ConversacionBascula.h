@@ -113,14 +113,19 @@ public:
         return Paso::Sigue;
     }
 
-    // The table once the conversation's changes are applied: "BORRA" empties it first.
-    void aplica(Tabla& tabla) const
+    // The table once the conversation's changes are applied: "BORRA" empties it first. With a
+    // `capacidad`, a new key that does not fit is left out; one it holds is replaced.
+    void aplica(Tabla& tabla, size_t capacidad = 0) const
     {
         if (borra_) {
             tabla.clear();
         }
         for (const std::string& a : articulos_) {
-            tabla[campoClave(a)] = a;
+            const std::string clave = campoClave(a);
+            if (capacidad > 0 && tabla.size() >= capacidad && tabla.find(clave) == tabla.end()) {
+                continue;
+            }
+            tabla[clave] = a;
         }
     }
 

@@ -1,13 +1,16 @@
 // One simulated scale on 127.0.0.1: keeps its item table in a file (one items line per article,
 // ordered by scale key) and speaks the protocol of Protocolo.h, with many clients at once.
-//   bascula-sim --port N --store FILE [--refuse | --stall | --chatter] [--hold FILE]
-//               [--ms-por-articulo N]
-// --refuse: nothing listens on the port; --stall: connections are accepted and never answered;
+//   bascula-sim --port N --store FILE [--refuse | --sin-conexion | --stall | --chatter] [--hold FILE]
+//               [--ms-por-articulo N] [--capacidad N]
+// --refuse: nothing listens on the port; --sin-conexion: a connection is never completed, as with a
+// scale switched off on a network (its connects time out instead of being refused); --stall:
+// connections are accepted and never answered;
 // --chatter: every connection gets bytes without end and no line break (a hostile peer);
 // --hold FILE: while FILE exists, a finished conversation waits before its table is stored and
 // answered, and says "retenida" on stdout (a test keeps a dispatch cycle running that way);
 // --ms-por-articulo N: each article line takes N ms (0 to 1000, default 0) as it arrives, the pace
-// of a real scale loading its table.
+// of a real scale loading its table; --capacidad N: the table keeps at most N items (1 to 1,000,000),
+// and an article beyond them is left out, as a scale whose memory is full.
 // Lines are bounded, every conversation has a deadline, and a table that cannot be stored is
 // answered with ERR.
 
@@ -50,14 +53,15 @@ constexpr auto kConversacionMaxima = std::chrono::seconds(60);
 constexpr int kClientesALaVez = 64;
 
 const char* const kUso =
-    "uso: bascula-sim --port N (1-65535) --store FILE [--refuse | --stall | --chatter] [--hold FILE]\n"
-    "                 [--ms-por-articulo N (0-1000)]\n";
+    "uso: bascula-sim --port N (1-65535) --store FILE [--refuse | --sin-conexion | --stall | --chatter]\n"
+    "                 [--hold FILE] [--ms-por-articulo N (0-1000)] [--capacidad N (1-1000000)]\n";
 
 // What every conversation of this scale shares.
 struct Ajustes {
     std::string almacen;
     std::string retencion;
     int msPorArticulo = 0;
+    size_t capacidad = 0;  // 0: no limit
 };
 
 std::mutex candadoTabla;
@@ -185,7 +189,7 @@ void atiende(int fd, const Ajustes& t)
                 retiene(t.retencion, limite);
                 const std::lock_guard<std::mutex> candado(candadoTabla);
                 bascula::Tabla& tabla = tablaGuardada.de(t.almacen);
-                conversacion.aplica(tabla);
+                conversacion.aplica(tabla, t.capacidad);
                 responde(fd, tablaGuardada.guarda(t.almacen) ? "OK " + std::to_string(tabla.size()) + "\n"
                                                              : std::string("ERR no se pudo guardar la tabla\n"));
                 return;
@@ -214,13 +218,46 @@ int puertoDe(const char* texto)
     return errno == 0 && *texto != '\0' && *fin == '\0' && n >= 1 && n <= 65535 ? static_cast<int>(n) : 0;
 }
 
-// Milliseconds as the command line gives them: a whole number from 0 to 1000; -1 otherwise.
-int msDe(const char* texto)
+// A whole number from `minimo` to `maximo` as the command line gives it; -1 otherwise.
+long numeroDe(const char* texto, long minimo, long maximo)
 {
     char* fin = nullptr;
     errno = 0;
     const long n = std::strtol(texto, &fin, 10);
-    return errno == 0 && *texto != '\0' && *fin == '\0' && n >= 0 && n <= 1000 ? static_cast<int>(n) : -1;
+    return errno == 0 && *texto != '\0' && *fin == '\0' && n >= minimo && n <= maximo ? n : -1;
+}
+
+// A listening socket whose queue of connections waiting to be accepted is full, and stays so: the
+// system drops every further connection attempt unanswered, so a client's connect times out.
+void sinConexion(int puerto)
+{
+    const int escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int si = 1;
+    ::setsockopt(escucha, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_port = htons(static_cast<uint16_t>(puerto));
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(escucha, 0) != 0) {
+        std::cerr << "bascula-sim: no se pudo escuchar en 127.0.0.1:" << puerto << ": " << TextoErrno(errno) << "\n";
+        std::exit(1);
+    }
+    // Connections of its own fill the queue; they are never accepted.
+    std::vector<int> propias;
+    for (int i = 0; i < 2; ++i) {
+        const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&dir), sizeof dir);
+        propias.push_back(c);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::cout << "bascula-sim 127.0.0.1:" << puerto << " sin completar conexiones" << std::endl;
+    while (!terminar) {
+        ::pause();
+    }
+    for (const int c : propias) {
+        ::close(c);
+    }
+    ::close(escucha);
 }
 
 }  // namespace
@@ -230,6 +267,7 @@ int main(int argc, char** argv)
     int puerto = 0;
     Ajustes ajustes;
     bool rechaza = false;
+    bool sinConecta = false;
     bool atasca = false;
     bool charla = false;
     for (int i = 1; i < argc; ++i) {
@@ -240,6 +278,8 @@ int main(int argc, char** argv)
             ajustes.almacen = argv[++i];
         } else if (a == "--refuse") {
             rechaza = true;
+        } else if (a == "--sin-conexion") {
+            sinConecta = true;
         } else if (a == "--stall") {
             atasca = true;
         } else if (a == "--chatter") {
@@ -247,11 +287,18 @@ int main(int argc, char** argv)
         } else if (a == "--hold" && i + 1 < argc) {
             ajustes.retencion = argv[++i];
         } else if (a == "--ms-por-articulo" && i + 1 < argc) {
-            ajustes.msPorArticulo = msDe(argv[++i]);
+            ajustes.msPorArticulo = static_cast<int>(numeroDe(argv[++i], 0, 1000));
             if (ajustes.msPorArticulo < 0) {
                 std::cerr << kUso;
                 return 2;
             }
+        } else if (a == "--capacidad" && i + 1 < argc) {
+            const long capacidad = numeroDe(argv[++i], 1, 1000000);
+            if (capacidad < 0) {
+                std::cerr << kUso;
+                return 2;
+            }
+            ajustes.capacidad = static_cast<size_t>(capacidad);
         } else {
             std::cerr << kUso;
             return 2;
@@ -268,6 +315,10 @@ int main(int argc, char** argv)
         while (!terminar) {
             ::pause();
         }
+        return 0;
+    }
+    if (sinConecta) {
+        sinConexion(puerto);
         return 0;
     }
     const int escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

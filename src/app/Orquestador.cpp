@@ -70,6 +70,7 @@ Orquestador::Orquestador(Partes p, QObject* padre)
       sesion_(p.mensajes, equipo_.codigo),
       correo_([this] { return LeeAjustesCorreo(sesion_.registro); }, equipo_.clave, p.log, p.mensajes, equipo_.rutas,
               [this] { return pagina_.guardados.correo.remitente; }, equipo_.caCorreo, p.espera),
+      almacen_(kArchivoEstado, AccesoSqlite::Escritura, p.esperaAlmacen),
       ciclo_(sesion_.conexiones, p.bitacora, p.log, p.mensajes, correo_, p.bascula, almacen_, equipo_.rutas,
              equipo_.formatos, p.ahora, p.espera),
       ahora_(std::move(p.ahora)),

@@ -106,6 +106,8 @@ public:
         // waits for the sender to take its request.
         std::chrono::milliseconds reintentoEmisor{30000};
         std::chrono::milliseconds esperaEnvio{900000};
+        // How long a write waits for another program that holds the store.
+        std::chrono::milliseconds esperaAlmacen = AlmacenLocal::kEsperaEscritura;
     };
 
     explicit Orquestador(Partes partes, QObject* padre = nullptr);
@@ -211,7 +213,7 @@ private:
     PaginaConfiguracion pagina_;
     CorreoError correo_;
     // Opened at its first write: making the orchestrator creates no file.
-    AlmacenLocal almacen_{kArchivoEstado};
+    AlmacenLocal almacen_;
     CicloEnvio ciclo_;
     QTimer tVenta_;
     // Everything to every scale was asked for (a save, "Enviar precios", --enviar): cleared when a

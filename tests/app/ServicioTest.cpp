@@ -135,7 +135,11 @@ protected:
         password_ = servidor.password;
     }
 
-    std::unique_ptr<ServicioEnMarcha> arranca() const
+    std::unique_ptr<ServicioEnMarcha> arranca(const QProcessEnvironment& mas = {}) const
+    {
+        return std::make_unique<ServicioEnMarcha>(carpeta_.ruta(QStringLiteral("trabajo")), entorno(mas));
+    }
+    QProcessEnvironment entorno(const QProcessEnvironment& mas = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DRAVONQUIL_ROOT"), carpeta_.ruta(QStringLiteral("raiz")));
@@ -147,7 +151,8 @@ protected:
         // A heartbeat every 2 s; a loaded machine (sanitizers) still has 10 s to bring it back.
         env.insert(QStringLiteral("ZELVANTO_LATIDO_S"), QStringLiteral("2"));
         env.insert(QStringLiteral("ZELVANTO_LATIDO_ESPERA_S"), QStringLiteral("10"));
-        return std::make_unique<ServicioEnMarcha>(carpeta_.ruta(QStringLiteral("trabajo")), env);
+        env.insert(mas);
+        return env;
     }
 
     // The company served by the shared test server, the service up, listening, and done with the
@@ -280,6 +285,52 @@ TEST_F(ServicioTest, CadaCambioLlegaAAmbasBasculasConUnCicloPorConfirmacion)
     EXPECT_EQ(s->lineas(kIniciando), 4) << s->todo().toStdString();
     EXPECT_EQ(s->mensajes(QStringLiteral("[")), 0) << s->todo().toStdString();
 
+    terminaBien();
+}
+
+TEST_F(ServicioTest, OtroProgramaDeLaMismaCarpetaNoEnviaYSusEnviosSeLePidenAlQueEnvia)
+{
+    ASSERT_NO_FATAL_FAILURE(enMarchaEnElCompartido());
+    ASSERT_TRUE(ambasTienen(QStringLiteral("89.9"))) << s_->todo().toStdString();
+    // A second service on the same folder, set to send list 43: it says who sends, and runs no
+    // cycle of its own, at its start or ever.
+    QProcessEnvironment lista43;
+    lista43.insert(QStringLiteral("ZELVANTO_LISTA_PRECIO"), QStringLiteral("43"));
+    const std::unique_ptr<ServicioEnMarcha> segundo = arranca(lista43);
+    ASSERT_TRUE(segundo->espera(
+        [&] {
+            return segundo->lineas(QStringLiteral("No se escuchan los cambios de precio aquí: otro programa"), true) ==
+                   1;
+        },
+        30000))
+        << segundo->todo().toStdString();
+    cambiaPrecio(QStringLiteral("90.5"));
+    ASSERT_TRUE(ambasTienen(QStringLiteral("90.5"))) << s_->todo().toStdString();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(segundo->lineas(kIniciando), 0) << segundo->todo().toStdString();
+    EXPECT_EQ(precioEn(almacenA_), QStringLiteral("90.5"));
+
+    // --enviar from a program set to list 43: the sender is asked, sends everything of its own
+    // list, and --enviar ends with that cycle's end.
+    QProcess enviar;
+    enviar.setProcessEnvironment(entorno(lista43));
+    enviar.setWorkingDirectory(carpeta_.ruta(QStringLiteral("trabajo")));
+    const int ciclos = s_->lineas(kTerminado);
+    enviar.start(kBin + QStringLiteral("/zelvanto-servicio"), {QStringLiteral("--enviar")});
+    ASSERT_TRUE(enviar.waitForFinished(90000));
+    const QString dicho = QString::fromUtf8(enviar.readAllStandardOutput() + enviar.readAllStandardError());
+    EXPECT_EQ(enviar.exitCode(), 0) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("se le pidió el envío"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("El programa que envía terminó el envío pedido: terminado.")))
+        << dicho.toStdString();
+    EXPECT_FALSE(dicho.contains(kIniciando)) << dicho.toStdString();
+    EXPECT_TRUE(s_->espera([&] { return s_->lineas(kTerminado) > ciclos; }, 10000)) << s_->todo().toStdString();
+    EXPECT_EQ(precioEn(almacenA_), QStringLiteral("90.5"));
+    EXPECT_EQ(precioEn(almacenB_), QStringLiteral("90.5"));
+    EXPECT_EQ(segundo->lineas(kIniciando), 0) << segundo->todo().toStdString();
+
+    segundo->terminaConSenal();
+    EXPECT_EQ(segundo->espera(), 0) << segundo->todo().toStdString();
     terminaBien();
 }
 

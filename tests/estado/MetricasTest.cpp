@@ -1,6 +1,7 @@
 // The status as Prometheus metrics: what promtool accepts, one family per metric with every
 // installation's samples in it, label values escaped, and an unreadable store still a sample.
 
+#include "estado/LecturaInstalacion.h"
 #include "estado/MetricasPrometheus.h"
 #include "support/Promtool.h"
 
@@ -140,4 +141,58 @@ TEST(MetricasTest, LosValoresSonLosDelRegistro)
     for (const auto& c : casos) {
         EXPECT_EQ(Muestra(texto, c.muestra), c.valor) << c.muestra.toStdString();
     }
+}
+
+TEST(JuicioBasculaTest, ElEstadoLasMetricasYLaVentanaJuzganIgualCadaBascula)
+{
+    // One reading of a shop in the middle of a whole send to its first scale; each scale as the one
+    // rule judges it, and what --estado and the metrics then say of it.
+    LecturaEstado l;
+    CicloRegistrado c;
+    c.inicio = kAhora.addSecs(-60);
+    c.fin = FinCiclo::Terminado;
+    l.ultimoCiclo = c;
+    l.lineasRegistro = 5000;
+    l.basculas = {
+        Bascula(QStringLiteral("recibe"), QStringLiteral("10.0.0.1:3001"), EstadoBascula::Ok, 5000),
+        Bascula(QStringLiteral("al_dia"), QStringLiteral("10.0.0.2:3001"), EstadoBascula::Ok, 5000),
+        Bascula(QStringLiteral("le_falta"), QStringLiteral("10.0.0.3:3001"), EstadoBascula::Ok, 5000),
+        Bascula(QStringLiteral("menos"), QStringLiteral("10.0.0.4:3001"), EstadoBascula::Ok, 12),
+        Bascula(QStringLiteral("no_caben"), QStringLiteral("10.0.0.5:3001"), EstadoBascula::Ok, 4000),
+        Bascula(QStringLiteral("apagada"), QStringLiteral("10.0.0.6:3001"), EstadoBascula::SinConexion, std::nullopt)};
+    l.recibiendo = {QStringLiteral("10.0.0.1:3001")};
+    l.sinLoUltimo = {QStringLiteral("10.0.0.3:3001")};
+    l.cortas = {{QStringLiteral("10.0.0.5:3001"), 4000}};
+    struct Caso {
+        JuicioBascula juicio;
+        const char* texto;
+        bool atrasada;  // the metric
+    };
+    const Caso casos[] = {
+        {JuicioBascula::Recibiendo, "recibiendo lo último", false},
+        {JuicioBascula::AlDia, "al día", false},
+        {JuicioBascula::LeFalta, "le falta lo último", true},
+        {JuicioBascula::TieneMenos, "tiene menos artículos", true},
+        {JuicioBascula::NoLeCaben, "tiene menos artículos tras un envío completo", true},
+        {JuicioBascula::Falla, "no contesta a la conexión", false},
+    };
+    const QString metricas = TextoPrometheus({{QStringLiteral("t"), l, kEstadoAviso}}, kAhora);
+    const QString informe = EvaluaEstado(l, kAhora, std::chrono::hours(26)).texto;
+    for (size_t i = 0; i < l.basculas.size(); ++i) {
+        const EstadoDeBascula& b = l.basculas[i];
+        SCOPED_TRACE(b.entrada.toStdString());
+        const JuicioBascula j = JuzgaBascula(l, b);
+        EXPECT_EQ(j, casos[i].juicio);
+        EXPECT_EQ(NombreDeJuicio(j, b), QString::fromUtf8(casos[i].texto));
+        // The window colours a scale well exactly when the status would not name it.
+        EXPECT_EQ(BienJuzgada(j), j == JuicioBascula::AlDia || j == JuicioBascula::Recibiendo);
+        EXPECT_TRUE(
+            metricas.contains(QStringLiteral("zelvanto_scale_behind{installation=\"t\",scale=\"%1\",address=\"%2\"} %3")
+                                  .arg(b.entrada, b.direccion)
+                                  .arg(casos[i].atrasada ? 1 : 0)))
+            << metricas.toStdString();
+    }
+    // The status warns of the one that fails first, and names no scale that is being sent to.
+    EXPECT_TRUE(informe.contains(QStringLiteral("AVISO: 1 de 6 básculas fallan: apagada."))) << informe.toStdString();
+    EXPECT_FALSE(informe.contains(QStringLiteral("recibe (le falta"))) << informe.toStdString();
 }

@@ -124,6 +124,14 @@ TEST_F(EnviarTest, CodigosDeSalida)
     EXPECT_EQ(s.codigo, 2);
     EXPECT_TRUE(s.stdout_.isEmpty());
 
+    // A stored list the company does not have is no list selected: the failure path, with its box.
+    EjecutaScript(empresa, QStringLiteral("UPDATE DVQ_REGISTRO SET VALOR = '99' WHERE NOMBRE = 'Lista Precio';"));
+    s = enviar();
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.stderr_.trimmed(), QStringLiteral("[Aviso del sistema] Error al guardar el archivo,vuelva a cambiar el "
+                                                  "precio del artículo: No hay una lista de precios seleccionada"))
+        << s.stderr_.toStdString();
+
     EjecutaScript(empresa, QStringLiteral("UPDATE DVQ_REGISTRO SET VALOR = '42' WHERE NOMBRE = 'Lista Precio';"));
     QDir(carpeta_.ruta(QStringLiteral("raiz/Zelvanto"))).removeRecursively();
     s = enviar();

@@ -9,8 +9,12 @@
 #include "support/Grabadores.h"
 #include "support/Procesos.h"
 
+#include <QMap>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,11 +35,14 @@ protected:
     ~TiendaSimulada() { qunsetenv("DRAVONQUIL_ROOT"); }
 
     // `basculas` simulators and a company with `articulosExtra` more articles; fails when the
-    // start-up load does not leave the company ready.
-    ::testing::AssertionResult abre(int basculas, int articulosExtra = 0)
+    // start-up load does not leave the company ready. `antesDeCargar` runs once the installation is
+    // laid out and before anything opens it; `ajusta` sets the orchestrator's parts.
+    ::testing::AssertionResult abre(int basculas, int articulosExtra = 0,
+                                    const std::function<void()>& antesDeCargar = {},
+                                    const std::function<void(Orquestador::Partes&)>& ajusta = {})
     {
         for (int i = 0; i < basculas; ++i) {
-            basculas_.push_back(std::make_unique<Simulador>(almacen(i)));
+            basculas_.push_back(std::make_unique<Simulador>(almacen(i), opcionesDe(i)));
         }
         o_ = OpcionesEn(carpeta_.ruta(), kBin);
         o_.articulosExtra = articulosExtra;
@@ -48,16 +55,47 @@ protected:
         qputenv("DIBALSCOP_RESPUESTA_MS", QByteArray("3000"));
         en_ = std::make_unique<EnCarpeta>(o_.trabajo);
         equipo_ = std::make_unique<AjustesEquipo>(EquipoDePrueba(o_.raiz, o_.comun, o_.clave));
-        orquestador_ = std::make_unique<Orquestador>(
-            Orquestador::Partes{mensajes_, log_, ventana_, bitacora_, biblioteca_, *equipo_, QString()});
-        if (orquestador_->cargaConfiguracion() != Arranque::Lista) {
-            return ::testing::AssertionFailure() << "the demo company did not load";
+        if (antesDeCargar) {
+            antesDeCargar();
+        }
+        ajusta_ = ajusta;
+        return cargaOrquestador();
+    }
+
+    // A new orchestrator on the same shop, as a program started again; fails when its start-up load
+    // does not leave the company ready.
+    ::testing::AssertionResult cargaOrquestador()
+    {
+        orquestador_.reset();
+        Orquestador::Partes partes{mensajes_, log_, ventana_, bitacora_, biblioteca_, *equipo_, QString()};
+        if (ajusta_) {
+            ajusta_(partes);
+        }
+        orquestador_ = std::make_unique<Orquestador>(std::move(partes));
+        try {
+            if (orquestador_->cargaConfiguracion() != Arranque::Lista) {
+                return ::testing::AssertionFailure() << "the demo company did not load: " << mostrados();
+            }
+        } catch (const std::exception& e) {
+            return ::testing::AssertionFailure() << "the start-up load failed: " << e.what() << "; " << mostrados();
         }
         return ::testing::AssertionSuccess();
     }
 
+    // The boxes shown so far, for a failure's message.
+    std::string mostrados() const
+    {
+        QStringList r;
+        for (const MensajeMostrado& m : mensajes_.mostrados) {
+            r.append(m.titulo + QStringLiteral(": ") + m.texto);
+        }
+        return r.join(u'|').toStdString();
+    }
+
     // Where scale `i` keeps its table.
     QString almacen(int i) const { return carpeta_.ruta(QStringLiteral("bascula%1.txt").arg(i)); }
+    // The simulator options of scale `i` when the shop opens, as a test sets them before abre().
+    QStringList opcionesDe(int i) const { return opciones_.value(i); }
 
     CarpetaPrueba carpeta_;
     std::vector<std::unique_ptr<Simulador>> basculas_;
@@ -72,6 +110,8 @@ protected:
     std::unique_ptr<EnCarpeta> en_;
     std::unique_ptr<AjustesEquipo> equipo_;
     std::unique_ptr<Orquestador> orquestador_;
+    std::function<void(Orquestador::Partes&)> ajusta_;
+    QMap<int, QStringList> opciones_;
 };
 
 }  // namespace zelvanto::prueba
