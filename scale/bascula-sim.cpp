@@ -227,26 +227,48 @@ long numeroDe(const char* texto, long minimo, long maximo)
     return errno == 0 && *texto != '\0' && *fin == '\0' && n >= minimo && n <= maximo ? n : -1;
 }
 
-// A listening socket whose queue of connections waiting to be accepted is full, and stays so: the
-// system drops every further connection attempt unanswered, so a client's connect times out.
-void sinConexion(int puerto)
+sockaddr_in direccionLocal(int puerto)
 {
-    const int escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int si = 1;
-    ::setsockopt(escucha, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
     dir.sin_port = htons(static_cast<uint16_t>(puerto));
     dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(escucha, 0) != 0) {
+    return dir;
+}
+
+// A socket listening on 127.0.0.1:`puerto` with room for `cola` connections waiting to be
+// accepted; -1, said on stderr, when it cannot.
+int escuchaEn(int puerto, int cola)
+{
+    const int escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int si = 1;
+    ::setsockopt(escucha, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+    sockaddr_in dir = direccionLocal(puerto);
+    if (::bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(escucha, cola) != 0) {
         std::cerr << "bascula-sim: no se pudo escuchar en 127.0.0.1:" << puerto << ": " << TextoErrno(errno) << "\n";
-        std::exit(1);
+        ::close(escucha);
+        return -1;
     }
+    return escucha;
+}
+
+// A listening socket whose queue of connections waiting to be accepted is full, and stays so: the
+// system drops every further connection attempt unanswered, so a client's connect times out.
+int sinConexion(int puerto)
+{
+    const int escucha = escuchaEn(puerto, 0);
+    if (escucha < 0) {
+        return 1;
+    }
+    sockaddr_in dir = direccionLocal(puerto);
     // Connections of its own fill the queue; they are never accepted.
     std::vector<int> propias;
     for (int i = 0; i < 2; ++i) {
         const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        ::connect(c, reinterpret_cast<sockaddr*>(&dir), sizeof dir);
+        if (::connect(c, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 && errno != EINPROGRESS) {
+            std::cerr << "bascula-sim: no se pudo llenar la cola de 127.0.0.1:" << puerto << ": " << TextoErrno(errno)
+                      << "\n";
+        }
         propias.push_back(c);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -258,6 +280,7 @@ void sinConexion(int puerto)
         ::close(c);
     }
     ::close(escucha);
+    return 0;
 }
 
 }  // namespace
@@ -318,18 +341,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (sinConecta) {
-        sinConexion(puerto);
-        return 0;
+        return sinConexion(puerto);
     }
-    const int escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int si = 1;
-    ::setsockopt(escucha, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
-    sockaddr_in dir{};
-    dir.sin_family = AF_INET;
-    dir.sin_port = htons(static_cast<uint16_t>(puerto));
-    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(escucha, 16) != 0) {
-        std::cerr << "bascula-sim: no se pudo escuchar en 127.0.0.1:" << puerto << ": " << TextoErrno(errno) << "\n";
+    const int escucha = escuchaEn(puerto, 16);
+    if (escucha < 0) {
         return 1;
     }
     std::cout << "bascula-sim escuchando en 127.0.0.1:" << puerto << (atasca ? " (sin responder)" : "") << std::endl;

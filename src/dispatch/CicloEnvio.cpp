@@ -499,11 +499,13 @@ FinCiclo CicloEnvio::enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e,
     e.completo = !cambios;
     const EnvioBascula envio = cambios ? EnvioBascula::Cambios : EnvioBascula::Completo;
     std::vector<QString> direcciones;
+    direcciones.reserve(entradas.size());
     for (const EntradaBascula& b : entradas) {
         direcciones.push_back(b.direccion());
     }
     if (cambios && lineas == 0) {
         std::vector<SalidaBascula> todas;
+        todas.reserve(direcciones.size());
         for (const QString& d : direcciones) {
             todas.push_back({d, envio, std::nullopt});
         }
@@ -527,6 +529,7 @@ FinCiclo CicloEnvio::enviaJunto(const AjustesEnvio& ajustes, EstadoCiclo& e,
         e.basculas.clear();
     }
     std::vector<SalidaBascula> salidas;
+    salidas.reserve(e.basculas.size());
     for (const ResultadoBascula& r : e.basculas) {
         salidas.push_back({r.direccion(), envio, r});
     }

@@ -70,6 +70,7 @@ void RegistraEstados(AlmacenLocal& almacen, const std::vector<ResultadoBascula>&
                      const QStringList& listadas, const QDateTime& momento)
 {
     std::vector<SalidaBascula> salidas;
+    salidas.reserve(resultados.size());
     for (const ResultadoBascula& r : resultados) {
         salidas.push_back({r.direccion(), EnvioBascula::Completo, r});
     }
@@ -374,6 +375,7 @@ TEST(HistorialTest, UnaBasculaQueNoCabeTodoSeQuedaConLosCambiosYSeDiceUnaVez)
     AlmacenLocal almacen(carpeta.ruta(QStringLiteral("ZelvantoEstado.db")));
     using E = EnvioBascula;
     std::vector<std::pair<QString, QString>> lineas;
+    lineas.reserve(10);
     for (int i = 0; i < 10; ++i) {
         lineas.emplace_back(QString::number(i), QStringLiteral("l%1").arg(i));
     }

@@ -96,8 +96,8 @@ protected:
     // The shop as its service runs it: only changes sent, the scales that lack something looked at
     // every 50 ms and tried again 100 ms after they fail, knocked on every 100 ms; it takes the
     // sender's role and runs its start cycle, which is waited for.
-    ::testing::AssertionResult enMarcha(int basculas, int articulosExtra = 0, std::function<void()> antes = {},
-                                        std::function<void(Orquestador::Partes&)> mas = {})
+    ::testing::AssertionResult enMarcha(int basculas, int articulosExtra = 0, const std::function<void()>& antes = {},
+                                        const std::function<void(Orquestador::Partes&)>& mas = {})
     {
         ::testing::AssertionResult r = abre(
             basculas, articulosExtra,
@@ -412,7 +412,7 @@ TEST_F(DiasMalosTest, UnaBasculaCambiadaSeNotaAlArrancarYTrasUnaAusenciaLarga)
     // its count tells nothing, its absence does, and it is sent everything.
     reinicia(1, {QStringLiteral("--sin-conexion")});
     ASSERT_TRUE(cambio("Longaniza", QStringLiteral("72")));
-    *reloj_.desfaseSeg = 11 * 60;
+    *reloj_.desfaseSeg = qint64{11} * 60;
     QByteArray repuesto;
     for (const auto& [clave, linea] : debe()) {
         repuesto += "M|" + QString(linea).replace(u'|', QStringLiteral("|0")).toLatin1().left(40) + "\r\n";
