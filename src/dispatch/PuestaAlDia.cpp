@@ -90,6 +90,9 @@ PuestaAlDia::~PuestaAlDia()
         hiloLlamada_.join();
     }
     for (auto& [direccion, enCurso] : rondas_) {
+        if (!enCurso.hilo.joinable()) {
+            continue;
+        }
         if (enCurso.ronda->hecha) {
             enCurso.hilo.join();
         } else {

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
@@ -30,6 +31,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 using namespace zelvanto;
 
@@ -134,14 +136,27 @@ int main(int argc, char** argv)
     QThread::msleep(300);
     ciclo();
     cierraCajas.stop();
-    // The failure is said in a box that holds nothing: the next cycles go on while it shows.
+    // The failure is said in a box that holds nothing: the next cycles go on while it shows. Held
+    // by guarded pointers: a box closed while another is drawn is deleted by the loop meanwhile.
+    std::vector<QPointer<QMessageBox>> avisos;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* aviso = qobject_cast<QMessageBox*>(w); aviso != nullptr && aviso->isVisible()) {
-            const bool bien = guarda(QStringLiteral("aviso-basculas"), aviso);
-            aviso->close();
-            if (!bien) {
+            avisos.emplace_back(aviso);
+        }
+    }
+    bool guardado = false;
+    for (const QPointer<QMessageBox>& aviso : avisos) {
+        if (aviso.isNull()) {
+            continue;
+        }
+        if (!guardado && aviso->text().contains(QStringLiteral("no se pudo establecer conexion"))) {
+            if (!guarda(QStringLiteral("aviso-basculas"), aviso.data())) {
                 return 1;
             }
+            guardado = true;
+        }
+        if (!aviso.isNull()) {
+            aviso->close();
         }
     }
     v.Pages->setCurrentIndex(1);
