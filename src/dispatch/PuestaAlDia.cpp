@@ -4,6 +4,7 @@
 #include "dispatch/BibliotecaBascula.h"
 #include "dispatch/EnvioPorBascula.h"
 #include "estado/AlmacenLocal.h"
+#include "estado/EstadosBasculas.h"
 #include "estado/HistorialCiclos.h"
 #include "estado/RegistroEnvios.h"
 #include "estado/SalidasEnvio.h"
@@ -215,7 +216,20 @@ void PuestaAlDia::empieza(const AjustesEnvio& ajustes)
         return;
     }
     RegistroEnvios registro(almacen_);
-    const RegistroEnvios::Debidas debidas = registro.debidas(ajustes.identidad(), direcciones, ajustes.regla());
+    RegistroEnvios::Debidas debidas = registro.debidas(ajustes.identidad(), direcciones, ajustes.regla());
+    // A scale whose last send failed and that lacks nothing (it was off when it was only to be asked
+    // what it holds) is asked again when it is due: it may be back, and replaced.
+    if (debidas.generacion > 0) {
+        for (const EstadoDeBascula& b : EstadosBasculas(almacen_).basculas()) {
+            const bool debida =
+                std::any_of(debidas.basculas.begin(), debidas.basculas.end(),
+                            [&b](const RegistroEnvios::Debida& d) { return d.direccion == b.direccion; });
+            if (b.estado != EstadoBascula::Ok && !debida && porDireccion.count(b.direccion) > 0) {
+                debidas.basculas.push_back({b.direccion, EnvioBascula::Cambios, debidas.generacion});
+                debidas.lineas = debidas.lineas > 0 ? debidas.lineas : registro.lineas();
+            }
+        }
+    }
     const QDateTime momento = ahora_();
     for (const RegistroEnvios::Debida& d : debidas.basculas) {
         const EntradaBascula& entrada = porDireccion.at(d.direccion);
@@ -226,7 +240,11 @@ void PuestaAlDia::empieza(const AjustesEnvio& ajustes)
         ronda->listadas = listadas;
         ronda->inicio = momento;
         ronda->reloj.start();
-        if (d.envio == EnvioBascula::Pendientes) {
+        if (d.envio == EnvioBascula::Cambios) {
+            ronda->envio.agrega(
+                EnvioBascula::Cambios, {entrada}, QStringLiteral("sondeo"), QStringLiteral("M|"),
+                [](const auto&) { return qint64{0}; }, true);
+        } else if (d.envio == EnvioBascula::Pendientes) {
             ronda->envio.agregaAtrasadas(
                 [&registro](qint64 desde, const auto& cada) { return registro.pendientes(desde, cada); },
                 {{d.desde, {entrada}}});
@@ -298,7 +316,17 @@ void PuestaAlDia::termina(const QString& direccion, EnCurso& enCurso)
         return;
     }
     const ResultadoBascula& b = r.basculas.front();
-    if (std::find(registradas.cortas.begin(), registradas.cortas.end(), b.direccion()) == registradas.cortas.end()) {
+    const bool corta =
+        std::find(registradas.cortas.begin(), registradas.cortas.end(), b.direccion()) != registradas.cortas.end();
+    if (ronda->envio.lineasEnviadas() == 0) {
+        // Only asked what it holds: back, and nothing is missing but what its count may tell.
+        if (!corta) {
+            dice(QStringLiteral("La báscula %1 (%2) responde de nuevo y tiene lo último.")
+                     .arg(b.entrada, b.direccion()));
+        }
+        return;
+    }
+    if (!corta) {
         dice(QStringLiteral("La báscula %1 (%2) respondió y recibió lo que le faltaba.").arg(b.entrada, b.direccion()));
     }
     CicloRegistrado c;

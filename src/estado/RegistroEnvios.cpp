@@ -118,9 +118,7 @@ RegistroEnvios::Debidas RegistroEnvios::debidas(const IdentidadRegistro& identid
     }
     // Counted only when some scale lacks something: the rounds look every few seconds.
     if (!d.basculas.empty()) {
-        SentenciaSqlite n(b, "SELECT count(*) FROM envio_confirmado");
-        n.paso();
-        d.lineas = n.entero(0);
+        d.lineas = lineas();
     }
     return d;
 }
@@ -142,6 +140,13 @@ qint64 RegistroEnvios::todas(const std::function<void(const QString&)>& cada)
 {
     SentenciaSqlite q(almacen_.base(), "SELECT contenido FROM envio_confirmado ORDER BY clave");
     return CadaContenido(q, cada);
+}
+
+qint64 RegistroEnvios::lineas()
+{
+    SentenciaSqlite n(almacen_.base(), "SELECT count(*) FROM envio_confirmado");
+    n.paso();
+    return n.entero(0);
 }
 
 qint64 RegistroEnvios::pendientes(qint64 desde, const std::function<void(const QString&)>& cada)

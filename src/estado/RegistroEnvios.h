@@ -88,6 +88,8 @@ public:
     Debidas debidasDelRegistro(const std::vector<QString>& direcciones);
     // Every line of the record, by key; returns how many.
     qint64 todas(const std::function<void(const QString& contenido)>& cada);
+    // How many lines the record holds.
+    qint64 lineas();
     // The record's lines changed after generation `desde`, by key; returns how many.
     qint64 pendientes(qint64 desde, const std::function<void(const QString& contenido)>& cada);
     // Nobody knows what the scales hold (a send went that the record does not hold): every scale

@@ -408,6 +408,17 @@ TEST_F(DiasMalosTest, UnaBasculaCambiadaSeNotaAlArrancarYTrasUnaAusenciaLarga)
     EXPECT_TRUE(dicho().contains(QStringLiteral("se pregunta a"))) << dicho().toStdString();
     EXPECT_TRUE(HastaQue([&] { return tabla(1) == debe(); }, 10000)) << dicho().toStdString();
 
+    // Started again with the second scale off, so it cannot be asked; replaced meanwhile by an empty
+    // one, and back with no price changed: it is asked again when it answers, and gets everything.
+    orquestador_.reset();
+    reinicia(1, {QStringLiteral("--refuse")});
+    QFile::remove(almacen(1));
+    ASSERT_TRUE(cargaOrquestador());
+    ASSERT_TRUE(arranca());
+    EXPECT_EQ(ciclos_.back().fin, FinCiclo::ErrorBascula);
+    reinicia(1);
+    EXPECT_TRUE(HastaQue([&] { return tabla(1) == debe(); }, 10000)) << dicho().toStdString();
+
     // Off the network for eleven minutes, then back as a spare loaded elsewhere with as many items:
     // its count tells nothing, its absence does, and it is sent everything.
     reinicia(1, {QStringLiteral("--sin-conexion")});
