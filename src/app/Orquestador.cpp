@@ -4,6 +4,7 @@
 #include "estado/PedidosEnvio.h"
 #include "estado/RegistroEnvios.h"
 #include "estado/RegistroEscucha.h"
+#include "estado/SalidasEnvio.h"
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
 #include "platform/Errores.h"
@@ -24,10 +25,11 @@ constexpr int kIntervaloVentaMs = 100;
 // A scale that could not be reached for longer may have been replaced: it gets everything.
 constexpr qint64 kAusenciaLargaSeg = 600;
 
-// A person asked for it, or saved the settings: everything goes to every scale.
+// A person asked for it: everything goes to every scale. After a save the record says what goes:
+// everything when the company, the list, the key role or a switch changed, nothing for the e-mail.
 bool PideCompleto(OrigenCiclo origen)
 {
-    return origen == OrigenCiclo::Boton || origen == OrigenCiclo::Orden || origen == OrigenCiclo::Configuracion;
+    return origen == OrigenCiclo::Boton || origen == OrigenCiclo::Orden;
 }
 
 qint64 EsteProceso()
@@ -133,7 +135,8 @@ FinGuardar Orquestador::guarda(const TextosPagina& textos, PuertaAcceso& acceso)
                 MuestraError(mensajes_, e);
             }
             // The scale list, the company or the switches may have changed: whoever sends for this
-            // folder sends everything with them now; another program is told through the store.
+            // folder sends with them now what the record says they need; another program is told
+            // through the store.
             try {
                 ajustesVistos_ = PedidosEnvio(almacen_).guardaronAjustes(EsteProceso(), ahora_());
             } catch (const std::exception& e) {
@@ -205,8 +208,10 @@ void Orquestador::activaEscucha()
     if (nuevo) {
         try {
             ajustesVistos_ = PedidosEnvio(almacen_).ajustesGuardados();
+            // Only the sender sends: what an earlier one left under way ended with it.
+            SalidasEnvio(almacen_).olvidaEnCurso();
         } catch (const std::exception&) {
-            // read again at the next look
+            // read again at the next look; a mark left behind names a process that no longer runs
         }
     }
     if (relevo) {
@@ -292,7 +297,8 @@ void Orquestador::atiendeOtros()
         const qint64 veces = pedidos.ajustesGuardados();
         if (ajustesVistos_ && veces != *ajustesVistos_) {
             ajustesVistos_ = veces;
-            log_.agrega(QStringLiteral("Otro programa guardó la configuración: se vuelve a cargar."));
+            log_.agrega(
+                QStringLiteral("Otro programa guardó la configuración: se vuelve a cargar y se envía con ella."));
             try {
                 (void)cargaConfiguracion(ArbolSinEmpresa::Omite);
                 // The company may be another: the listener follows it.

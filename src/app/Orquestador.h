@@ -154,9 +154,10 @@ public:
     FinGuardar guarda(const TextosPagina& textos, PuertaAcceso& acceso);
 
     // A request: arms tVenta for a cycle at its next tick, never one inside another. A person's
-    // ("Enviar precios", --enviar) or a save's sends everything to every scale; a start's or a
-    // catch-up's sends each scale what it lacks, and asks those that lack nothing what they hold. In a
-    // process that does not send, the tick asks the sender through the store instead.
+    // ("Enviar precios", --enviar) sends everything to every scale; any other sends each scale what it
+    // lacks (a save that changed what the lines are made of makes that everything), and a start's or
+    // a catch-up's asks those that lack nothing what they hold. In a process that does not send, the
+    // tick asks the sender through the store instead.
     void pideEnvio(OrigenCiclo origen = OrigenCiclo::Boton);
     // One cycle now, for the headless single run; while another program sends for this folder, that
     // one is asked and its cycle's end waited for.

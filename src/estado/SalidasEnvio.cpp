@@ -44,11 +44,9 @@ void SalidasEnvio::empiezan(const std::vector<QString>& direcciones, qint64 gene
     t.confirma();
 }
 
-void SalidasEnvio::terminan(qint64 proceso)
+void SalidasEnvio::olvidaEnCurso()
 {
-    SentenciaSqlite q(almacen_.base(), "DELETE FROM envio_en_curso WHERE proceso = ?1");
-    q.pon(1, proceso);
-    q.paso();
+    almacen_.base().ejecuta("DELETE FROM envio_en_curso");
 }
 
 SalidasRegistradas SalidasEnvio::registra(const std::vector<SalidaBascula>& salidas, std::optional<qint64> generacion,

@@ -54,8 +54,8 @@ public:
     // `listadas` left the scale list and is forgotten.
     SalidasRegistradas registra(const std::vector<SalidaBascula>& salidas, std::optional<qint64> generacion,
                                 qint64 lineas, const QStringList& listadas, const QDateTime& momento);
-    // The sends process `proceso` had under way are over, whatever became of them.
-    void terminan(qint64 proceso);
+    // The sends under way that anyone left (a sender that died in the middle): over.
+    void olvidaEnCurso();
 
 private:
     AlmacenLocal& almacen_;

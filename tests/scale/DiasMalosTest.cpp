@@ -192,6 +192,8 @@ struct AjusteGuardado {
     // Changes it, as a save would (with its word to the sender when `aviso`).
     std::function<void(DiasMalosTest&, const QString& empresa)> cambia;
     bool aviso;
+    // Whether the lines are made of it: then the next send is whole; else nothing goes.
+    bool completo;
     // What the scales must hold once it was sent.
     std::function<bool(const std::map<QString, QString>& tabla)> tiene;
 };
@@ -220,7 +222,7 @@ const AjusteGuardado kAjustes[] = {
      [](DiasMalosTest&, const QString& e) {
          GuardaEnArbol(e, true, QStringLiteral("Lista Precio"), QStringLiteral("43"));
      },
-     true,
+     true, true,
      // Queso fresco at list 43's price, and the article only list 43 has.
      [](const std::map<QString, QString>& t) {
          return t.count(QStringLiteral("00032")) == 1 &&
@@ -232,27 +234,36 @@ const AjusteGuardado kAjustes[] = {
                                          "INSERT INTO CLAVES_ARTICULOS VALUES (-1, '902', 114, 18);"));
          GuardaEnArbol(e, true, QStringLiteral("Rol_clave"), QStringLiteral("18"));
      },
-     false, [](const std::map<QString, QString>& t) { return t.count(QStringLiteral("00901")) == 1; }},
+     false, true, [](const std::map<QString, QString>& t) { return t.count(QStringLiteral("00901")) == 1; }},
     {"usar clasificadores",
      [](DiasMalosTest&, const QString& e) {
          GuardaEnArbol(e, false, QStringLiteral("UsarClasificadores"), QStringLiteral("S"));
      },
-     true, [](const std::map<QString, QString>&) { return true; }},
+     true, true, [](const std::map<QString, QString>&) { return true; }},
     {"borrar y reinsertar",
      [](DiasMalosTest&, const QString& e) { GuardaEnArbol(e, false, QStringLiteral("Aplicar"), QStringLiteral("S")); },
-     false, [](const std::map<QString, QString>&) { return true; }},
+     false, true, [](const std::map<QString, QString>&) { return true; }},
     {"la empresa",
      [](DiasMalosTest&, const QString&) {
          ArchivoIni ini(kArchivoAjustes, CodigoDePrueba());
          ini.escribe(QStringLiteral("servidor"), QStringLiteral("db_empresa"), QStringLiteral("DEMO2"));
      },
-     true,
+     true, true,
      [](const std::map<QString, QString>& t) { return t.at(kLonganiza).section(u'|', 2, 2) == QStringLiteral("123"); }},
+    {"el correo",
+     [](DiasMalosTest&, const QString& e) {
+         GuardaEnArbol(e, false, QStringLiteral("CorreoDes"), QStringLiteral("gerente@tienda.example"));
+     },
+     true, false,
+     // Crema still at the price sent last.
+     [](const std::map<QString, QString>& t) {
+         return t.at(QStringLiteral("00008")).section(u'|', 2, 2) == QStringLiteral("31");
+     }},
 };
 
 }  // namespace
 
-TEST_P(AjusteGuardadoTest, LlegaAlProgramaQueEnviaYElSiguienteEnvioEsCompleto)
+TEST_P(AjusteGuardadoTest, LlegaAlProgramaQueEnviaYSeEnviaLoQueCambia)
 {
     const AjusteGuardado& a = GetParam();
     ASSERT_TRUE(enMarcha(2, 0, [this] { OtraEmpresa(empresa_); }));
@@ -270,8 +281,12 @@ TEST_P(AjusteGuardadoTest, LlegaAlProgramaQueEnviaYElSiguienteEnvioEsCompleto)
         // Saved by a program that says nothing: the next send reads it as stored now.
         ASSERT_TRUE(cambio("Crema", QStringLiteral("32")));
     }
-    EXPECT_TRUE(ciclos_.back().completo) << dicho().toStdString();
-    EXPECT_EQ(ciclos_.back().fin, FinCiclo::Terminado) << dicho().toStdString();
+    EXPECT_EQ(ciclos_.back().completo, a.completo) << dicho().toStdString();
+    if (a.completo) {
+        EXPECT_EQ(ciclos_.back().fin, FinCiclo::Terminado) << dicho().toStdString();
+    } else {
+        EXPECT_EQ(ciclos_.back().enviados, 0) << dicho().toStdString();
+    }
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(Contiene(tabla(i), debe())) << "báscula " << i;
         EXPECT_TRUE(a.tiene(tabla(i))) << "báscula " << i;
