@@ -1,22 +1,20 @@
 #pragma once
 
-#include "platform/Descriptor.h"
-
 #include <QString>
 
 #include <memory>
 
 namespace zelvanto {
 
-// An advisory lock on a file (flock), shared by every process that uses the same working folder:
+// An advisory lock on a file, shared by every process that uses the same working folder:
 // taken without waiting, held until released or until the process ends, whatever way it ends.
 // With `anotaDueno`, the file holds the id of the process that holds it, for whoever must say who
 // does; without it, taking and releasing it writes nothing.
 class CerrojoArchivo {
 public:
-    explicit CerrojoArchivo(QString ruta, bool anotaDueno = false) : ruta_(std::move(ruta)), anota_(anotaDueno) {}
+    explicit CerrojoArchivo(QString ruta, bool anotaDueno = false);
     // Closing the file releases the lock.
-    ~CerrojoArchivo() = default;
+    ~CerrojoArchivo();
     CerrojoArchivo(const CerrojoArchivo&) = delete;
     CerrojoArchivo& operator=(const CerrojoArchivo&) = delete;
 
@@ -31,7 +29,9 @@ public:
 private:
     QString ruta_;
     bool anota_;
-    std::unique_ptr<Descriptor> descriptor_;  // open for the object's life once opened
+    // The file as the system holds it open, for the object's life once opened.
+    struct Abierto;
+    std::unique_ptr<Abierto> abierto_;
     bool tomado_ = false;
 };
 

@@ -13,10 +13,10 @@ namespace zelvanto {
 // The single-byte ANSI code page of the exchange files and of database text.
 class CodigoAnsi {
 public:
-    // The code page named by ZELVANTO_CODEPAGE (an iconv name), Windows-1252 by default.
+    // The code page named by ZELVANTO_CODEPAGE (iconv's name for it), Windows-1252 by default.
     static CodigoAnsi delEntorno();
 
-    // Throws Error when iconv does not know the name or it is not single-byte.
+    // Throws Error when the system does not know the name or it is not single-byte.
     explicit CodigoAnsi(const QString& nombre);
 
     const QString& nombre() const { return nombre_; }

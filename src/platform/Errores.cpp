@@ -1,6 +1,5 @@
 #include "platform/Errores.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -68,13 +67,6 @@ QString TextoDeError(const std::exception& e)
         return propio->texto();
     }
     return QString::fromUtf8(e.what());
-}
-
-QString TextoDelSistema(int codigo)
-{
-    std::array<char, 256> buffer{};
-    // The GNU form: it returns the text, in the buffer or a constant of its own.
-    return QString::fromLocal8Bit(::strerror_r(codigo, buffer.data(), buffer.size()));
 }
 
 }  // namespace zelvanto

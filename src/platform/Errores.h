@@ -44,7 +44,7 @@ private:
 // message of ours is UTF-8).
 QString TextoDeError(const std::exception& e);
 
-// The system's own words for an errno value (strerror_r: safe on any thread).
+// The system's own words for an errno value, safe on any thread.
 QString TextoDelSistema(int codigo);
 
 }  // namespace zelvanto

@@ -1,6 +1,7 @@
 #include "platform/CerrojoArchivo.h"
 
 #include "platform/Errores.h"
+#include "platform/posix/Descriptor.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,21 +14,30 @@
 
 namespace zelvanto {
 
+struct CerrojoArchivo::Abierto {
+    explicit Abierto(int fd) : descriptor(fd) {}
+    Descriptor descriptor;
+};
+
+CerrojoArchivo::CerrojoArchivo(QString ruta, bool anotaDueno) : ruta_(std::move(ruta)), anota_(anotaDueno) {}
+
+CerrojoArchivo::~CerrojoArchivo() = default;
+
 bool CerrojoArchivo::toma()
 {
     if (tomado_) {
         return true;
     }
-    if (!descriptor_) {
+    if (!abierto_) {
         // O_NOFOLLOW: a link planted at the name lends nothing.
-        auto d = std::make_unique<Descriptor>(
+        auto a = std::make_unique<Abierto>(
             ::open(QFile::encodeName(ruta_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
-        if (d->get() < 0) {
+        if (a->descriptor.get() < 0) {
             throw ErrorEntradaSalida(errno, ruta_);
         }
-        descriptor_ = std::move(d);
+        abierto_ = std::move(a);
     }
-    if (::flock(descriptor_->get(), LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(abierto_->descriptor.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
             return false;
         }
@@ -39,8 +49,8 @@ bool CerrojoArchivo::toma()
         const std::string pid = std::to_string(::getpid()) + "\n";
         // When this fails the others name no process; the lock is held all the same.
         [[maybe_unused]] const bool anotado =
-            ::ftruncate(descriptor_->get(), 0) == 0 &&
-            ::pwrite(descriptor_->get(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+            ::ftruncate(abierto_->descriptor.get(), 0) == 0 &&
+            ::pwrite(abierto_->descriptor.get(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
     }
     return true;
 }
@@ -48,7 +58,7 @@ bool CerrojoArchivo::toma()
 void CerrojoArchivo::suelta()
 {
     if (tomado_) {
-        (void)::flock(descriptor_->get(), LOCK_UN);
+        (void)::flock(abierto_->descriptor.get(), LOCK_UN);
         tomado_ = false;
     }
 }

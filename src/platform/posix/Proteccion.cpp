@@ -1,8 +1,8 @@
 #include "platform/Proteccion.h"
 
-#include "platform/Descriptor.h"
 #include "platform/Errores.h"
 #include "platform/Rutas.h"
+#include "platform/posix/Descriptor.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>

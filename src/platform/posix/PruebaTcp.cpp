@@ -1,7 +1,7 @@
 #include "platform/PruebaTcp.h"
 
-#include "platform/Descriptor.h"
 #include "platform/Errores.h"
+#include "platform/posix/Descriptor.h"
 
 #include <netdb.h>
 #include <poll.h>
