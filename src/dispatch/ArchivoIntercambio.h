@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EscrituraPosix.h"
+#include "platform/EscrituraDurable.h"
 
 #include <QByteArray>
 #include <QString>

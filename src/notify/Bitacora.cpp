@@ -1,6 +1,6 @@
 #include "notify/Bitacora.h"
 
-#include "platform/EscrituraPosix.h"
+#include "platform/EscrituraDurable.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,7 +83,7 @@ LogAbierto::~LogAbierto()
 {
     if (fd_ >= 0) {
         bitacora_.abierto_ = -1;
-        ::close(fd_);
+        (void)CierraArchivo(fd_);
     }
 }
 

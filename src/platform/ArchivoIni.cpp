@@ -2,7 +2,7 @@
 #include "platform/Errores.h"
 
 #include "platform/CodigoAnsi.h"
-#include "platform/EscrituraPosix.h"
+#include "platform/EscrituraDurable.h"
 
 // Debian ships the template bodies behind SI_IMPLEMENTATION; this is the one unit that uses them.
 #define SI_IMPLEMENTATION

@@ -13,7 +13,9 @@ QString causaEnEspanol(int codigo)
 {
     switch (codigo) {
         case ENOSPC:
+#ifdef EDQUOT  // a quota: Windows' C runtime has none
         case EDQUOT:
+#endif
             return QStringLiteral("no queda espacio en el disco");
         case EFBIG:
             return QStringLiteral("el archivo no puede crecer más");

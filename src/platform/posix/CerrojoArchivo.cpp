@@ -63,13 +63,4 @@ void CerrojoArchivo::suelta()
     }
 }
 
-qint64 CerrojoArchivo::dueno() const
-{
-    QFile f(ruta_);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    return f.readLine(32).trimmed().toLongLong();
-}
-
 }  // namespace zelvanto

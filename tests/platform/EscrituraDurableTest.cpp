@@ -2,7 +2,7 @@
 // of a killed run do not pile up.
 
 #include "platform/Errores.h"
-#include "platform/EscrituraPosix.h"
+#include "platform/EscrituraDurable.h"
 #include "support/Archivos.h"
 #include "support/CarpetaPrueba.h"
 
@@ -18,7 +18,7 @@
 using namespace zelvanto;
 using namespace zelvanto::prueba;
 
-TEST(EscrituraPosix, ReemplazoAtomicoSinSeguirEnlacesNiDejarTemporales)
+TEST(EscrituraDurable, ReemplazoAtomicoSinSeguirEnlacesNiDejarTemporales)
 {
     const CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("dibalscopItems2.Txt"));
@@ -49,7 +49,7 @@ TEST(EscrituraPosix, ReemplazoAtomicoSinSeguirEnlacesNiDejarTemporales)
     EXPECT_EQ(Contenido(victima), "intacta");
 }
 
-TEST(EscrituraPosix, AgregarAUnEnlaceSeRechaza)
+TEST(EscrituraDurable, AgregarAUnEnlaceSeRechaza)
 {
     const CarpetaPrueba carpeta;
     const QString victima = carpeta.ruta(QStringLiteral("victima"));

@@ -41,8 +41,16 @@ void EscribeAtomico(const QString& ruta, const QByteArray& bytes);
 // descriptor, or -1 with errno set.
 int AbreParaAgregar(const QString& ruta);
 
+// Closes a descriptor AbreParaAgregar opened. Returns 0 or the errno.
+int CierraArchivo(int fd);
+
 // Appends bytes to a file, creating it when missing. A symbolic link where the file should be is
 // refused (ELOOP), not followed. Returns 0 or the errno of the failing step.
 int AgregaAArchivo(const QString& ruta, const QByteArray& bytes);
+
+// The writers' temporary files for a target: "<name>.tmp.<pid>.XXXXXX", the writer's process id
+// telling a live writer's file from a dead one's; those of writers gone are removed.
+QString PrefijoTemporal(const QString& ruta);
+void LimpiaTemporales(const QString& ruta);
 
 }  // namespace zelvanto

@@ -1,4 +1,4 @@
-#include "platform/EscrituraPosix.h"
+#include "platform/EscrituraDurable.h"
 
 #include "platform/Errores.h"
 
@@ -15,39 +15,6 @@
 #include <limits>
 
 namespace zelvanto {
-
-namespace {
-
-// "<name>.tmp.<pid>.XXXXXX": the writer's process id tells a live writer's file from a dead one's.
-QString prefijoTemporal(const QString& ruta)
-{
-    return QFileInfo(ruta).fileName() + QStringLiteral(".tmp.");
-}
-
-bool procesoVivo(qint64 pid)
-{
-    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
-           (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
-}
-
-void limpiaTemporales(const QString& ruta)
-{
-    const QFileInfo destino(ruta);
-    const QString prefijo = prefijoTemporal(ruta);
-    // "<name>.tmp" alone is the fixed name earlier releases wrote through.
-    const QStringList nombres = destino.dir().entryList({prefijo + u'*', destino.fileName() + QStringLiteral(".tmp")},
-                                                        QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString& nombre : nombres) {
-        bool ok = false;
-        const qint64 pid = nombre.mid(prefijo.size()).section(u'.', 0, 0).toLongLong(&ok);
-        if (!ok || pid == ::getpid() || !procesoVivo(pid)) {
-            // unlink removes a link itself, never what it points to
-            ::unlink(QFile::encodeName(destino.dir().filePath(nombre)).constData());
-        }
-    }
-}
-
-}  // namespace
 
 int EscribeTodo(int fd, const QByteArray& bytes)
 {
@@ -76,8 +43,8 @@ ArchivoAtomico::ArchivoAtomico(const QString& ruta) : ruta_(ruta)
         throw ErrorEntradaSalida(EACCES, ruta,
                                  QStringLiteral("el archivo es de solo lectura; quite esa protección para cambiarlo"));
     }
-    limpiaTemporales(ruta);
-    temporal_ = QFile::encodeName(QFileInfo(ruta).dir().filePath(prefijoTemporal(ruta)) + QString::number(::getpid()) +
+    LimpiaTemporales(ruta);
+    temporal_ = QFile::encodeName(QFileInfo(ruta).dir().filePath(PrefijoTemporal(ruta)) + QString::number(::getpid()) +
                                   QStringLiteral(".XXXXXX"));
     fd_ = ::mkostemp(temporal_.data(), O_CLOEXEC);
     if (fd_ < 0) {
@@ -140,29 +107,14 @@ void ArchivoAtomico::confirma()
     }
 }
 
-void EscribeAtomico(const QString& ruta, const QByteArray& bytes)
-{
-    ArchivoAtomico archivo(ruta);
-    archivo.escribe(bytes);
-    archivo.confirma();
-}
-
 int AbreParaAgregar(const QString& ruta)
 {
     return ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
 }
 
-int AgregaAArchivo(const QString& ruta, const QByteArray& bytes)
+int CierraArchivo(int fd)
 {
-    const int fd = AbreParaAgregar(ruta);
-    if (fd < 0) {
-        return errno;
-    }
-    int error = EscribeTodo(fd, bytes);
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    return error;
+    return ::close(fd) != 0 ? errno : 0;
 }
 
 }  // namespace zelvanto
