@@ -20,6 +20,7 @@ add_executable(platform_tests
   tests/platform/ArchivoEntornoTest.cpp
   tests/platform/SqliteTest.cpp
   tests/platform/CerrojoArchivoTest.cpp
+  tests/platform/CarpetaTrabajoTest.cpp
   tests/platform/EscrituraAtomicaTest.cpp)
 target_include_directories(platform_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_options(platform_tests PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/ImpresionQt.h)

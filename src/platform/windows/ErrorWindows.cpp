@@ -8,9 +8,6 @@
 
 namespace zelvanto {
 
-namespace {
-
-// Windows' words for an error, in the system's language.
 QString TextoDeWindows(DWORD error)
 {
     wchar_t* texto = nullptr;
@@ -22,8 +19,6 @@ QString TextoDeWindows(DWORD error)
     ::LocalFree(texto);
     return resultado;
 }
-
-}  // namespace
 
 int ErrnoDeWindows(DWORD error)
 {

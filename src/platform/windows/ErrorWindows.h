@@ -15,6 +15,9 @@ int ErrnoDeWindows(DWORD error);
 // own words otherwise.
 [[noreturn]] void LanzaErrorWindows(DWORD error, const QString& ruta);
 
+// Windows' words for an error, in the system's language.
+QString TextoDeWindows(DWORD error);
+
 // A path as Windows' wide calls take it.
 std::wstring RutaWindows(const QString& ruta);
 
