@@ -20,7 +20,7 @@ namespace {
 // The process's folder and ZELVANTO_CARPETA as they were, back after each case.
 class CarpetaTrabajoTest : public ::testing::Test {
 protected:
-    ~CarpetaTrabajoTest() override
+    void TearDown() override
     {
         QDir::setCurrent(antes_);
         qunsetenv("ZELVANTO_CARPETA");
