@@ -11,15 +11,26 @@
 
 namespace zelvanto {
 
-QString PrefijoTemporal(const QString& ruta)
+namespace {
+
+// "<name>.tmp.<pid>.XXXXXX": the writer's process id tells a live writer's file from a dead one's.
+QString prefijoTemporal(const QString& ruta)
 {
     return QFileInfo(ruta).fileName() + QStringLiteral(".tmp.");
+}
+
+}  // namespace
+
+QString BaseTemporal(const QString& ruta)
+{
+    return QFileInfo(ruta).dir().filePath(prefijoTemporal(ruta)) + QString::number(QCoreApplication::applicationPid()) +
+           u'.';
 }
 
 void LimpiaTemporales(const QString& ruta)
 {
     const QFileInfo destino(ruta);
-    const QString prefijo = PrefijoTemporal(ruta);
+    const QString prefijo = prefijoTemporal(ruta);
     // "<name>.tmp" alone is the fixed name earlier releases wrote through.
     const QStringList nombres = destino.dir().entryList({prefijo + u'*', destino.fileName() + QStringLiteral(".tmp")},
                                                         QDir::Files | QDir::System | QDir::Hidden);

@@ -48,9 +48,9 @@ int CierraArchivo(int fd);
 // refused (ELOOP), not followed. Returns 0 or the errno of the failing step.
 int AgregaAArchivo(const QString& ruta, const QByteArray& bytes);
 
-// The writers' temporary files for a target: "<name>.tmp.<pid>.XXXXXX", the writer's process id
-// telling a live writer's file from a dead one's; those of writers gone are removed.
-QString PrefijoTemporal(const QString& ruta);
+// The writers' temporary files for a target, "<name>.tmp.<pid>.XXXXXX" beside it: where this
+// process's begins (up to the dot after its id), and the removal of those whose writer is gone.
+QString BaseTemporal(const QString& ruta);
 void LimpiaTemporales(const QString& ruta);
 
 }  // namespace zelvanto

@@ -3,16 +3,13 @@
 #include "platform/Errores.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <limits>
 
 namespace zelvanto {
 
@@ -44,8 +41,7 @@ ArchivoAtomico::ArchivoAtomico(const QString& ruta) : ruta_(ruta)
                                  QStringLiteral("el archivo es de solo lectura; quite esa protección para cambiarlo"));
     }
     LimpiaTemporales(ruta);
-    temporal_ = QFile::encodeName(QFileInfo(ruta).dir().filePath(PrefijoTemporal(ruta)) + QString::number(::getpid()) +
-                                  QStringLiteral(".XXXXXX"));
+    temporal_ = QFile::encodeName(BaseTemporal(ruta) + QStringLiteral("XXXXXX"));
     fd_ = ::mkostemp(temporal_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         throw ErrorEntradaSalida(errno, QFile::decodeName(temporal_));

@@ -1,7 +1,6 @@
 #include "platform/EscrituraDurable.h"
 
 #include "platform/Errores.h"
-#include "platform/ProcesoVivo.h"
 #include "platform/windows/ErrorWindows.h"
 
 #include <fcntl.h>
@@ -9,10 +8,9 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zelvanto {
@@ -50,8 +48,7 @@ ArchivoAtomico::ArchivoAtomico(const QString& ruta) : ruta_(ruta)
                                  QStringLiteral("el archivo es de solo lectura; quite esa protección para cambiarlo"));
     }
     LimpiaTemporales(ruta);
-    const QString base =
-        QFileInfo(ruta).dir().filePath(PrefijoTemporal(ruta)) + QString::number(::GetCurrentProcessId()) + u'.';
+    const QString base = BaseTemporal(ruta);
     // Created exclusively under a name nobody can guess, so nothing planted there is written through.
     for (int intento = 0; fd_ < 0; ++intento) {
         QString nombre = base;
