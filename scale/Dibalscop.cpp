@@ -8,10 +8,9 @@
 
 #include "ArchivoBasculas.h"
 #include "ArchivoEntero.h"
+#include "Modulo.h"
 #include "Protocolo.h"
 #include "ResultadoEnvio.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -53,26 +53,21 @@ int entornoMs(const char* nombre, int porOmision)
 std::string rutaArticulos()
 {
     const char* raiz = std::getenv("DRAVONQUIL_ROOT");
-    std::string r = raiz != nullptr && *raiz != '\0' ? raiz : "/opt/Dravonquil";
+    std::string r = raiz != nullptr && *raiz != '\0' ? raiz : modulo::kRaizPorOmision;
     return r + "/Zelvanto/dibalscopItems2.Txt";
 }
 
 // The communication module from the library's own folder, as the vendor's takes it from the
 // program's folder (an installed package keeps both there), else from the working folder.
-void* abreModulo()
+std::unique_ptr<modulo::Modulo> abreModulo()
 {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&abreModulo), &info) != 0 && info.dli_fname != nullptr) {
-        std::string ruta = info.dli_fname;
-        const size_t barra = ruta.rfind('/');
-        if (barra != std::string::npos) {
-            ruta = ruta.substr(0, barra + 1) + "libcommL.so";
-            if (void* m = ::dlopen(ruta.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                return m;
-            }
+    if (const std::string carpeta = modulo::carpetaDe(reinterpret_cast<const void*>(&abreModulo)); !carpeta.empty()) {
+        auto m = std::make_unique<modulo::Modulo>(carpeta + modulo::kComm);
+        if (*m) {
+            return m;
         }
     }
-    return ::dlopen("./libcommL.so", RTLD_NOW | RTLD_LOCAL);
+    return std::make_unique<modulo::Modulo>(std::string("./") + modulo::kComm);
 }
 
 // What one scale's send came to.
@@ -148,16 +143,15 @@ const char* envia(const char* rutaBasculas, const std::string& rutaArticulos, co
     const auto escribe = [rutaResultados](const std::string& texto) {
         archivo_entero::reemplaza(rutaResultados, texto);
     };
-    void* comm = abreModulo();
-    if (comm == nullptr) {
+    const std::unique_ptr<modulo::Modulo> comm = abreModulo();
+    if (!*comm) {
         resultado = "No commL.dll";
         escribe(resultado + "\r\n");
         return resultado.c_str();
     }
-    const auto enviaA = reinterpret_cast<Envia>(::dlsym(comm, "commL_envia"));
+    const auto enviaA = comm->funcion<Envia>("commL_envia");
     const std::vector<std::string> articulos = leeArticulos(rutaArticulos);
     if (enviaA == nullptr || (articulos.empty() && !sondeo)) {
-        ::dlclose(comm);
         resultado = enviaA == nullptr ? "No commL.dll" : "";
         escribe(resultado.empty() ? "" : resultado + "\r\n");
         return resultado.c_str();
@@ -166,7 +160,6 @@ const char* envia(const char* rutaBasculas, const std::string& rutaArticulos, co
     std::string problema;
     std::vector<Bascula> basculas = leeBasculas(rutaBasculas, problema);
     if (!problema.empty()) {
-        ::dlclose(comm);
         resultado = problema;
         escribe(resultado + "\r\n");
         return resultado.c_str();
@@ -212,7 +205,6 @@ const char* envia(const char* rutaBasculas, const std::string& rutaArticulos, co
     for (std::thread& h : hilos) {
         h.join();
     }
-    ::dlclose(comm);
     std::ostringstream fallidas;
     for (const Bascula& b : basculas) {
         if (b.fallo) {
@@ -226,15 +218,14 @@ const char* envia(const char* rutaBasculas, const std::string& rutaArticulos, co
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const char* DataSend2()
+extern "C" DIBAL_EXPORTA const char* DataSend2()
 {
     return envia("./dibalscopScales.ini", rutaArticulos(), "./dibalscopResults.Txt", false);
 }
 
 // The same send on the files named: a scale list, an items file and the results file to write. An
 // empty items file asks each scale what it holds and sends nothing.
-extern "C" __attribute__((visibility("default"))) const char* DataSendFiles(const char* basculas, const char* articulos,
-                                                                            const char* resultados)
+extern "C" DIBAL_EXPORTA const char* DataSendFiles(const char* basculas, const char* articulos, const char* resultados)
 {
     if (basculas == nullptr || articulos == nullptr || resultados == nullptr) {
         return "";

@@ -16,13 +16,7 @@
 
 #include "ArchivoEntero.h"
 #include "ConversacionBascula.h"
-#include "TextoErrno.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "Red.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -111,7 +106,7 @@ TablaEnMemoria tablaGuardada;
 
 enum class Lectura { Linea, Fin, Larga };
 
-Lectura leeLinea(int fd, bascula::Lineas& lineas, std::string& linea, Reloj::time_point limite)
+Lectura leeLinea(red::Enchufe fd, bascula::Lineas& lineas, std::string& linea, Reloj::time_point limite)
 {
     for (;;) {
         switch (lineas.siguiente(linea)) {
@@ -124,14 +119,14 @@ Lectura leeLinea(int fd, bascula::Lineas& lineas, std::string& linea, Reloj::tim
         }
         const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Reloj::now()).count();
         pollfd p{fd, POLLIN, 0};
-        if (resto <= 0 || ::poll(&p, 1, static_cast<int>(std::min<long long>(resto, 200))) < 0 || terminar) {
+        if (resto <= 0 || red::sondea(&p, 1, static_cast<int>(std::min<long long>(resto, 200))) < 0 || terminar) {
             return Lectura::Fin;
         }
         if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
             continue;
         }
         char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        const long n = red::recibe(fd, buffer, sizeof buffer);
         if (n <= 0) {
             return Lectura::Fin;
         }
@@ -139,14 +134,15 @@ Lectura leeLinea(int fd, bascula::Lineas& lineas, std::string& linea, Reloj::tim
     }
 }
 
-void responde(int fd, const std::string& texto)
+void responde(red::Enchufe fd, const std::string& texto)
 {
-    ::send(fd, texto.data(), texto.size(), MSG_NOSIGNAL);
+    red::envia(fd, texto.data(), texto.size());
 }
 
 bool existe(const std::string& ruta)
 {
-    return !ruta.empty() && ::access(ruta.c_str(), F_OK) == 0;
+    std::error_code error;
+    return !ruta.empty() && std::filesystem::exists(ruta, error);
 }
 
 // Waits while the hold file exists, within the conversation's deadline.
@@ -165,7 +161,7 @@ void retiene(const std::string& retencion, Reloj::time_point limite)
 }
 
 // One conversation: the changes apply only once "FIN" arrives.
-void atiende(int fd, const Ajustes& t)
+void atiende(red::Enchufe fd, const Ajustes& t)
 {
     auto limite = Reloj::now() + kConversacionMaxima;
     const auto porArticulo = std::chrono::milliseconds(t.msPorArticulo);
@@ -202,10 +198,10 @@ void atiende(int fd, const Ajustes& t)
 }
 
 // Bytes without a line break until the peer hangs up or the simulator ends.
-void habla(int fd)
+void habla(red::Enchufe fd)
 {
     const std::string relleno(1024, 'x');
-    while (!terminar && ::send(fd, relleno.data(), relleno.size(), MSG_NOSIGNAL) > 0) {
+    while (!terminar && red::envia(fd, relleno.data(), relleno.size()) > 0) {
     }
 }
 
@@ -237,49 +233,55 @@ sockaddr_in direccionLocal(int puerto)
 }
 
 // A socket listening on 127.0.0.1:`puerto` with room for `cola` connections waiting to be
-// accepted; -1, said on stderr, when it cannot.
-int escuchaEn(int puerto, int cola)
+// accepted; none, said on stderr, when it cannot.
+red::Enchufe escuchaEn(int puerto, int cola)
 {
-    const int escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int si = 1;
-    ::setsockopt(escucha, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+    const red::Enchufe escucha = red::abre(false);
+    red::reutilizaDireccion(escucha);
     sockaddr_in dir = direccionLocal(puerto);
     if (::bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(escucha, cola) != 0) {
-        std::cerr << "bascula-sim: no se pudo escuchar en 127.0.0.1:" << puerto << ": " << TextoErrno(errno) << "\n";
-        ::close(escucha);
-        return -1;
+        std::cerr << "bascula-sim: no se pudo escuchar en 127.0.0.1:" << puerto << ": "
+                  << red::textoDe(red::ultimoError()) << "\n";
+        red::cierra(escucha);
+        return red::kNinguno;
     }
     return escucha;
+}
+
+// Until the simulator is asked to end.
+void esperaElFin()
+{
+    while (!terminar) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 // A listening socket whose queue of connections waiting to be accepted is full, and stays so: the
 // system drops every further connection attempt unanswered, so a client's connect times out.
 int sinConexion(int puerto)
 {
-    const int escucha = escuchaEn(puerto, 0);
-    if (escucha < 0) {
+    const red::Enchufe escucha = escuchaEn(puerto, 0);
+    if (escucha == red::kNinguno) {
         return 1;
     }
     sockaddr_in dir = direccionLocal(puerto);
     // Connections of its own fill the queue; they are never accepted.
-    std::vector<int> propias;
+    std::vector<red::Enchufe> propias;
     for (int i = 0; i < 2; ++i) {
-        const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (::connect(c, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 && errno != EINPROGRESS) {
-            std::cerr << "bascula-sim: no se pudo llenar la cola de 127.0.0.1:" << puerto << ": " << TextoErrno(errno)
-                      << "\n";
+        const red::Enchufe c = red::abre(true);
+        if (::connect(c, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 && !red::conectando(red::ultimoError())) {
+            std::cerr << "bascula-sim: no se pudo llenar la cola de 127.0.0.1:" << puerto << ": "
+                      << red::textoDe(red::ultimoError()) << "\n";
         }
         propias.push_back(c);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::cout << "bascula-sim 127.0.0.1:" << puerto << " sin completar conexiones" << std::endl;
-    while (!terminar) {
-        ::pause();
+    esperaElFin();
+    for (const red::Enchufe c : propias) {
+        red::cierra(c);
     }
-    for (const int c : propias) {
-        ::close(c);
-    }
-    ::close(escucha);
+    red::cierra(escucha);
     return 0;
 }
 
@@ -333,29 +335,28 @@ int main(int argc, char** argv)
     }
     std::signal(SIGTERM, alTerminar);
     std::signal(SIGINT, alTerminar);
+    const red::Inicio conRed;
     if (rechaza) {
         std::cout << "bascula-sim 127.0.0.1:" << puerto << " rechaza conexiones" << std::endl;
-        while (!terminar) {
-            ::pause();
-        }
+        esperaElFin();
         return 0;
     }
     if (sinConecta) {
         return sinConexion(puerto);
     }
-    const int escucha = escuchaEn(puerto, 16);
-    if (escucha < 0) {
+    const red::Enchufe escucha = escuchaEn(puerto, 16);
+    if (escucha == red::kNinguno) {
         return 1;
     }
     std::cout << "bascula-sim escuchando en 127.0.0.1:" << puerto << (atasca ? " (sin responder)" : "") << std::endl;
-    std::vector<int> atascadas;
+    std::vector<red::Enchufe> atascadas;
     while (!terminar) {
         // Held connections are watched only to notice when their peer gives up.
         std::vector<pollfd> vigiladas{{escucha, POLLIN, 0}};
-        for (const int fd : atascadas) {
+        for (const red::Enchufe fd : atascadas) {
             vigiladas.push_back({fd, POLLIN, 0});
         }
-        if (::poll(vigiladas.data(), vigiladas.size(), 200) <= 0) {
+        if (red::sondea(vigiladas.data(), vigiladas.size(), 200) <= 0) {
             continue;
         }
         for (size_t i = 1; i < vigiladas.size(); ++i) {
@@ -363,16 +364,16 @@ int main(int argc, char** argv)
                 continue;
             }
             char descarte[4096];
-            if (::recv(vigiladas[i].fd, descarte, sizeof descarte, 0) <= 0) {
-                ::close(vigiladas[i].fd);
+            if (red::recibe(vigiladas[i].fd, descarte, sizeof descarte) <= 0) {
+                red::cierra(vigiladas[i].fd);
                 std::erase(atascadas, vigiladas[i].fd);
             }
         }
         if ((vigiladas[0].revents & POLLIN) == 0) {
             continue;
         }
-        const int fd = ::accept4(escucha, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
+        const red::Enchufe fd = red::acepta(escucha);
+        if (fd == red::kNinguno) {
             continue;
         }
         if (atasca) {
@@ -382,7 +383,7 @@ int main(int argc, char** argv)
         }
         if (clientes >= kClientesALaVez) {
             responde(fd, "ERR ocupada\n");
-            ::close(fd);
+            red::cierra(fd);
             continue;
         }
         ++clientes;
@@ -393,19 +394,19 @@ int main(int argc, char** argv)
                 } else {
                     atiende(fd, ajustes);
                 }
-                ::close(fd);
+                red::cierra(fd);
                 --clientes;
             }).detach();
         } catch (const std::system_error&) {
             --clientes;
             responde(fd, "ERR ocupada\n");
-            ::close(fd);
+            red::cierra(fd);
         }
     }
-    for (const int fd : atascadas) {
-        ::close(fd);
+    for (const red::Enchufe fd : atascadas) {
+        red::cierra(fd);
     }
-    ::close(escucha);
+    red::cierra(escucha);
     // Conversations see the end flag within a poll round.
     for (int i = 0; i < 100 && clientes > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -2,18 +2,9 @@
 // ResultadoEnvio.h's codes and leaves in `error` the scale's reply line ("OK <items stored>" or its
 // error) or why there was none.
 
+#include "Red.h"
 #include "ResultadoEnvio.h"
-#include "TextoErrno.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,19 +17,19 @@ using Reloj = std::chrono::steady_clock;
 
 class Socket {
 public:
-    Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
+    Socket() : fd_(red::abre(true)) {}
     ~Socket()
     {
-        if (fd_ >= 0) {
-            ::close(fd_);
+        if (fd_ != red::kNinguno) {
+            red::cierra(fd_);
         }
     }
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
-    int get() const { return fd_; }
+    red::Enchufe get() const { return fd_; }
 
 private:
-    int fd_;
+    red::Enchufe fd_;
 };
 
 int restante(Reloj::time_point limite)
@@ -52,15 +43,15 @@ constexpr size_t kRespuestaMaxima = 4096;
 
 // False once the deadline has passed, even while the peer keeps the descriptor ready: a poll with
 // no time left still reports data that is there.
-bool espera(int fd, short evento, Reloj::time_point limite)
+bool espera(red::Enchufe fd, short evento, Reloj::time_point limite)
 {
     for (;;) {
         if (Reloj::now() >= limite) {
             return false;
         }
         pollfd p{fd, evento, 0};
-        const int r = ::poll(&p, 1, restante(limite));
-        if (r < 0 && errno == EINTR) {
+        const int r = red::sondea(&p, 1, restante(limite));
+        if (r < 0 && red::reintenta(red::ultimoError())) {
             continue;
         }
         return r > 0;
@@ -93,7 +84,7 @@ bool direccionDe(const char* ip, sockaddr_in& dir, std::string& motivo)
     addrinfo* encontradas = nullptr;
     const int r = ::getaddrinfo(ip, nullptr, &pista, &encontradas);
     if (r != 0 || encontradas == nullptr) {
-        motivo = std::string("no se encontro ") + ip + ": " + (r != 0 ? ::gai_strerror(r) : "sin direccion IPv4");
+        motivo = std::string("no se encontro ") + ip + ": " + (r != 0 ? red::textoDeBusqueda(r) : "sin direccion IPv4");
         return false;
     }
     dir.sin_addr = reinterpret_cast<const sockaddr_in*>(encontradas->ai_addr)->sin_addr;
@@ -103,9 +94,14 @@ bool direccionDe(const char* ip, sockaddr_in& dir, std::string& motivo)
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip, int puerto, const char* datos,
-                                                                  size_t largoDatos, int msConexion, int msRespuesta,
-                                                                  char* error, size_t largoError)
+#ifdef _WIN32
+#define COMML_EXPORTA __declspec(dllexport)
+#else
+#define COMML_EXPORTA __attribute__((visibility("default")))
+#endif
+
+extern "C" COMML_EXPORTA int commL_envia(const char* ip, int puerto, const char* datos, size_t largoDatos,
+                                         int msConexion, int msRespuesta, char* error, size_t largoError)
 {
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
@@ -114,23 +110,24 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
     if (!direccionDe(ip, dir, motivo)) {
         return falla(error, largoError, motivo);
     }
+    const red::Inicio conRed;
     const Socket s;
-    if (s.get() < 0) {
-        return falla(error, largoError, TextoErrno(errno));
+    if (s.get() == red::kNinguno) {
+        return falla(error, largoError, red::textoDe(red::ultimoError()));
     }
     const auto limiteConexion = Reloj::now() + std::chrono::milliseconds(msConexion);
     if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&dir), sizeof dir) != 0) {
-        if (errno != EINPROGRESS) {
-            return falla(error, largoError, TextoErrno(errno));
+        if (const int e = red::ultimoError(); !red::conectando(e)) {
+            return falla(error, largoError, red::textoDe(e));
         }
         if (!espera(s.get(), POLLOUT, limiteConexion)) {
             return falla(error, largoError, "tiempo de conexion agotado", kSinConexion);
         }
         int estado = 0;
         socklen_t largo = sizeof estado;
-        ::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &estado, &largo);
+        ::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&estado), &largo);
         if (estado != 0) {
-            return falla(error, largoError, TextoErrno(estado));
+            return falla(error, largoError, red::textoDe(estado));
         }
     }
     const auto limite = Reloj::now() + std::chrono::milliseconds(msRespuesta);
@@ -139,12 +136,13 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
         if (!espera(s.get(), POLLOUT, limite)) {
             return falla(error, largoError, "tiempo de envio agotado", kSinRespuesta);
         }
-        const ssize_t n = ::send(s.get(), datos + enviado, largoDatos - enviado, MSG_NOSIGNAL);
+        const long n = red::envia(s.get(), datos + enviado, largoDatos - enviado);
         if (n < 0) {
-            if (errno == EAGAIN || errno == EINTR) {
+            const int e = red::ultimoError();
+            if (red::reintenta(e)) {
                 continue;
             }
-            return falla(error, largoError, TextoErrno(errno), kSinRespuesta);
+            return falla(error, largoError, red::textoDe(e), kSinRespuesta);
         }
         enviado += static_cast<size_t>(n);
     }
@@ -154,8 +152,8 @@ extern "C" __attribute__((visibility("default"))) int commL_envia(const char* ip
             return falla(error, largoError, "la bascula no respondio a tiempo", kSinRespuesta);
         }
         char buffer[256];
-        const ssize_t n = ::recv(s.get(), buffer, sizeof buffer, 0);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        const long n = red::recibe(s.get(), buffer, sizeof buffer);
+        if (n < 0 && red::reintenta(red::ultimoError())) {
             continue;
         }
         if (n <= 0) {

@@ -25,8 +25,15 @@ int conEmpresaAbierta(const Modo& modo)
         Dibalscop bascula;
         Orquestador orquestador(
             {mensajes, log, ventana, bitacora, bascula, equipo, Despliegue::delEntorno(equipo).passwordPorOmision()});
-        // A schema the version check refused has no installer here: its message stands.
-        if (orquestador.cargaConfiguracion() != Arranque::Lista) {
+        // A schema the version check refused has no installer here: its message stands. A company
+        // that did not open says why, once, as the service's retries do.
+        const Arranque arranque = orquestador.cargaConfiguracion(ArbolSinEmpresa::Omite);
+        if (arranque != Arranque::Lista) {
+            if (arranque == Arranque::SinConfigurar && !orquestador.motivoSinEmpresa().isEmpty()) {
+                mensajes.Mensaje(
+                    QStringLiteral("La empresa no se pudo abrir: ") + orquestador.motivoSinEmpresa() + u'.', kError,
+                    Icono::Error);
+            }
             return kSalidaCargaFallida;
         }
         return modo(orquestador, mensajes, log);

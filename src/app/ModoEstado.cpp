@@ -6,6 +6,7 @@
 #include "estado/InformeEstado.h"
 #include "estado/MetricasPrometheus.h"
 #include "platform/ArchivoEntorno.h"
+#include "platform/CarpetasSistema.h"
 #include "platform/CodigosSalida.h"
 #include "platform/EnteroDelEntorno.h"
 #include "platform/Rutas.h"
@@ -50,12 +51,12 @@ std::optional<std::chrono::hours> HorasSinCicloDichas()
 
 QString CarpetaInstancias()
 {
-    return qEnvironmentVariable("ZELVANTO_INSTANCIAS", QStringLiteral("/etc/zelvanto"));
+    return qEnvironmentVariable("ZELVANTO_INSTANCIAS", CarpetaInstanciasPorOmision());
 }
 
 QString AjustesUnica()
 {
-    return qEnvironmentVariable("ZELVANTO_AJUSTES", QStringLiteral("/etc/default/zelvanto"));
+    return qEnvironmentVariable("ZELVANTO_AJUSTES", AjustesUnicaPorOmision());
 }
 
 // What the store of `carpeta` says; throws when it cannot be read. None when there is no store yet.
@@ -126,8 +127,7 @@ std::vector<std::pair<QString, QString>> Instalaciones(QStringList& problemas)
         try {
             const std::optional<QString> carpeta =
                 ValorDeArchivoEntorno(instancias.filePath(conf), QStringLiteral("ZELVANTO_CARPETA"));
-            // As the template unit defaults it.
-            r.emplace_back(nombre, carpeta.value_or(QStringLiteral("/var/lib/zelvanto/%1/Zelvanto").arg(nombre)));
+            r.emplace_back(nombre, carpeta.value_or(CarpetaDeInstanciaPorOmision(nombre)));
         } catch (const std::exception& e) {
             problemas.append(TextoDeError(e));
             r.emplace_back(nombre, QString());

@@ -11,7 +11,6 @@
 #include "sesion/Despliegue.h"
 
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,9 +44,8 @@ int EjecutaServicio()
             orquestador.detiene();
             bucle.exit(kSalidaTerminado);
         };
-        QSocketNotifier alTerminar(senales.descriptor(), QSocketNotifier::Read);
-        QObject::connect(&alTerminar, &QSocketNotifier::activated, &bucle, [&] {
-            if (senales.recoge() != 0 && !std::exchange(terminando, true) && !orquestador.ciclo().enCiclo()) {
+        senales.alPedirse(&bucle, [&] {
+            if (!std::exchange(terminando, true) && !orquestador.ciclo().enCiclo()) {
                 termina();
             }
         });

@@ -2,6 +2,7 @@
 #include "platform/Errores.h"
 
 #include "platform/ArchivoIni.h"
+#include "platform/CarpetasSistema.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -100,21 +101,18 @@ std::vector<EntradaConexion> desdeProgramData(const QString& ruta)
     return lista;
 }
 
-std::vector<EntradaConexion> desdeRegistro(const QString& ruta, const CodigoAnsi& codigo)
+std::vector<EntradaConexion> desdeRegistro(const QString& carpetaComun, const CodigoAnsi& codigo)
 {
     std::vector<EntradaConexion> lista;
-    const ArchivoIni registro(ruta, codigo);
-    if (!registro.existe()) {
-        return lista;
-    }
-    for (const QString& subclave : registro.secciones()) {
-        TConn conn;
-        conn.Server = registro.lee(subclave, QStringLiteral("Nombre del servidor"));
-        if (conn.Server.isEmpty()) {
-            conn.Server = QStringLiteral("localhost");
+    for (const ConexionDelRegistro& c : LeeConexionesDelRegistro(carpetaComun, codigo)) {
+        if (!c.abierta) {
+            lista.push_back({c.nombre, std::nullopt});
+            continue;
         }
-        conn.DB = conn.Server + u':' + registro.lee(subclave, QStringLiteral("Directorio de datos"));
-        lista.push_back({subclave, conn});
+        TConn conn;
+        conn.Server = c.servidor.isEmpty() ? QStringLiteral("localhost") : c.servidor;
+        conn.DB = conn.Server + u':' + c.directorio;
+        lista.push_back({c.nombre, conn});
     }
     return lista;
 }
@@ -125,7 +123,7 @@ std::vector<EntradaConexion> LeeConexionesMicrosip(const QString& carpetaComun, 
 {
     std::vector<EntradaConexion> lista = desdeProgramData(carpetaComun + QStringLiteral("/Microsip/ProgramData.xml"));
     if (lista.empty()) {
-        lista = desdeRegistro(carpetaComun + QStringLiteral("/Microsip/Conexiones.ini"), codigo);
+        lista = desdeRegistro(carpetaComun, codigo);
     }
     std::stable_sort(lista.begin(), lista.end(), [](const EntradaConexion& a, const EntradaConexion& b) {
         return QString::compare(a.nombre, b.nombre, Qt::CaseInsensitive) < 0;

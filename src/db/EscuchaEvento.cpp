@@ -1,12 +1,11 @@
 #include "db/EscuchaEvento.h"
 #include "platform/Errores.h"
 
+#include "db/ClienteFirebird.h"
 #include "db/Conexion.h"
 #include "db/Fb.h"
 #include "db/Transaccion.h"
 #include "platform/CodigoAnsi.h"
-
-#include <ibase.h>
 
 #include <atomic>
 #include <chrono>
@@ -136,7 +135,8 @@ struct EscuchaEvento::Estado : public IEventCallbackImpl<EscuchaEvento::Estado, 
             entregado = false;
             ISC_ULONG cuentas[kMaximoEventos] = {};
             // Also copies the delivered counts into the block for the next registration.
-            isc_event_counts(cuentas, static_cast<short>(bloque.size()), bloque.data(), resultado.data());
+            fb::ClienteFirebird::delProceso().cuentaEventos()(cuentas, static_cast<short>(bloque.size()), bloque.data(),
+                                                              resultado.data());
             const bool baseline = std::exchange(primera, false);
             candado.unlock();
             for (int i = 0; i < cuantos && !baseline && aviso; ++i) {

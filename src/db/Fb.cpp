@@ -1,10 +1,12 @@
 #include "db/Fb.h"
 
+#include "db/ClienteFirebird.h"
+
 namespace zelvanto::fb {
 
 Firebird::IMaster* master()
 {
-    return Firebird::fb_get_master_interface();
+    return ClienteFirebird::delProceso().master();
 }
 
 Firebird::IUtil* util()

@@ -1,27 +1,17 @@
 #include "dispatch/BibliotecaBascula.h"
+#include "platform/BibliotecaDinamica.h"
 #include "platform/Errores.h"
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <array>
 #include <stdexcept>
 
 namespace zelvanto {
 
 namespace {
 
-const QString kNombre = QStringLiteral("libDibalscop.so");
-
-QString carpetaDelPrograma()
-{
-    std::array<char, 4096> ruta{};
-    const ssize_t n = ::readlink("/proc/self/exe", ruta.data(), ruta.size() - 1);
-    return n > 0 ? QFileInfo(QString::fromLocal8Bit(ruta.data(), n)).absolutePath() : QString();
-}
+const QString kNombre = NombreDeBiblioteca(QStringLiteral("Dibalscop"));
 
 }  // namespace
 
@@ -47,16 +37,18 @@ void Dibalscop::carga()
         return;
     }
     QString errores;
-    for (const QString& carpeta : {carpetaDelPrograma(), QDir::currentPath()}) {
+    for (const QString& carpeta : {CarpetaDelPrograma(), QDir::currentPath()}) {
         const QString ruta = carpeta + u'/' + kNombre;
         if (!QFileInfo::exists(ruta)) {
             continue;
         }
-        modulo_ = ::dlopen(ruta.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        if (modulo_ != nullptr) {
+        try {
+            modulo_ = std::make_unique<BibliotecaDinamica>(ruta);
+            modulo_->quedaCargada();
             break;
+        } catch (const Error& e) {
+            errores += e.texto() + u' ';
         }
-        errores += QString::fromLocal8Bit(::dlerror()) + u' ';
     }
     if (modulo_ == nullptr) {
         throw Error(QStringLiteral("No se encontró la librería %1 junto al programa ni en la carpeta de trabajo. %2")
@@ -64,12 +56,12 @@ void Dibalscop::carga()
                         .trimmed(),
                     kNombre);
     }
-    dataSend2_ = reinterpret_cast<Funcion>(::dlsym(modulo_, "DataSend2"));
+    dataSend2_ = modulo_->funcion<Funcion>("DataSend2");
     if (dataSend2_ == nullptr) {
         throw Error(QStringLiteral("La librería ") + kNombre + QStringLiteral(" no exporta DataSend2"), kNombre);
     }
     // Optional: a vendor's library has DataSend2 alone.
-    dataSendFiles_ = reinterpret_cast<FuncionArchivos>(::dlsym(modulo_, "DataSendFiles"));
+    dataSendFiles_ = modulo_->funcion<FuncionArchivos>("DataSendFiles");
 }
 
 QString Dibalscop::DataSend2()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/BibliotecaDinamica.h"
+
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace zelvanto {
 
@@ -25,9 +28,9 @@ public:
     virtual LlamadaPorArchivos llamadaPorArchivos();
 };
 
-// libDibalscop.so loaded by name at the first call: from beside the program, then from the working
-// folder, the order Windows uses for a program's own libraries. A library that cannot be loaded,
-// or lacks DataSend2, throws.
+// The vendor's library (libDibalscop.so, Dibalscop.dll) loaded by name at the first call: from beside the program, then
+// from the working folder, the order Windows uses for a program's own libraries. A library that cannot be loaded, or
+// lacks DataSend2, throws.
 class Dibalscop : public BibliotecaBascula {
 public:
     Dibalscop() = default;
@@ -43,7 +46,7 @@ public:
 private:
     void carga();
 
-    void* modulo_ = nullptr;
+    std::unique_ptr<BibliotecaDinamica> modulo_;
     using Funcion = const char* (*)();
     using FuncionArchivos = const char* (*)(const char*, const char*, const char*);
     Funcion dataSend2_ = nullptr;

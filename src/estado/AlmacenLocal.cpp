@@ -189,9 +189,13 @@ bool AlmacenLocal::apartaSiDanado(const std::exception& error) noexcept
     if (e == nullptr || !e->archivoDanado() || soloLectura() || !base_) {
         return false;
     }
+    // Statements prepared on it may outlive this call, so the connection stays; its file goes
+    // first, as Windows renames no file that is open (it closes with the last statement, and a
+    // file still open is set aside at the next use instead).
+    apartadas_.push_back(std::move(base_));
+    apartadas_.back()->cierra();
     try {
         aparta();
-        apartadas_.push_back(std::move(base_));
         return true;
     } catch (const std::exception&) {
         return false;

@@ -2,10 +2,6 @@
 
 #include "platform/EscrituraDurable.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
 
 namespace zelvanto {
@@ -59,10 +55,7 @@ std::optional<QString> Bitacora::GuardaLogSinDetener(const QString& mensaje)
 void Bitacora::creaCarpetaLogs() const
 {
     // Only the last level is created: a missing root is an error, not something to invent.
-    const QByteArray carpeta = rutas_.logs().toLocal8Bit();
-    if (::mkdir(carpeta.constData(), 0755) != 0 && errno != EEXIST) {
-        throw ErrorEntradaSalida(errno, rutas_.logs());
-    }
+    CreaCarpeta(rutas_.logs());
 }
 
 LogAbierto::LogAbierto(Bitacora& bitacora) : bitacora_(bitacora)

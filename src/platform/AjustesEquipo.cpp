@@ -1,5 +1,6 @@
 #include "platform/AjustesEquipo.h"
 
+#include "platform/CarpetasSistema.h"
 #include "platform/EnteroDelEntorno.h"
 
 namespace zelvanto {
@@ -22,8 +23,6 @@ AjustesEquipo AjustesEquipo::delEntorno()
 {
     compruebaEsperasDeLaBiblioteca();
     RutasDravonquil rutas = RutasDravonquil::delEntorno();
-    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    const QString comun = dirs.section(u':', 0, 0);
     ClaveInstalacion clave = ClaveInstalacion::delEntorno(rutas);
     // Microsip's ids are INTEGER.
     const qint64 lista =
@@ -32,7 +31,7 @@ AjustesEquipo AjustesEquipo::delEntorno()
             CodigoAnsi::delEntorno(),
             FormatosRegionales::delSistema(),
             std::move(clave),
-            comun.isEmpty() ? QStringLiteral("/etc/xdg") : comun,
+            CarpetaComun(),
             qEnvironmentVariable("ZELVANTO_CORREO_CA"),
             lista > 0 ? QString::number(lista) : QString()};
 }

@@ -101,8 +101,9 @@ void ArchivoIni::guarda()
     QByteArray bytes;
     const auto largo = static_cast<qsizetype>(texto.size());
     bytes.reserve(largo + largo / 8);
+    // Windows' line ends, whichever ones the library wrote (it writes them itself on Windows).
     for (const char c : texto) {
-        if (c == '\n') {
+        if (c == '\n' && !bytes.endsWith('\r')) {
             bytes.append('\r');
         }
         bytes.append(c);

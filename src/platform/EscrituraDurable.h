@@ -48,6 +48,10 @@ int CierraArchivo(int fd);
 // refused (ELOOP), not followed. Returns 0 or the errno of the failing step.
 int AgregaAArchivo(const QString& ruta, const QByteArray& bytes);
 
+// Creates the folder's last level; one that exists already is fine, a missing parent is not.
+// Throws ErrorEntradaSalida.
+void CreaCarpeta(const QString& ruta);
+
 // The writers' temporary files for a target, "<name>.tmp.<pid>.XXXXXX" beside it: where this
 // process's begins (up to the dot after its id), and the removal of those whose writer is gone.
 QString BaseTemporal(const QString& ruta);

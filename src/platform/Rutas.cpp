@@ -1,18 +1,19 @@
 #include "platform/Rutas.h"
 
+#include "platform/CarpetasSistema.h"
+
 #include <QDir>
 
 namespace zelvanto {
 
 namespace {
 const QString kRaizWindows = QStringLiteral("C:\\Dravonquil");
-const QString kRaizPorOmision = QStringLiteral("/opt/Dravonquil");
 }  // namespace
 
 RutasDravonquil RutasDravonquil::delEntorno()
 {
     const QString valor = qEnvironmentVariable("DRAVONQUIL_ROOT");
-    return RutasDravonquil(valor.isEmpty() ? kRaizPorOmision : valor);
+    return RutasDravonquil(valor.isEmpty() ? RaizDravonquilPorOmision() : valor);
 }
 
 RutasDravonquil::RutasDravonquil(const QString& raiz) : raiz_(QDir::cleanPath(raiz)) {}

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
 namespace zelvanto {
 
-// SIGTERM and SIGINT taken out of asynchronous delivery: they wait on a descriptor that becomes
-// readable, so the program ends at a point of its own choosing (after the running cycle) instead
-// of wherever the signal lands. Make it before any thread starts, since threads inherit the blocked
-// set. They stay blocked after this object is gone, so that a second signal cannot cut the orderly
-// end short.
+// The system's request to end (SIGTERM and SIGINT; on Windows Ctrl+C, the console closed, the
+// session ending) taken out of asynchronous delivery: the program hears it on its event loop and
+// ends at a point of its own choosing (after the running cycle) instead of wherever it lands. Make
+// it before any thread starts, since threads inherit the blocked signals. They stay blocked after
+// this object is gone, so that a second request cannot cut the orderly end short. On Windows a
+// program the service control manager started runs as that service, and its stop is a request too.
 class SenalesTerminacion {
 public:
     SenalesTerminacion();
@@ -14,13 +20,13 @@ public:
     SenalesTerminacion(const SenalesTerminacion&) = delete;
     SenalesTerminacion& operator=(const SenalesTerminacion&) = delete;
 
-    // Readable once a signal is pending.
-    int descriptor() const { return fd_; }
-    // Takes the pending signal; returns its number, or 0 when none was pending.
-    int recoge();
+    // From now on each request calls `accion` on the event loop of `contexto`'s thread; once the
+    // application object exists.
+    void alPedirse(QObject* contexto, std::function<void()> accion);
 
 private:
-    int fd_ = -1;
+    struct Espera;
+    std::unique_ptr<Espera> espera_;
 };
 
 }  // namespace zelvanto

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace zelvanto {
 
 namespace {
@@ -88,7 +90,12 @@ qint64 BaseSqlite::ultimoId() const
 
 BaseSqlite::~BaseSqlite()
 {
-    sqlite3_close_v2(db_);
+    cierra();
+}
+
+void BaseSqlite::cierra()
+{
+    sqlite3_close_v2(std::exchange(db_, nullptr));
 }
 
 void BaseSqlite::comprueba(int codigo) const

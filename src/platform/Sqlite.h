@@ -50,6 +50,9 @@ public:
     // The rowid of the last row inserted on this connection.
     qint64 ultimoId() const;
     const QString& ruta() const { return ruta_; }
+    // Lets the file go: at once, or when the last statement prepared on it is finalized. Nothing
+    // more may be run on it.
+    void cierra();
     // Throws for a result code that is an error.
     void comprueba(int codigo) const;
 

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
-#include <QSocketNotifier>
 
 namespace zelvanto {
 
@@ -50,11 +49,7 @@ int EjecutaEscritorio(int& argc, char** argv, InicioEscritorio inicio)
         }
         TfMain ventana({equipo, Despliegue::delEntorno(equipo), std::make_unique<Dibalscop>()});
         QObject::connect(&unica, &InstanciaUnica::pedida, &ventana, &TfMain::traeAlFrente);
-        QSocketNotifier aviso(senales.descriptor(), QSocketNotifier::Read);
-        QObject::connect(&aviso, &QSocketNotifier::activated, &ventana, [&] {
-            senales.recoge();
-            ventana.termina();
-        });
+        senales.alPedirse(&ventana, [&] { ventana.termina(); });
         ventana.show();
         ventana.activateWindow();
         return QApplication::exec();

@@ -1,16 +1,12 @@
 #include "shell/InstanciaUnica.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/CanalLocal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
-
-#include <optional>
 
 namespace zelvanto {
 
@@ -20,35 +16,21 @@ constexpr int kEsperaMs = 1000;
 const QByteArray kMuestra = QByteArrayLiteral("muestra\n");
 const QByteArray kSoyZelvanto = QByteArrayLiteral("zelvanto\n");
 
-// The user the other end of a local socket runs as.
-std::optional<uid_t> usuarioDelOtroLado(const QLocalSocket& s)
+bool esDeEsteUsuario(const QLocalSocket& s, bool soyServidor)
 {
-    ucred credenciales{};
-    socklen_t largo = sizeof(credenciales);
-    if (::getsockopt(static_cast<int>(s.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenciales, &largo) != 0) {
-        return std::nullopt;
-    }
-    return credenciales.uid;
-}
-
-bool esDeEsteUsuario(const QLocalSocket& s)
-{
-    return usuarioDelOtroLado(s) == ::getuid();
+    return DelMismoUsuario(s.socketDescriptor(), soyServidor);
 }
 
 }  // namespace
 
 InstanciaUnica::InstanciaUnica(const QString& raiz, QObject* padre) : QObject(padre)
 {
-    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QByteArray huella = QCryptographicHash::hash(QDir(raiz).absolutePath().toUtf8(), QCryptographicHash::Sha256);
-    if (!carpeta.isEmpty()) {
-        nombre_ = carpeta + QStringLiteral("/zelvanto-") + QString::fromLatin1(huella.toHex().left(16));
-    }
+    nombre_ = NombreCanalLocal(QStringLiteral("zelvanto-") + QString::fromLatin1(huella.toHex().left(16)));
     connect(&servidor_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = servidor_.nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            if (!esDeEsteUsuario(*s)) {
+            if (!esDeEsteUsuario(*s, true)) {
                 s->abort();
                 continue;
             }
@@ -75,7 +57,7 @@ bool InstanciaUnica::hayOtra()
     QLocalSocket otra;
     otra.connectToServer(nombre_);
     if (otra.waitForConnected(kEsperaMs)) {
-        if (!esDeEsteUsuario(otra)) {
+        if (!esDeEsteUsuario(otra, false)) {
             aviso_ = QStringLiteral(
                          "El nombre %1, que usa Zelvanto para no abrirse dos veces, lo tenía un programa de "
                          "otro usuario; se tomó para este.")

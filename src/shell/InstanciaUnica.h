@@ -7,9 +7,9 @@
 namespace zelvanto {
 
 // At most one desktop per user and installation: a second start finds the first through a local
-// socket, asks it to come forward and ends. The socket lives in the user's runtime folder (mode
-// 0700, which Qt checks), its name is the installation root's, and each side checks that the other
-// runs as the same user; so another user can neither take the name nor receive the request.
+// channel, asks it to come forward and ends. The channel is the user's own (NombreCanalLocal), its
+// name is the installation root's, and each side checks that the other runs as the same user; so
+// another user can neither take the name nor receive the request.
 class InstanciaUnica : public QObject {
     Q_OBJECT
 

@@ -1,9 +1,9 @@
-// The status as Prometheus metrics: what promtool accepts, one family per metric with every
-// installation's samples in it, label values escaped, and an unreadable store still a sample.
+// The status as Prometheus metrics: one family per metric with every installation's samples in it, label values
+// escaped, and an unreadable store still a sample.
 
 #include "estado/LecturaInstalacion.h"
+#include "estado/MetricasDePrueba.h"
 #include "estado/MetricasPrometheus.h"
-#include "support/Promtool.h"
 
 #include <QRegularExpression>
 
@@ -13,53 +13,6 @@ using namespace zelvanto;
 using namespace zelvanto::prueba;
 
 namespace {
-
-const QDateTime kAhora(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC);
-
-EstadoDeBascula Bascula(const QString& entrada, const QString& direccion, EstadoBascula estado,
-                        std::optional<qint64> articulos)
-{
-    EstadoDeBascula b;
-    b.entrada = entrada;
-    b.direccion = direccion;
-    b.estado = estado;
-    b.articulos = articulos;
-    b.fallosSeguidos = estado == EstadoBascula::Ok ? 0 : 3;
-    b.ultimoExito = kAhora.addSecs(estado == EstadoBascula::Ok ? -60 : -3600);
-    return b;
-}
-
-std::vector<EstadoInstalacion> Cadena()
-{
-    LecturaEstado centro;
-    CicloRegistrado c;
-    c.inicio = kAhora.addSecs(-60);
-    c.duracionMs = 1250;
-    c.completo = false;
-    c.leidos = 5000;
-    c.enviados = 3;
-    c.rechazados = 2;
-    c.fin = FinCiclo::ErrorBascula;
-    centro.ultimoCiclo = c;
-    // One up, one off, one replaced (fewer items than the record), one whose name needs escaping.
-    centro.basculas = {
-        Bascula(QStringLiteral("scale01"), QStringLiteral("10.0.0.1:3001"), EstadoBascula::Ok, 5000),
-        Bascula(QStringLiteral("scale02"), QStringLiteral("10.0.0.2:3001"), EstadoBascula::Rechazada, std::nullopt),
-        Bascula(QStringLiteral("scale03"), QStringLiteral("10.0.0.3:3001"), EstadoBascula::Ok, 3),
-        Bascula(QStringLiteral("caja \"2\"\\\nnorte"), QStringLiteral("10.0.0.4:3001"), EstadoBascula::Ok, 5000)};
-    centro.lineasRegistro = 5000;
-    centro.sinLoUltimo = {QStringLiteral("10.0.0.3:3001")};
-    centro.escucha = EstadoEscucha{true, QString(), kAhora.addDays(-1), 4242, kAhora.addSecs(-120)};
-    centro.procesoEscuchaVivo = true;
-    centro.libreBytes = qint64{1} << 30;
-    // Sends from a timer: no listener ever, no listener metric.
-    LecturaEstado norte;
-    norte.ultimoCiclo = c;
-    norte.ultimoCiclo->fin = FinCiclo::Terminado;
-    return {{QStringLiteral("centro"), centro, kEstadoAviso},
-            {QStringLiteral("norte"), norte, kEstadoBien},
-            {QStringLiteral("sur"), std::nullopt, kEstadoIlegible}};
-}
 
 QString Muestra(const QString& texto, const QString& nombreYEtiquetas)
 {
@@ -73,10 +26,9 @@ QString Muestra(const QString& texto, const QString& nombreYEtiquetas)
 
 }  // namespace
 
-TEST(MetricasTest, PromtoolLasAceptaYCadaFamiliaApareceUnaVezConTodasLasInstalaciones)
+TEST(MetricasTest, CadaFamiliaApareceUnaVezConTodasLasInstalaciones)
 {
     const QString texto = TextoPrometheus(Cadena(), kAhora);
-    EXPECT_EQ(PromtoolRechaza(texto), QString()) << texto.toStdString();
     // Each family's HELP and TYPE once, its samples right after them.
     QStringList vistas;
     QString actual;

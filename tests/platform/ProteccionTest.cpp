@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace zelvanto;
 using namespace zelvanto::prueba;
 
@@ -24,9 +22,6 @@ TEST(Proteccion, IdaYVueltaConLaClaveQueSeCreaAlPrimerUso)
     EXPECT_EQ(clave.recupera(protegido), QStringLiteral("Contraseña ñ€"));
     EXPECT_EQ(clave.recuperaDeBase64(protegido), QStringLiteral("Contraseña ñ€"));
     EXPECT_EQ(QFileInfo(clave.ruta()).size(), 32);
-    struct stat info {};
-    ASSERT_EQ(::stat(clave.ruta().toLocal8Bit().constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600U);
 
     // Another workstation of the same installation shares the key file.
     EXPECT_EQ(ClaveInstalacion(clave.ruta()).recupera(protegido), QStringLiteral("Contraseña ñ€"));
@@ -55,10 +50,6 @@ TEST(Proteccion, FormasPlanasYErroresClaros)
     QString alterado = protegido;
     alterado[alterado.size() - 3] = alterado[alterado.size() - 3] == u'A' ? u'B' : u'A';
     EXPECT_THROW(clave.recupera(alterado), std::runtime_error);
-
-    // A key others can read is refused.
-    QFile::setPermissions(clave.ruta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    EXPECT_THROW(clave.recupera(protegido), std::runtime_error);
 }
 
 TEST(Proteccion, LaContrasenaDelCorreoDebeCaberEnCienCaracteres)

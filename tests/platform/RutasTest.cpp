@@ -1,4 +1,7 @@
+#include "platform/CarpetasSistema.h"
 #include "platform/Rutas.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -29,5 +32,7 @@ TEST(Rutas, LaRaizVieneDelEntornoOPorOmision)
     qputenv("DRAVONQUIL_ROOT", QByteArray("/tmp/raiz"));
     EXPECT_EQ(RutasDravonquil::delEntorno().raiz(), QStringLiteral("/tmp/raiz"));
     qunsetenv("DRAVONQUIL_ROOT");
-    EXPECT_EQ(RutasDravonquil::delEntorno().raiz(), QStringLiteral("/opt/Dravonquil"));
+    EXPECT_EQ(RutasDravonquil::delEntorno().raiz(), RaizDravonquilPorOmision());
+    EXPECT_TRUE(QDir::isAbsolutePath(RaizDravonquilPorOmision())) << RaizDravonquilPorOmision().toStdString();
+    EXPECT_TRUE(RaizDravonquilPorOmision().endsWith(QStringLiteral("/Dravonquil")));
 }

@@ -35,10 +35,15 @@ public:
         proceso_.start(kBin + QStringLiteral("/bascula-sim"), args);
         EXPECT_TRUE(proceso_.waitForReadyRead(5000)) << "the simulator did not start";
     }
+    // Asked to end, and killed when it does not within a second: a console program on Windows
+    // gets no request to end that could reach it.
     ~Simulador()
     {
         proceso_.terminate();
-        proceso_.waitForFinished(5000);
+        if (!proceso_.waitForFinished(1000)) {
+            proceso_.kill();
+            proceso_.waitForFinished(5000);
+        }
     }
     Simulador(const Simulador&) = delete;
     Simulador& operator=(const Simulador&) = delete;

@@ -108,6 +108,13 @@ int AbreParaAgregar(const QString& ruta)
     return ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
 }
 
+void CreaCarpeta(const QString& ruta)
+{
+    if (::mkdir(QFile::encodeName(ruta).constData(), 0755) != 0 && errno != EEXIST) {
+        throw ErrorEntradaSalida(errno, ruta);
+    }
+}
+
 int CierraArchivo(int fd)
 {
     return ::close(fd) != 0 ? errno : 0;

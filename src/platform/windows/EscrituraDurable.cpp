@@ -119,6 +119,13 @@ int AbreParaAgregar(const QString& ruta)
                     _S_IREAD | _S_IWRITE);
 }
 
+void CreaCarpeta(const QString& ruta)
+{
+    if (::CreateDirectoryW(RutaWindows(ruta).c_str(), nullptr) == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+        LanzaErrorWindows(::GetLastError(), ruta);
+    }
+}
+
 int CierraArchivo(int fd)
 {
     return ::_close(fd) != 0 ? errno : 0;

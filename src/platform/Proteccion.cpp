@@ -1,22 +1,17 @@
 #include "platform/Proteccion.h"
 
+#include "platform/ArchivoClave.h"
 #include "platform/Errores.h"
 #include "platform/Rutas.h"
-#include "platform/posix/Descriptor.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -46,11 +41,6 @@ using Contexto = std::unique_ptr<EVP_CIPHER_CTX, LiberaContexto>;
     throw Error(texto);
 }
 
-QString errorDeSistema()
-{
-    return TextoDelSistema(errno);
-}
-
 }  // namespace
 
 ClaveInstalacion ClaveInstalacion::delEntorno(const RutasDravonquil& rutas)
@@ -68,23 +58,7 @@ bool ClaveInstalacion::estaProtegido(const QString& texto)
 
 QByteArray ClaveInstalacion::lee() const
 {
-    const QByteArray rutaC = ruta_.toLocal8Bit();
-    const Descriptor fd(::open(rutaC.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        falla(QStringLiteral("No fue posible leer la clave de la instalación %1: %2").arg(ruta_, errorDeSistema()));
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0 || info.st_uid != ::geteuid()) {
-        falla(QStringLiteral("La clave de la instalación %1 debe pertenecer a este usuario y ser legible sólo por él")
-                  .arg(ruta_));
-    }
-    QByteArray clave(kLargoClave + 1, '\0');
-    const ssize_t n = ::read(fd.get(), clave.data(), static_cast<size_t>(clave.size()));
-    if (n != kLargoClave) {
-        falla(QStringLiteral("La clave de la instalación %1 no es válida").arg(ruta_));
-    }
-    clave.resize(kLargoClave);
-    return clave;
+    return LeeArchivoClave(ruta_, kLargoClave);
 }
 
 QByteArray ClaveInstalacion::leeOCrea() const
@@ -97,19 +71,8 @@ QByteArray ClaveInstalacion::leeOCrea() const
     if (RAND_bytes(reinterpret_cast<unsigned char*>(clave.data()), kLargoClave) != 1) {
         falla(QStringLiteral("No fue posible generar la clave de la instalación"));
     }
-    const QByteArray rutaC = ruta_.toLocal8Bit();
-    // O_EXCL: when another workstation made it meanwhile, theirs is the key.
-    const Descriptor fd(::open(rutaC.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() < 0) {
-        if (errno == EEXIST) {
-            return lee();
-        }
-        falla(QStringLiteral("No fue posible crear la clave de la instalación %1: %2").arg(ruta_, errorDeSistema()));
-    }
-    if (::write(fd.get(), clave.constData(), kLargoClave) != kLargoClave || ::fsync(fd.get()) != 0) {
-        falla(QStringLiteral("No fue posible escribir la clave de la instalación %1: %2").arg(ruta_, errorDeSistema()));
-    }
-    return clave;
+    // When another workstation made it meanwhile, theirs is the key.
+    return CreaArchivoClave(ruta_, clave) ? clave : lee();
 }
 
 QString ClaveInstalacion::protege(const QString& plano) const
