@@ -14,6 +14,7 @@ SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
 !include "x64.nsh"
+!include "FileFunc.nsh"
 
 !define NOMBRE "Zelvanto"
 !define DESINSTALAR "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelvanto"
@@ -39,15 +40,6 @@ VIAddVersionKey /LANG=1034 "LegalCopyright" "Equipo Zelvanto"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Spanish"
 
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "Zelvanto necesita Windows de 64 bits."
-    Abort
-  ${EndIf}
-  SetRegView 64
-  ; For every user of the PC: the menu entry in the common Start menu.
-  SetShellVarContext all
-FunctionEnd
 
 Function un.onInit
   SetRegView 64
@@ -80,10 +72,27 @@ SectionEnd
 ; for a PC where nobody logs in. It starts with Windows, in the working folder, once configured.
 Section /o "Servicio de Windows (envía sin sesión abierta)" SeccionServicio
   nsExec::ExecToLog 'sc.exe create Zelvanto binPath= "\"$INSTDIR\zelvanto-servicio.exe\" --servicio" start= auto DisplayName= "Zelvanto"'
-  nsExec::ExecToLog 'sc.exe description Zelvanto "Lleva los precios de Microsip a las básculas"'
+  WriteRegStr HKLM "SYSTEM\CurrentControlSet\Services\Zelvanto" "Description" "Lleva los precios de Microsip a las básculas"
   WriteRegMultiStr /REGEDIT5 HKLM "SYSTEM\CurrentControlSet\Services\Zelvanto" "Environment" ${ENTORNO}
   WriteRegStr HKLM "Software\Zelvanto" "Servicio" "1"
 SectionEnd
+
+Function .onInit
+  ${IfNot} ${RunningX64}
+    MessageBox MB_ICONSTOP "Zelvanto necesita Windows de 64 bits."
+    Abort
+  ${EndIf}
+  SetRegView 64
+  ; For every user of the PC: the menu entry in the common Start menu.
+  SetShellVarContext all
+  ; /SERVICIO chooses the service, for a silent install (/S /SERVICIO).
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/SERVICIO" $1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${SeccionServicio} ${SF_SELECTED}
+  ${EndIf}
+FunctionEnd
 
 Section "Uninstall"
   ReadRegStr $0 HKLM "Software\Zelvanto" "Servicio"
