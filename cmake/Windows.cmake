@@ -6,6 +6,3 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE WIN32
 # SimpleIni's header is a system one, as on Linux: its warnings are not ours.
 find_path(SIMPLEINI_INCLUDE_DIR SimpleIni.h REQUIRED)
 include_directories(SYSTEM ${SIMPLEINI_INCLUDE_DIR})
-
-# The port goes floor by floor; what is not ported yet is left out of this build.
-set(ZELVANTO_WINDOWS_PARCIAL OFF)

@@ -28,12 +28,17 @@ public:
     virtual LlamadaPorArchivos llamadaPorArchivos();
 };
 
-// The vendor's library (libDibalscop.so, Dibalscop.dll) loaded by name at the first call: from beside the program, then
-// from the working folder, the order Windows uses for a program's own libraries. A library that cannot be loaded, or
-// lacks DataSend2, throws.
+// Where the vendor's library runs: in this process when it has this program's bits, else in a
+// host of its own bits (zelvanto-bascula; on Windows zelvanto-bascula32.exe for a 32-bit DLL, as
+// a shop's often is); or always in the host.
+enum class LugarBiblioteca { SegunSusBits, Aparte };
+
+// The vendor's library (libDibalscop.so, Dibalscop.dll) loaded by name at the first call: from
+// beside the program, then from the working folder, the order Windows uses for a program's own
+// libraries. A library that cannot be loaded, or lacks DataSend2, throws.
 class Dibalscop : public BibliotecaBascula {
 public:
-    Dibalscop() = default;
+    explicit Dibalscop(LugarBiblioteca lugar = LugarBiblioteca::SegunSusBits) : lugar_(lugar) {}
     ~Dibalscop() override;
     Dibalscop(const Dibalscop&) = delete;
     Dibalscop& operator=(const Dibalscop&) = delete;
@@ -42,15 +47,19 @@ public:
     bool admiteEnvioPorBascula() override;
     QString DataSendFiles(const QString& basculas, const QString& articulos, const QString& resultados) override;
     LlamadaPorArchivos llamadaPorArchivos() override;
+    // The host the library runs in, once loaded; empty when it runs in this process.
+    const QString& anfitrion() const { return anfitrion_; }
 
 private:
     void carga();
+    void cargaAqui(const QString& ruta);
+    void cargaAparte(const QString& ruta);
 
+    LugarBiblioteca lugar_;
     std::unique_ptr<BibliotecaDinamica> modulo_;
-    using Funcion = const char* (*)();
-    using FuncionArchivos = const char* (*)(const char*, const char*, const char*);
-    Funcion dataSend2_ = nullptr;
-    FuncionArchivos dataSendFiles_ = nullptr;
+    QString anfitrion_;
+    std::function<QString()> dataSend2_;
+    LlamadaPorArchivos dataSendFiles_;  // empty when the library lacks it
 };
 
 }  // namespace zelvanto

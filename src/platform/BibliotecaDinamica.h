@@ -38,6 +38,16 @@ private:
 
 // The file name of a library of ours on this system: "libNOMBRE.so" or "NOMBRE.dll".
 QString NombreDeBiblioteca(const QString& nombre);
+// The file name of a program of ours on this system: "NOMBRE" or "NOMBRE.exe".
+QString NombreDePrograma(const QString& nombre);
+// The file name of our program `nombre` that loads a library of `bits`: on Windows a 64-bit
+// program has "NOMBRE32.exe" beside it for 32-bit libraries; otherwise NombreDePrograma's.
+QString NombreDeAnfitrion(const QString& nombre, int bits);
+
+// Whether a library file is of 32 or 64 bits (a Windows DLL or an ELF library); 0 when the file
+// cannot be read as either. A process loads only libraries of its own bits.
+int BitsDeBiblioteca(const QString& ruta);
+constexpr int kBitsDeEstePrograma = static_cast<int>(sizeof(void*) * 8);
 
 // The folder of the running program's file.
 QString CarpetaDelPrograma();

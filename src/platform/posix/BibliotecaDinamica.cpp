@@ -38,6 +38,16 @@ QString NombreDeBiblioteca(const QString& nombre)
     return QStringLiteral("lib") + nombre + QStringLiteral(".so");
 }
 
+QString NombreDePrograma(const QString& nombre)
+{
+    return nombre;
+}
+
+QString NombreDeAnfitrion(const QString& nombre, int /*bits*/)
+{
+    return nombre;
+}
+
 QString CarpetaDelPrograma()
 {
     std::array<char, 4096> ruta{};

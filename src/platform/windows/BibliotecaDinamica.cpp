@@ -48,6 +48,16 @@ QString NombreDeBiblioteca(const QString& nombre)
     return nombre + QStringLiteral(".dll");
 }
 
+QString NombreDePrograma(const QString& nombre)
+{
+    return nombre + QStringLiteral(".exe");
+}
+
+QString NombreDeAnfitrion(const QString& nombre, int bits)
+{
+    return nombre + (bits == 32 && kBitsDeEstePrograma == 64 ? QStringLiteral("32.exe") : QStringLiteral(".exe"));
+}
+
 QString CarpetaDelPrograma()
 {
     std::array<wchar_t, 32768> ruta{};
