@@ -3,13 +3,15 @@
 // The local mail server of the tests (aiosmtpd on 127.0.0.1, see smtp_prueba.py) and the CA made
 // for a run.
 
+#include "support/ProcesoNativo.h"
 #include "support/Procesos.h"
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace zelvanto::prueba {
 
@@ -18,7 +20,8 @@ inline const QString kSoporte = QStringLiteral(ZELVANTO_SOPORTE_DIR);
 // A CA and a server certificate for 127.0.0.1 in the folder: ca.pem, servidor.pem, servidor.key.
 inline bool CreaCaDePrueba(const QString& carpeta)
 {
-    return QProcess::execute(kSoporte + QStringLiteral("/crea_ca_prueba.sh"), {carpeta}) == 0;
+    ProcesoNativo script(QStringLiteral("/bin/bash"), {kSoporte + QStringLiteral("/crea_ca_prueba.sh"), carpeta});
+    return script.fin(60000) == 0;
 }
 
 // One aiosmtpd server for a test.
@@ -40,15 +43,8 @@ public:
         if (demoraDatos > 0) {
             args += {QStringLiteral("--demora-datos"), QString::number(demoraDatos)};
         }
-        proceso_.start(QStringLiteral("/usr/bin/python3"), args);
-        proceso_.waitForReadyRead(15000);
-        EXPECT_TRUE(proceso_.readAllStandardOutput().contains("LISTO"))
-            << proceso_.readAllStandardError().toStdString();
-    }
-    ~ServidorSmtp()
-    {
-        proceso_.terminate();
-        proceso_.waitForFinished(5000);
+        proceso_ = std::make_unique<ProcesoNativo>(QStringLiteral("/usr/bin/python3"), args);
+        EXPECT_TRUE(proceso_->espera("LISTO", 15000)) << proceso_->salida().toStdString();
     }
     ServidorSmtp(const ServidorSmtp&) = delete;
     ServidorSmtp& operator=(const ServidorSmtp&) = delete;
@@ -56,7 +52,7 @@ public:
 
 private:
     int puerto_;
-    QProcess proceso_;
+    std::unique_ptr<ProcesoNativo> proceso_;
 };
 
 }  // namespace zelvanto::prueba
