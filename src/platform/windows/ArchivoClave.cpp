@@ -2,6 +2,7 @@
 
 #include "platform/Errores.h"
 #include "platform/windows/ErrorWindows.h"
+#include "platform/windows/Token.h"
 
 #include <QDir>
 
@@ -36,23 +37,6 @@ struct Manejador {
     Manejador& operator=(const Manejador&) = delete;
 };
 
-// A part of this process's token (TokenUser, TokenOwner), as the system hands it out.
-std::vector<char> DelToken(TOKEN_INFORMATION_CLASS clase)
-{
-    HANDLE crudo = nullptr;
-    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &crudo) == 0) {
-        return {};
-    }
-    const Manejador token(crudo);
-    DWORD largo = 0;
-    ::GetTokenInformation(token.h, clase, nullptr, 0, &largo);
-    std::vector<char> datos(largo);
-    if (largo == 0 || ::GetTokenInformation(token.h, clase, datos.data(), largo, &largo) == 0) {
-        return {};
-    }
-    return datos;
-}
-
 // Who may hold the key besides its owner: the system itself and the machine's administrators, as
 // root may on Linux.
 bool EsDelSistema(PSID sid)
@@ -83,8 +67,8 @@ void CompruebaQueEsSoloSuya(HANDLE archivo, const QString& ruta)
         NoEsSoloSuya(ruta);
     }
     const Local<void> descriptor(crudo);
-    const std::vector<char> usuario = DelToken(TokenUser);
-    const std::vector<char> propietario = DelToken(TokenOwner);
+    const std::vector<char> usuario = DelToken(::GetCurrentProcess(), TokenUser);
+    const std::vector<char> propietario = DelToken(::GetCurrentProcess(), TokenOwner);
     if (usuario.empty() || propietario.empty() || permisos == nullptr) {
         NoEsSoloSuya(ruta);
     }
@@ -134,7 +118,7 @@ QByteArray LeeArchivoClave(const QString& ruta, int largo)
 bool CreaArchivoClave(const QString& ruta, const QByteArray& clave)
 {
     // Rights of its own, not the folder's: this user alone, as a file of mode 600.
-    const std::vector<char> usuario = DelToken(TokenUser);
+    const std::vector<char> usuario = DelToken(::GetCurrentProcess(), TokenUser);
     wchar_t* textoSid = nullptr;
     if (usuario.empty() ||
         ::ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(usuario.data())->User.Sid, &textoSid) == 0) {

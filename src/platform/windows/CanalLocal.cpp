@@ -1,36 +1,12 @@
 #include "platform/CanalLocal.h"
 
+#include "platform/windows/Token.h"
+
 #include <vector>
 
 #include <windows.h>
 
 namespace zelvanto {
-
-namespace {
-
-// The user a process runs as, as its token's bytes; empty when it may not be asked.
-std::vector<char> UsuarioDe(HANDLE proceso)
-{
-    HANDLE token = nullptr;
-    if (::OpenProcessToken(proceso, TOKEN_QUERY, &token) == 0) {
-        return {};
-    }
-    DWORD largo = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &largo);
-    std::vector<char> datos(largo);
-    if (largo == 0 || ::GetTokenInformation(token, TokenUser, datos.data(), largo, &largo) == 0) {
-        datos.clear();
-    }
-    ::CloseHandle(token);
-    return datos;
-}
-
-PSID SidDe(std::vector<char>& usuario)
-{
-    return reinterpret_cast<TOKEN_USER*>(usuario.data())->User.Sid;
-}
-
-}  // namespace
 
 QString NombreCanalLocal(const QString& base)
 {
@@ -53,10 +29,10 @@ bool DelMismoUsuario(qintptr descriptor, bool soyServidor)
     if (otro == nullptr) {
         return false;  // another user's program may not be asked
     }
-    std::vector<char> suyo = UsuarioDe(otro);
+    std::vector<char> suyo = DelToken(otro, TokenUser);
     ::CloseHandle(otro);
-    std::vector<char> mio = UsuarioDe(::GetCurrentProcess());
-    return !suyo.empty() && !mio.empty() && ::EqualSid(SidDe(suyo), SidDe(mio)) != 0;
+    std::vector<char> mio = DelToken(::GetCurrentProcess(), TokenUser);
+    return !suyo.empty() && !mio.empty() && ::EqualSid(SidDelUsuario(suyo), SidDelUsuario(mio)) != 0;
 }
 
 }  // namespace zelvanto
