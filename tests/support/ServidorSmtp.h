@@ -46,6 +46,7 @@ public:
         proceso_ = std::make_unique<ProcesoNativo>(QStringLiteral("/usr/bin/python3"), args);
         EXPECT_TRUE(proceso_->espera("LISTO", 15000)) << proceso_->salida().toStdString();
     }
+    ~ServidorSmtp() = default;
     ServidorSmtp(const ServidorSmtp&) = delete;
     ServidorSmtp& operator=(const ServidorSmtp&) = delete;
     int puerto() const { return puerto_; }
