@@ -173,7 +173,7 @@ int EjecutaEstado(FormatoEstado formato, const std::optional<QString>& salida)
         if (!j.estado.lectura) {
             Escribe(stderr, j.texto);
         }
-        return Publica(TextoPrometheus({j.estado}, ahora), salida, j.estado.salida);
+        return Publica(TextoPrometheus({j.estado}, ahora, *horas), salida, j.estado.salida);
     }
     if (!j.estado.lectura) {
         Escribe(stderr, j.texto);
@@ -217,7 +217,8 @@ int EjecutaEstadoTodas(FormatoEstado formato, const std::optional<QString>& sali
         peor = Peor(peor, j.estado.salida);
         estados.push_back(j.estado);
     }
-    return Publica(formato == FormatoEstado::Prometheus ? TextoPrometheus(estados, ahora) : texto, salida, peor);
+    return Publica(formato == FormatoEstado::Prometheus ? TextoPrometheus(estados, ahora, *horas) : texto, salida,
+                   peor);
 }
 
 int EjecutaHistorial(std::optional<QDate> desde)

@@ -10,6 +10,7 @@ namespace {
 // The families in the order they are written, every one a gauge: nothing here only grows.
 enum Metrica {
     kVeredicto,
+    kCicloEdadMaxima,
     kCicloInicio,
     kCicloDuracion,
     kCicloFin,
@@ -26,6 +27,7 @@ enum Metrica {
     kEscucha,
     kEscuchaLatido,
     kDiscoLibre,
+    kDiscoCritico,
     kMetricas,
 };
 
@@ -36,6 +38,8 @@ struct Familia {
 
 constexpr Familia kFamilias[kMetricas] = {
     {"zelvanto_status", "Veredicto de --estado: 0 bien, 1 aviso, 2 crítico, 3 registro ilegible."},
+    {"zelvanto_cycle_max_age_seconds",
+     "Segundos sin ciclo tras los que el veredicto es crítico (ZELVANTO_ESTADO_HORAS)."},
     {"zelvanto_last_cycle_timestamp_seconds", "Inicio del último ciclo registrado, en segundos desde 1970."},
     {"zelvanto_last_cycle_duration_seconds", "Duración del último ciclo registrado."},
     {"zelvanto_last_cycle_outcome", "Cómo terminó el último ciclo: 1 en su resultado, 0 en los demás."},
@@ -52,6 +56,7 @@ constexpr Familia kFamilias[kMetricas] = {
     {"zelvanto_listener_up", "1 si un proceso vivo escucha los cambios de precio."},
     {"zelvanto_listener_heartbeat_timestamp_seconds", "Última señal de vida del proceso que escucha."},
     {"zelvanto_disk_free_bytes", "Espacio libre en el disco de la carpeta de trabajo."},
+    {"zelvanto_disk_free_critical_bytes", "Espacio libre bajo el cual los ciclos no pueden escribir sus archivos."},
 };
 
 // A label's value as the format escapes it.
@@ -155,7 +160,8 @@ void AgregaBascula(Muestras& m, const Etiquetas& i, const LecturaEstado& l, cons
 
 }  // namespace
 
-QString TextoPrometheus(const std::vector<EstadoInstalacion>& instalaciones, const QDateTime& ahora)
+QString TextoPrometheus(const std::vector<EstadoInstalacion>& instalaciones, const QDateTime& ahora,
+                        std::chrono::hours maximoSinCiclo)
 {
     Muestras m;
     for (const EstadoInstalacion& inst : instalaciones) {
@@ -164,6 +170,10 @@ QString TextoPrometheus(const std::vector<EstadoInstalacion>& instalaciones, con
         if (!inst.lectura) {
             continue;
         }
+        // The verdict's own marks, so that an alert compares with what --estado judges by.
+        m.agrega(kCicloEdadMaxima, i,
+                 static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(maximoSinCiclo).count()));
+        m.agrega(kDiscoCritico, i, static_cast<double>(kLibreMinimo));
         const LecturaEstado& l = *inst.lectura;
         if (l.ultimoCiclo) {
             AgregaCiclo(m, i, *l.ultimoCiclo);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct EstadoInstalacion {
 
 // The installations' state in the Prometheus text exposition format, as node_exporter's textfile
 // collector reads it: each metric family once, with a sample per installation (and per scale).
-QString TextoPrometheus(const std::vector<EstadoInstalacion>& instalaciones, const QDateTime& ahora);
+// `maximoSinCiclo` is the verdict's (ZELVANTO_ESTADO_HORAS), given as a metric of its own.
+QString TextoPrometheus(const std::vector<EstadoInstalacion>& instalaciones, const QDateTime& ahora,
+                        std::chrono::hours maximoSinCiclo);
 
 }  // namespace zelvanto

@@ -28,7 +28,7 @@ QString Muestra(const QString& texto, const QString& nombreYEtiquetas)
 
 TEST(MetricasTest, CadaFamiliaApareceUnaVezConTodasLasInstalaciones)
 {
-    const QString texto = TextoPrometheus(Cadena(), kAhora);
+    const QString texto = TextoPrometheus(Cadena(), kAhora, std::chrono::hours(26));
     // Each family's HELP and TYPE once, its samples right after them.
     QStringList vistas;
     QString actual;
@@ -45,11 +45,16 @@ TEST(MetricasTest, CadaFamiliaApareceUnaVezConTodasLasInstalaciones)
     EXPECT_EQ(Muestra(texto, QStringLiteral("zelvanto_status{installation=\"centro\"}")), QStringLiteral("1"));
     EXPECT_EQ(Muestra(texto, QStringLiteral("zelvanto_status{installation=\"sur\"}")), QStringLiteral("3"));
     EXPECT_EQ(texto.count(QStringLiteral("installation=\"sur\"")), 1);
+    // The verdict's marks, for the alert rules to compare with.
+    EXPECT_EQ(Muestra(texto, QStringLiteral("zelvanto_cycle_max_age_seconds{installation=\"centro\"}")),
+              QStringLiteral("93600"));
+    EXPECT_EQ(Muestra(texto, QStringLiteral("zelvanto_disk_free_critical_bytes{installation=\"norte\"}")),
+              QStringLiteral("16777216"));
 }
 
 TEST(MetricasTest, LosValoresSonLosDelRegistro)
 {
-    const QString texto = TextoPrometheus(Cadena(), kAhora);
+    const QString texto = TextoPrometheus(Cadena(), kAhora, std::chrono::hours(26));
     const auto de = [](const char* b, const char* d) {
         return QStringLiteral("{installation=\"centro\",scale=\"%1\",address=\"%2\"}")
             .arg(QString::fromUtf8(b), QString::fromLatin1(d));
@@ -128,7 +133,7 @@ TEST(JuicioBasculaTest, ElEstadoLasMetricasYLaVentanaJuzganIgualCadaBascula)
         {JuicioBascula::NoLeCaben, "tiene menos artículos tras un envío completo", true},
         {JuicioBascula::Falla, "no contesta a la conexión", false},
     };
-    const QString metricas = TextoPrometheus({{QStringLiteral("t"), l, kEstadoAviso}}, kAhora);
+    const QString metricas = TextoPrometheus({{QStringLiteral("t"), l, kEstadoAviso}}, kAhora, std::chrono::hours(26));
     const QString informe = EvaluaEstado(l, kAhora, std::chrono::hours(26)).texto;
     for (size_t i = 0; i < l.basculas.size(); ++i) {
         const EstadoDeBascula& b = l.basculas[i];

@@ -11,6 +11,6 @@ using namespace zelvanto::prueba;
 
 TEST(MetricasTest, PromtoolLasAcepta)
 {
-    const QString texto = TextoPrometheus(Cadena(), kAhora);
+    const QString texto = TextoPrometheus(Cadena(), kAhora, std::chrono::hours(26));
     EXPECT_EQ(PromtoolRechaza(texto), QString()) << texto.toStdString();
 }
