@@ -14,8 +14,7 @@ namespace zelvanto {
 
 namespace {
 
-// The price trigger's event, and the listener's own heartbeat.
-const QString kEvento = QStringLiteral("Zelvanto");
+// The listener's own heartbeat.
 const QString kLatido = QStringLiteral("Zelvanto_latido");
 enum : int { kIndiceEvento = 0, kIndiceLatido = 1 };
 
@@ -26,6 +25,16 @@ std::chrono::milliseconds segundosDelEntorno(const char* nombre, std::chrono::mi
 }
 
 }  // namespace
+
+QString EventoGeneral()
+{
+    return QStringLiteral("Zelvanto");
+}
+
+QString EventoDeLista(const QString& lista)
+{
+    return QStringLiteral("Zelvanto_lista_") + lista;
+}
 
 TiemposEscucha TiemposEscucha::delEntorno()
 {
@@ -74,6 +83,17 @@ void EscuchaPrecios::activa()
     abre(true);
 }
 
+void EscuchaPrecios::escuchaEvento(const QString& evento)
+{
+    if (evento == evento_) {
+        return;
+    }
+    evento_ = evento;
+    if (escucha_) {
+        abre(false);
+    }
+}
+
 void EscuchaPrecios::cierra()
 {
     reintento_.stop();
@@ -92,7 +112,7 @@ void EscuchaPrecios::abre(bool avisa)
     try {
         nueva = std::make_unique<EscuchaEvento>(
             conexiones_.codigo(), conexiones_.DBB, ParametrosEventos(conexiones_.credenciales),
-            QStringList{kEvento, kLatido},
+            QStringList{evento_, kLatido},
             [this, generacion](int evento, unsigned) {
                 if (evento == kIndiceLatido) {
                     ++latidosRecibidos_;

@@ -36,6 +36,11 @@ struct TiemposEscucha {
 // is found by a heartbeat of its own that must come back, a ping, or the client library's empty
 // delivery; it then retries on a fresh attachment, and when it hears again it says so, since the
 // price changes committed meanwhile were never announced.
+// The price trigger's events: the one every change posts, and the one of the list that changed
+// (from schema "000005" on).
+QString EventoGeneral();
+QString EventoDeLista(const QString& lista);
+
 class EscuchaPrecios : public QObject {
     Q_OBJECT
 
@@ -49,6 +54,10 @@ public:
     // (Re)opens the listener on the company database. A new listener takes over before the old one
     // is let go, so no change falls between them; a failure is shown once and retried without a box.
     void activa();
+    // The price trigger's event to listen to: the general one, "Zelvanto", or the one of a price
+    // list, which only that list's changes post. A change while listening opens the listener again.
+    void escuchaEvento(const QString& evento);
+    const QString& evento() const { return evento_; }
     // Lets the listener go and stops retrying.
     void cierra();
     // Registered on the company database (its first heartbeat may still be on its way).
@@ -87,6 +96,7 @@ private:
     int generacion_ = 0;
     // Activated on a company, and not closed since: a loss is worth retrying.
     bool activada_ = false;
+    QString evento_ = EventoGeneral();
     bool perdida_ = false;
     // The company connection went down with the server: the retries bring it back too.
     bool reabreEmpresa_ = false;

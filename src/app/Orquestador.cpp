@@ -5,9 +5,13 @@
 #include "estado/RegistroEnvios.h"
 #include "estado/RegistroEscucha.h"
 #include "estado/SalidasEnvio.h"
+#include "maintenance/ScriptsEsquema.h"
+#include "maintenance/VerificaVersion.h"
+#include "notify/Bitacora.h"
 #include "notify/LogPantalla.h"
 #include "notify/Mensajes.h"
 #include "platform/Errores.h"
+#include "platform/Texto.h"
 #include "sesion/Conexiones.h"
 
 #include <QCoreApplication>
@@ -173,6 +177,45 @@ bool Orquestador::tomaEmisor()
     }
 }
 
+void Orquestador::abreEscucha()
+{
+    escucha_.escuchaEvento(eventoDeEscucha());
+    escucha_.activa();
+}
+
+QString Orquestador::eventoDeEscucha()
+{
+    // An installation with a list of its own (a branch of a company shared by many) hears only its
+    // list's changes, where the schema's trigger posts them, so a change wakes its own branch
+    // alone. Every other listens to the general event, as it always has.
+    const QString& lista = equipo_.listaPrecio;
+    if (lista.isEmpty() || !sesion_.abierta()) {
+        return EventoGeneral();
+    }
+    QString version;
+    try {
+        sesion_.registro.LeeRegistro({}, {}, {}, QStringLiteral("Zelvanto_DB"), version, true);
+    } catch (const std::exception&) {
+        return EventoGeneral();
+    }
+    if (ComparaVersionEsquema(version, DeUtf8(kVersionConEventoDeLista)) >= 0) {
+        return EventoDeLista(lista);
+    }
+    if (!std::exchange(eventoGeneralDicho_, true)) {
+        const QString texto = QStringLiteral(
+                                  "El disparador de precios de esta empresa es el del esquema %1, que no avisa qué "
+                                  "lista cambió: se escucha el aviso general, que despierta a todas las sucursales "
+                                  "con cada cambio. Actualice la base de datos (\"Actualizar\") para que cada una "
+                                  "escuche solo su lista.")
+                                  .arg(version);
+        log_.agrega(texto);
+        if (const std::optional<QString> aviso = bitacora_.GuardaLogSinDetener(texto)) {
+            log_.agrega(*aviso);
+        }
+    }
+    return EventoGeneral();
+}
+
 void Orquestador::activaEscucha()
 {
     if (!tomaEmisor()) {
@@ -193,7 +236,7 @@ void Orquestador::activaEscucha()
     // Another program sent until now: what nobody heard since it ended is caught up.
     const bool relevo = std::exchange(otroEmisorDicho_, false) || std::exchange(cerrojoDicho_, false);
     const bool nuevo = !tPuesta_.isActive();
-    escucha_.activa();
+    abreEscucha();
     // Whoever listens for price changes also keeps the daily full send, and makes whole the scales
     // that lack something.
     if (!tCompleto_.isActive()) {
@@ -301,8 +344,8 @@ void Orquestador::atiendeOtros()
                 QStringLiteral("Otro programa guardó la configuración: se vuelve a cargar y se envía con ella."));
             try {
                 (void)cargaConfiguracion(ArbolSinEmpresa::Omite);
-                // The company may be another: the listener follows it.
-                escucha_.activa();
+                // The company or the list may be another: the listener follows them.
+                abreEscucha();
             } catch (const std::exception& e) {
                 MuestraError(mensajes_, e);
             }

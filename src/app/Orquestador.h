@@ -169,6 +169,9 @@ Q_SIGNALS:
     void cicloTerminado(zelvanto::FinCiclo fin);
 
 private:
+    // The listener on the event of this installation's list, or the general one.
+    void abreEscucha();
+    QString eventoDeEscucha();
     // The settings file and its saved company: what the start-up load needs before the tree.
     struct CargaInicial {
         bool archivo = false;                     // there is a settings file
@@ -209,6 +212,7 @@ private:
     const AjustesEquipo& equipo_;
     Bitacora& bitacora_;
     QString passwordPorOmision_;
+    bool eventoGeneralDicho_ = false;  // a branch on the older trigger was told once
     QString motivoSinEmpresa_;
     SesionEmpresa sesion_;
     PaginaConfiguracion pagina_;

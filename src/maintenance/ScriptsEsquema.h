@@ -30,7 +30,12 @@ inline const std::array<ScriptEsquema, 6> kScriptsEsquema = {{
     {"sTriggers", &scripts::sTriggers, " - Se crearon los triggers"},
 }};
 
-// The schema version this release installs and requires.
-inline constexpr std::string_view kVersionEsquema = "000004";
+// The schema version this release installs, and the oldest it works with: "000004" lacks the
+// price trigger's event of the list that changed (a service of one list then listens to the
+// general event).
+inline constexpr std::string_view kVersionEsquema = "000005";
+inline constexpr std::string_view kVersionEsquemaMinima = "000004";
+// The first whose price trigger also posts the event of the list that changed.
+inline constexpr std::string_view kVersionConEventoDeLista = "000005";
 
 }  // namespace zelvanto

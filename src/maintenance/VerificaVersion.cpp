@@ -105,9 +105,8 @@ EstadoEsquema VerificadorVersion::VerificaVersion()
     } catch (const std::exception&) {
         version = QStringLiteral("0");
     }
-    const QString requerida = DeUtf8(kVersionEsquema);
-    const int comparacion = ComparaVersionEsquema(version, requerida);
-    if (comparacion == 0) {
+    const int comparacion = ComparaVersionEsquema(version, DeUtf8(kVersionEsquema));
+    if (comparacion == 0 || (comparacion < 0 && ComparaVersionEsquema(version, DeUtf8(kVersionEsquemaMinima)) >= 0)) {
         return EstadoEsquema::Compatible;
     }
     m.Mensaje(comparacion > 0

@@ -1,14 +1,21 @@
 // The Microsip test databases hold what the system reads and what its scripts install.
 
 #include "db/Consulta.h"
+#include "db/EscuchaEvento.h"
 #include "db/FbError.h"
 #include "fixtures/BaseMicrosip.h"
 #include "sesion/Conexiones.h"
+#include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Equipo.h"
 #include "support/Grabadores.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include <utility>
 
@@ -56,7 +63,7 @@ TEST(BaseMicrosip, EmpresaInstaladaConSusObjetosYCatalogos)
     EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT COUNT(*) FROM ATRIBUTOS")), QStringLiteral("4"));
     EXPECT_EQ(
         ValorDe(ruta, QStringLiteral("SELECT VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto_DB' AND PADRE_ID = 0")),
-        QStringLiteral("000004"));
+        QStringLiteral("000005"));
     // Catalogue rows inserted with -1 got ids of the ERP's sequence.
     EXPECT_GE(ValorDe(ruta, QStringLiteral(
                                 "SELECT ROL_CLAVE_ART_ID FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = 'Clave bascula'"))
@@ -127,4 +134,45 @@ TEST(BaseMicrosip, LaHerramientaLeeConSuRolYSinElNo)
     Consulta sinRol(c.LocalDB, c.TranView, QStringLiteral("Query"));
     sinRol.ponSQL(QStringLiteral("SELECT COUNT(*) FROM ARTICULOS"));
     EXPECT_THROW(sinRol.ejecuta(), FbError);
+}
+
+// The price trigger says which list changed, beside the general event every change posts: a
+// branch of one list hears its own list's changes and no other's.
+TEST(DisparadorPrecios, AvisaElGeneralYElDeLaListaQueCambio)
+{
+    const CarpetaPrueba carpeta;
+    const QString ruta = carpeta.ruta(QStringLiteral("EMPRESA.FDB"));
+    CreaEmpresa(ruta, Empresa::InstaladaConArticulos);
+    {
+        MensajesGrabados mensajes;
+        Conexiones c(mensajes, CodigoDePrueba());
+        c.DBB = ruta;
+        c.credenciales = {QStringLiteral("SYSDBA"), QStringLiteral("x")};
+        ASSERT_TRUE(c.Conectar(c.LocalDB, true, true));
+        RegistroDvq(c).GuardaValor(QStringLiteral("42"), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
+                                   QStringLiteral("Zelvanto"));
+        c.LocalDB.cierra();
+    }
+    std::mutex mutex;
+    std::map<int, unsigned> cuentas;
+    const EscuchaEvento escucha(
+        CodigoDePrueba(), ruta, {QStringLiteral("user_name=SYSDBA")},
+        {QStringLiteral("Zelvanto"), QStringLiteral("Zelvanto_lista_42"), QStringLiteral("Zelvanto_lista_43")},
+        [&](int evento, unsigned veces) {
+            const std::lock_guard<std::mutex> candado(mutex);
+            cuentas[evento] += veces;
+        });
+    CambiaPrecio(ruta, QStringLiteral("Longaniza"), QStringLiteral("61"));
+    const auto llegaron = [&] {
+        const std::lock_guard<std::mutex> candado(mutex);
+        return cuentas[0] >= 1 && cuentas[1] >= 1;
+    };
+    for (int i = 0; i < 250 && !llegaron(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::lock_guard<std::mutex> candado(mutex);
+    EXPECT_EQ(cuentas[0], 1U);
+    EXPECT_EQ(cuentas[1], 1U);
+    EXPECT_EQ(cuentas[2], 0U);
 }

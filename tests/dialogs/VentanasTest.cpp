@@ -127,7 +127,7 @@ TEST_F(VentanasTest, ElInstaladorCorreLosScriptsEnUnaEmpresaSinInstalarYMuestraS
     EXPECT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_EQ(ValorDe(ruta, QStringLiteral("SELECT VALOR FROM DVQ_REGISTRO WHERE NOMBRE = 'Zelvanto_DB' AND "
                                            "PADRE_ID = 0")),
-              QStringLiteral("000004"));
+              QStringLiteral("000005"));
 }
 
 TEST_F(VentanasTest, CrearUsuarioMuestraSuServidorYOcultaLaContrasena)

@@ -97,7 +97,7 @@ TEST_F(InstaladorTest, PrimeraInstalacionYRepeticion)
     }
     EXPECT_TRUE(ventana_.inicioHabilitado);
     EXPECT_FALSE(ventana_.esperando);
-    EXPECT_EQ(version(), QStringLiteral("000004"));
+    EXPECT_EQ(version(), QStringLiteral("000005"));
     for (const char* objeto : {"DVQ_REGISTRO", "DVQ_BASCULAS"}) {
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'")
                             .arg(QString::fromUtf8(objeto))),
@@ -138,7 +138,7 @@ TEST_F(InstaladorTest, PrimeraInstalacionYRepeticion)
     instalador_.bIniciaClick();
     EXPECT_EQ(ventana_.sinHora(), kLogCompleto);
     EXPECT_TRUE(mensajes_.mostrados.empty());
-    EXPECT_EQ(version(), QStringLiteral("000004"));
+    EXPECT_EQ(version(), QStringLiteral("000005"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ATRIBUTOS")), QStringLiteral("4"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ROLES_CLAVES_ARTICULOS WHERE NOMBRE = 'Clave bascula'")),
               QStringLiteral("1"));
@@ -150,14 +150,14 @@ TEST_F(InstaladorTest, UnEsquemaMasNuevoSeRechazaAntesDeEjecutarNada)
                   QStringLiteral("CREATE TABLE DVQ_REGISTRO (REGISTRO_ID INTEGER NOT NULL, NOMBRE VARCHAR(50) "
                                  "NOT NULL, TIPO CHAR(1) NOT NULL, PADRE_ID INTEGER NOT NULL, VALOR VARCHAR(100));\n"
                                  "GRANT ALL ON DVQ_REGISTRO TO USUARIO_MICROSIP;\n"
-                                 "INSERT INTO DVQ_REGISTRO VALUES (1, 'Zelvanto_DB', 'V', 0, '000005');"));
+                                 "INSERT INTO DVQ_REGISTRO VALUES (1, 'Zelvanto_DB', 'V', 0, '000006');"));
     instalador_.bIniciaClick();
     ASSERT_EQ(mensajes_.mostrados.size(), 1U);
     EXPECT_EQ(mensajes_.mostrados[0].texto,
               QStringLiteral("La base de datos no es compatible, es necesario actualizar el sistema de Zelvanto"));
     EXPECT_TRUE(ventana_.lineas.isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ATRIBUTOS")), QStringLiteral("0"));
-    EXPECT_EQ(version(), QStringLiteral("000005"));
+    EXPECT_EQ(version(), QStringLiteral("000006"));
 }
 
 TEST_F(InstaladorTest, ContrasenaVaciaYBaseQueNoAbre)
@@ -182,7 +182,7 @@ TEST_F(InstaladorTest, ContrasenaVaciaYBaseQueNoAbre)
 TEST_F(InstaladorTest, ElTriggerAvisaSoloConUnaListaDePreciosPositiva)
 {
     instalador_.bIniciaClick();
-    ASSERT_EQ(version(), QStringLiteral("000004"));
+    ASSERT_EQ(version(), QStringLiteral("000005"));
     const QString cambiaPrecio = QStringLiteral(
         "UPDATE PRECIOS_ARTICULOS SET PRECIO = PRECIO + 1 WHERE ARTICULO_ID = 101 AND PRECIO_EMPRESA_ID = 43;");
 

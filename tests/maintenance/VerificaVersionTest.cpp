@@ -100,12 +100,14 @@ TEST(VerificaVersion, VersionDelEsquema)
         QString mensaje;
     };
     const Caso casos[] = {
+        {"UPDATE DVQ_REGISTRO SET VALOR = '000005'", EstadoEsquema::Compatible, {}},
+        // The trigger before the list's event: still works, on the general event.
         {"UPDATE DVQ_REGISTRO SET VALOR = '000004'", EstadoEsquema::Compatible, {}},
         {"UPDATE DVQ_REGISTRO SET VALOR = '000003'", EstadoEsquema::Instalar, kActualizar},
         {"UPDATE DVQ_REGISTRO SET VALOR = '0'", EstadoEsquema::Instalar, kActualizar},
         {"UPDATE DVQ_REGISTRO SET VALOR = ''", EstadoEsquema::Instalar, kActualizar},
         {"DELETE FROM DVQ_REGISTRO", EstadoEsquema::Instalar, kActualizar},
-        {"UPDATE DVQ_REGISTRO SET VALOR = '000005'", EstadoEsquema::Instalar, kMasNueva},
+        {"UPDATE DVQ_REGISTRO SET VALOR = '000006'", EstadoEsquema::Instalar, kMasNueva},
         {"UPDATE DVQ_REGISTRO SET VALOR = '1'", EstadoEsquema::Instalar, kMasNueva},
         {"UPDATE DVQ_REGISTRO SET VALOR = '00001'", EstadoEsquema::Instalar, kMasNueva},
     };

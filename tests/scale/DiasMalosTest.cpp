@@ -514,3 +514,25 @@ TEST_F(DiasMalosTest, DuranteUnEnvioCompletoElEstadoNoAvisaYLaSenalDeVidaSigue)
     }
     EXPECT_GT(ultimoLatido, primerLatido) << "no sign of life during the send";
 }
+
+// A branch of one list listens to its own list's event, so another branch's change wakes it not;
+// on a company whose price trigger predates that event, to the general one, and says so once.
+TEST_F(DiasMalosTest, CadaSucursalEscuchaSuListaOElAvisoGeneralConElDisparadorAnterior)
+{
+    ASSERT_TRUE(enMarcha(1, 0, [this] { equipo_->listaPrecio = QStringLiteral("42"); }));
+    EXPECT_EQ(orquestador_->escucha().evento(), QStringLiteral("Zelvanto_lista_42"));
+    // It hears a change of its list: the cycle sends it.
+    const size_t antes = ciclos_.size();
+    CambiaPrecio(empresa_, QStringLiteral("Longaniza"), QStringLiteral("81"));
+    EXPECT_TRUE(esperaCiclos(antes + 1)) << dicho().toStdString();
+
+    EjecutaScript(empresa_, QStringLiteral("UPDATE DVQ_REGISTRO SET VALOR = '000004' WHERE NOMBRE = 'Zelvanto_DB' "
+                                           "AND PADRE_ID = 0;"));
+    ASSERT_TRUE(cargaOrquestador());
+    ASSERT_TRUE(arranca());
+    orquestador_->activaEscucha();
+    EXPECT_EQ(orquestador_->escucha().evento(), QStringLiteral("Zelvanto"));
+    // In the log file: the screen's log begins anew with each cycle.
+    const QByteArray bitacora = Contenido(RutasDravonquil(o_.raiz).logs() + QStringLiteral("/ZelvantoLog.txt"));
+    EXPECT_EQ(bitacora.count("se escucha el aviso general"), 1) << bitacora.toStdString();
+}

@@ -153,7 +153,7 @@ TEST_F(EnviarTest, EsquemaRechazadoNoEnvia)
     const QString empresa = carpeta_.ruta(QStringLiteral("raiz/Microsip/datos/DEMO.FDB"));
     const QString nuevo = QStringLiteral("La base de datos no es compatible, debe actualizar el sistema Solmirano");
     const QString viejo = QStringLiteral("Es necesario actualizar la base de datos para continuar");
-    const std::pair<const char*, QString> casos[] = {{"000005", nuevo}, {"abc", nuevo}, {"000003", viejo}};
+    const std::pair<const char*, QString> casos[] = {{"000006", nuevo}, {"abc", nuevo}, {"000003", viejo}};
     for (const auto& [version, mensaje] : casos) {
         EjecutaScript(empresa, QStringLiteral("UPDATE DVQ_REGISTRO SET VALOR = '%1' WHERE NOMBRE = 'Zelvanto_DB' "
                                               "AND PADRE_ID = 0;")

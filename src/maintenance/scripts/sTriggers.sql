@@ -12,6 +12,7 @@ CREATE OR ALTER TRIGGER TR_DVQ_ZELVANTO FOR PRECIOS_ARTICULOS
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 as
 DECLARE VARIABLE IListap INTEGER;
+DECLARE VARIABLE EventoLista VARCHAR(40);
 begin
 
   SELECT  valor
@@ -31,6 +32,9 @@ begin
   begin
 
    post_event 'Zelvanto';
+   /* The list whose price changed, for the services that send one list each. */
+   EventoLista = 'Zelvanto_lista_' || new.precio_empresa_id;
+   post_event EventoLista;
   end
 end
 ^
