@@ -41,8 +41,10 @@ QString Basculas(const CicloRegistrado& c)
 // All a row has no room for.
 QString Detalle(const CicloRegistrado& c)
 {
-    QString texto = QStringLiteral("%1 artículos leídos, %2 enviados, %3 rechazados.")
-                        .arg(ConMiles(c.leidos), ConMiles(c.enviados), ConMiles(c.rechazados));
+    // Whole here what the row may show cut.
+    QString texto =
+        QStringLiteral("Origen: %1.\n%2 artículos leídos, %3 enviados, %4 rechazados.")
+            .arg(NombreDeOrigen(c.origen), ConMiles(c.leidos), ConMiles(c.enviados), ConMiles(c.rechazados));
     switch (c.correo) {
         case FinCorreo::Enviado:
             texto += QStringLiteral("\nCorreo de claves rechazadas: enviado.");
@@ -80,7 +82,12 @@ PaginaHistorial::PaginaHistorial(QWidget* padre) : QWidget(padre)
     tabla_->verticalHeader()->hide();
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tabla_->horizontalHeader()->setStretchLastSection(true);
+    // Every column as wide as what it holds, but the origin and the scales' summary: they share what
+    // is left and are cut, whole in the row's tooltip, so that the result always shows.
+    tabla_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tabla_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tabla_->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
+    tabla_->setWordWrap(false);
 
     auto* grafica = new QChart;
     grafica->legend()->setAlignment(Qt::AlignBottom);
@@ -137,7 +144,6 @@ void PaginaHistorial::llenaTabla(const std::vector<CicloRegistrado>& ciclos)
             tabla_->setItem(fila, col, celda);
         }
     }
-    tabla_->resizeColumnsToContents();
 }
 
 void PaginaHistorial::llenaGrafica(const std::vector<CicloRegistrado>& ciclos, const QDate& hoy)
