@@ -29,9 +29,21 @@ public:
 private:
     QString ruta_;
     bool anota_;
-    // The file as the system holds it open, for the object's life once opened.
+    // The file as the system holds it open, for the object's life once opened, and what each
+    // system does with it: open it (the name itself, never what a link there names), try its lock
+    // without waiting, write this process's id in it (nothing is said when that fails: the lock is
+    // held all the same), let the lock go.
     struct Abierto;
-    std::unique_ptr<Abierto> abierto_;
+    // Defined with Abierto, so that this class's own code needs no more of it than its name.
+    struct Cierra {
+        void operator()(Abierto* abierto) const;
+    };
+    using Archivo = std::unique_ptr<Abierto, Cierra>;
+    static Archivo abre(const QString& ruta);
+    static bool bloquea(Abierto& abierto, const QString& ruta);
+    static void anotaDueno(Abierto& abierto);
+    static void desbloquea(Abierto& abierto);
+    Archivo abierto_;
     bool tomado_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Errores.h"
 #include "platform/windows/ErrorWindows.h"
+#include "platform/windows/Manejador.h"
 #include "platform/windows/Token.h"
 
 #include <QDir>
@@ -23,19 +24,6 @@ struct LiberaLocal {
 };
 template <typename T>
 using Local = std::unique_ptr<T, LiberaLocal>;
-
-struct Manejador {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    explicit Manejador(HANDLE abierto) : h(abierto) {}
-    ~Manejador()
-    {
-        if (h != INVALID_HANDLE_VALUE && h != nullptr) {
-            ::CloseHandle(h);
-        }
-    }
-    Manejador(const Manejador&) = delete;
-    Manejador& operator=(const Manejador&) = delete;
-};
 
 // Who may hold the key besides its owner: the system itself and the machine's administrators, as
 // root may on Linux.
@@ -100,14 +88,14 @@ QByteArray LeeArchivoClave(const QString& ruta, int largo)
 {
     const Manejador archivo(::CreateFileW(RutaWindows(ruta).c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (archivo.h == INVALID_HANDLE_VALUE) {
+    if (!archivo.valido()) {
         throw Error(QStringLiteral("No fue posible leer la clave de la instalación %1: %2")
                         .arg(QDir::toNativeSeparators(ruta), TextoDeWindows(::GetLastError())));
     }
-    CompruebaQueEsSoloSuya(archivo.h, ruta);
+    CompruebaQueEsSoloSuya(archivo.get(), ruta);
     QByteArray clave(largo + 1, '\0');
     DWORD leidos = 0;
-    if (::ReadFile(archivo.h, clave.data(), static_cast<DWORD>(clave.size()), &leidos, nullptr) == 0 ||
+    if (::ReadFile(archivo.get(), clave.data(), static_cast<DWORD>(clave.size()), &leidos, nullptr) == 0 ||
         leidos != static_cast<DWORD>(largo)) {
         throw Error(QStringLiteral("La clave de la instalación %1 no es válida").arg(QDir::toNativeSeparators(ruta)));
     }
@@ -136,7 +124,7 @@ bool CreaArchivoClave(const QString& ruta, const QByteArray& clave)
     SECURITY_ATTRIBUTES atributos{sizeof(SECURITY_ATTRIBUTES), descriptor.get(), FALSE};
     const Manejador archivo(::CreateFileW(RutaWindows(ruta).c_str(), GENERIC_WRITE, 0, &atributos, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (archivo.h == INVALID_HANDLE_VALUE) {
+    if (!archivo.valido()) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
             return false;
@@ -145,8 +133,8 @@ bool CreaArchivoClave(const QString& ruta, const QByteArray& clave)
                         .arg(QDir::toNativeSeparators(ruta), TextoDeWindows(error)));
     }
     DWORD escritos = 0;
-    if (::WriteFile(archivo.h, clave.constData(), static_cast<DWORD>(clave.size()), &escritos, nullptr) == 0 ||
-        escritos != static_cast<DWORD>(clave.size()) || ::FlushFileBuffers(archivo.h) == 0) {
+    if (::WriteFile(archivo.get(), clave.constData(), static_cast<DWORD>(clave.size()), &escritos, nullptr) == 0 ||
+        escritos != static_cast<DWORD>(clave.size()) || ::FlushFileBuffers(archivo.get()) == 0) {
         throw Error(QStringLiteral("No fue posible escribir la clave de la instalación %1: %2")
                         .arg(QDir::toNativeSeparators(ruta), TextoDeWindows(::GetLastError())));
     }

@@ -1,5 +1,6 @@
 #include "platform/CanalLocal.h"
 
+#include "platform/windows/Manejador.h"
 #include "platform/windows/Token.h"
 
 #include <vector>
@@ -25,12 +26,11 @@ bool DelMismoUsuario(qintptr descriptor, bool soyServidor)
     if (ok == 0) {
         return false;
     }
-    HANDLE otro = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (otro == nullptr) {
+    const Manejador otro(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!otro.valido()) {
         return false;  // another user's program may not be asked
     }
-    std::vector<char> suyo = DelToken(otro, TokenUser);
-    ::CloseHandle(otro);
+    std::vector<char> suyo = DelToken(otro.get(), TokenUser);
     std::vector<char> mio = DelToken(::GetCurrentProcess(), TokenUser);
     return !suyo.empty() && !mio.empty() && ::EqualSid(SidDelUsuario(suyo), SidDelUsuario(mio)) != 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/CarpetaTrabajoSistema.h"
 
 #include "platform/windows/ErrorWindows.h"
+#include "platform/windows/Manejador.h"
 
 #include <QCoreApplication>
 
@@ -18,13 +19,10 @@ QString NoSeEscribeAqui()
     // A folder's rights are in its access list, which no attribute tells: a file is made and goes
     // again, as the program's own files will be.
     const QString prueba = QStringLiteral(".zelvanto-escribe.%1").arg(QCoreApplication::applicationPid());
-    HANDLE h = ::CreateFileW(RutaWindows(prueba).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return TextoDeWindows(::GetLastError());
-    }
-    ::CloseHandle(h);
-    return {};
+    const Manejador h(::CreateFileW(RutaWindows(prueba).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                    nullptr));
+    return h.valido() ? QString() : TextoDeWindows(::GetLastError());
 }
 
 QString UsuarioEfectivo()

@@ -1,6 +1,7 @@
 #include "platform/CerrojoArchivo.h"
 
 #include "platform/windows/ErrorWindows.h"
+#include "platform/windows/Manejador.h"
 
 #include <string>
 
@@ -16,69 +17,57 @@ constexpr DWORD kLejos = 0x7FFFFFFF;
 
 struct CerrojoArchivo::Abierto {
     explicit Abierto(HANDLE h) : archivo(h) {}
-    ~Abierto()
-    {
-        if (archivo != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(archivo);
-        }
-    }
-    Abierto(const Abierto&) = delete;
-    Abierto& operator=(const Abierto&) = delete;
-    HANDLE archivo;
+    Manejador archivo;
 };
 
-CerrojoArchivo::CerrojoArchivo(QString ruta, bool anotaDueno) : ruta_(std::move(ruta)), anota_(anotaDueno) {}
-
-CerrojoArchivo::~CerrojoArchivo() = default;
-
-bool CerrojoArchivo::toma()
+void CerrojoArchivo::Cierra::operator()(Abierto* abierto) const
 {
-    if (tomado_) {
-        return true;
-    }
-    if (!abierto_) {
-        // The link itself is opened, never what it names: a link planted at the name lends nothing.
-        auto a = std::make_unique<Abierto>(
-            ::CreateFileW(RutaWindows(ruta_).c_str(), GENERIC_READ | GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        if (a->archivo == INVALID_HANDLE_VALUE) {
-            LanzaErrorWindows(::GetLastError(), ruta_);
-        }
-        abierto_ = std::move(a);
-    }
-    OVERLAPPED donde{};
-    donde.OffsetHigh = kLejos;
-    if (::LockFileEx(abierto_->archivo, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &donde) == 0) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
-            return false;
-        }
-        LanzaErrorWindows(error, ruta_);
-    }
-    tomado_ = true;
-    if (anota_) {
-        // Who holds it, for the messages of the others; the lock holds whatever becomes of this.
-        const std::string pid = std::to_string(::GetCurrentProcessId()) + "\r\n";
-        DWORD escritos = 0;
-        LARGE_INTEGER inicio{};
-        // When this fails the others name no process; the lock is held all the same.
-        [[maybe_unused]] const bool anotado =
-            ::SetFilePointerEx(abierto_->archivo, inicio, nullptr, FILE_BEGIN) != 0 &&
-            ::SetEndOfFile(abierto_->archivo) != 0 &&
-            ::WriteFile(abierto_->archivo, pid.data(), static_cast<DWORD>(pid.size()), &escritos, nullptr) != 0;
-    }
-    return true;
+    delete abierto;  // NOLINT(cppcoreguidelines-owning-memory): the unique_ptr's own deleter
 }
 
-void CerrojoArchivo::suelta()
+CerrojoArchivo::Archivo CerrojoArchivo::abre(const QString& ruta)
 {
-    if (tomado_) {
-        OVERLAPPED donde{};
-        donde.OffsetHigh = kLejos;
-        (void)::UnlockFileEx(abierto_->archivo, 0, 1, 0, &donde);
-        tomado_ = false;
+    // The link itself is opened, never what it names: a link planted at the name lends nothing.
+    Archivo a(new Abierto(::CreateFileW(RutaWindows(ruta).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+    if (!a->archivo.valido()) {
+        LanzaErrorWindows(::GetLastError(), ruta);
     }
+    return a;
+}
+
+bool CerrojoArchivo::bloquea(Abierto& abierto, const QString& ruta)
+{
+    OVERLAPPED donde{};
+    donde.OffsetHigh = kLejos;
+    if (::LockFileEx(abierto.archivo.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &donde) !=
+        0) {
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+        return false;
+    }
+    LanzaErrorWindows(error, ruta);
+}
+
+void CerrojoArchivo::anotaDueno(Abierto& abierto)
+{
+    const std::string pid = std::to_string(::GetCurrentProcessId()) + "\r\n";
+    DWORD escritos = 0;
+    LARGE_INTEGER inicio{};
+    [[maybe_unused]] const bool anotado =
+        ::SetFilePointerEx(abierto.archivo.get(), inicio, nullptr, FILE_BEGIN) != 0 &&
+        ::SetEndOfFile(abierto.archivo.get()) != 0 &&
+        ::WriteFile(abierto.archivo.get(), pid.data(), static_cast<DWORD>(pid.size()), &escritos, nullptr) != 0;
+}
+
+void CerrojoArchivo::desbloquea(Abierto& abierto)
+{
+    OVERLAPPED donde{};
+    donde.OffsetHigh = kLejos;
+    (void)::UnlockFileEx(abierto.archivo.get(), 0, 1, 0, &donde);
 }
 
 }  // namespace zelvanto

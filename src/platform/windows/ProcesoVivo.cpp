@@ -1,5 +1,7 @@
 #include "platform/ProcesoVivo.h"
 
+#include "platform/windows/Manejador.h"
+
 #include <windows.h>
 
 namespace zelvanto {
@@ -9,15 +11,13 @@ bool ProcesoVivo(qint64 pid)
     if (pid <= 0 || pid > static_cast<qint64>(MAXDWORD)) {
         return false;
     }
-    HANDLE proceso = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
-    if (proceso == nullptr) {
+    const Manejador proceso(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
+    if (!proceso.valido()) {
         // Another user's process may not be opened, and still runs.
         return ::GetLastError() == ERROR_ACCESS_DENIED;
     }
     DWORD salida = 0;
-    const bool vivo = ::GetExitCodeProcess(proceso, &salida) != 0 && salida == STILL_ACTIVE;
-    ::CloseHandle(proceso);
-    return vivo;
+    return ::GetExitCodeProcess(proceso.get(), &salida) != 0 && salida == STILL_ACTIVE;
 }
 
 }  // namespace zelvanto

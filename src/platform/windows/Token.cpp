@@ -1,20 +1,22 @@
 #include "platform/windows/Token.h"
 
+#include "platform/windows/Manejador.h"
+
 namespace zelvanto {
 
 std::vector<char> DelToken(HANDLE proceso, TOKEN_INFORMATION_CLASS clase)
 {
-    HANDLE token = nullptr;
-    if (::OpenProcessToken(proceso, TOKEN_QUERY, &token) == 0) {
+    HANDLE abierto = nullptr;
+    if (::OpenProcessToken(proceso, TOKEN_QUERY, &abierto) == 0) {
         return {};
     }
+    const Manejador token(abierto);
     DWORD largo = 0;
-    ::GetTokenInformation(token, clase, nullptr, 0, &largo);
+    ::GetTokenInformation(token.get(), clase, nullptr, 0, &largo);
     std::vector<char> datos(largo);
-    if (largo == 0 || ::GetTokenInformation(token, clase, datos.data(), largo, &largo) == 0) {
+    if (largo == 0 || ::GetTokenInformation(token.get(), clase, datos.data(), largo, &largo) == 0) {
         datos.clear();
     }
-    ::CloseHandle(token);
     return datos;
 }
 
