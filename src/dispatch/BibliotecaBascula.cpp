@@ -46,7 +46,7 @@ void Dibalscop::carga()
         try {
             const int bits = BitsDeBiblioteca(ruta);
             if (lugar_ == LugarBiblioteca::Aparte || (bits != 0 && bits != kBitsDeEstePrograma)) {
-                cargaAparte(ruta);
+                cargaAparte(ruta, bits);
             } else {
                 cargaAqui(ruta);
             }
@@ -116,9 +116,8 @@ void Dibalscop::cargaAqui(const QString& ruta)
     modulo_ = std::move(modulo);
 }
 
-void Dibalscop::cargaAparte(const QString& ruta)
+void Dibalscop::cargaAparte(const QString& ruta, int bits)
 {
-    const int bits = BitsDeBiblioteca(ruta);
     const QString nombre = NombreDeAnfitrion(QStringLiteral("zelvanto-bascula"), bits);
     const QString anfitrion = CarpetaDelPrograma() + u'/' + nombre;
     if (!QFileInfo::exists(anfitrion)) {

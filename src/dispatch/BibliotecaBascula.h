@@ -53,7 +53,8 @@ public:
 private:
     void carga();
     void cargaAqui(const QString& ruta);
-    void cargaAparte(const QString& ruta);
+    // `bits`: the library's, as its file says (0 when unknown).
+    void cargaAparte(const QString& ruta, int bits);
 
     LugarBiblioteca lugar_;
     std::unique_ptr<BibliotecaDinamica> modulo_;

@@ -5,7 +5,6 @@
 #include "db/FbError.h"
 #include "fixtures/BaseMicrosip.h"
 #include "sesion/Conexiones.h"
-#include "sesion/RegistroDvq.h"
 #include "support/CarpetaPrueba.h"
 #include "support/Equipo.h"
 #include "support/Grabadores.h"
@@ -143,16 +142,7 @@ TEST(DisparadorPrecios, AvisaElGeneralYElDeLaListaQueCambio)
     const CarpetaPrueba carpeta;
     const QString ruta = carpeta.ruta(QStringLiteral("EMPRESA.FDB"));
     CreaEmpresa(ruta, Empresa::InstaladaConArticulos);
-    {
-        MensajesGrabados mensajes;
-        Conexiones c(mensajes, CodigoDePrueba());
-        c.DBB = ruta;
-        c.credenciales = {QStringLiteral("SYSDBA"), QStringLiteral("x")};
-        ASSERT_TRUE(c.Conectar(c.LocalDB, true, true));
-        RegistroDvq(c).GuardaValor(QStringLiteral("42"), QStringLiteral("Lista Precio"), QStringLiteral("Config"),
-                                   QStringLiteral("Zelvanto"));
-        c.LocalDB.cierra();
-    }
+    ASSERT_NO_FATAL_FAILURE(GuardaEnArbol(ruta, true, QStringLiteral("Lista Precio"), QStringLiteral("42")));
     std::mutex mutex;
     std::map<int, unsigned> cuentas;
     const EscuchaEvento escucha(

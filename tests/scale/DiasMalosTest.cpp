@@ -15,8 +15,6 @@
 #include "platform/ArchivoIni.h"
 #include "platform/Rutas.h"
 #include "platform/Sqlite.h"
-#include "sesion/Conexiones.h"
-#include "sesion/RegistroDvq.h"
 #include "support/Archivos.h"
 #include "support/ConAplicacion.h"
 #include "support/Espera.h"
@@ -64,23 +62,6 @@ bool Contiene(const std::map<QString, QString>& tabla, const std::map<QString, Q
         }
     }
     return true;
-}
-
-// A value of the company's settings tree written by another program, as a save does.
-void GuardaEnArbol(const QString& empresa, bool config, const QString& nombre, QString valor)
-{
-    MensajesGrabados mensajes;
-    Conexiones c(mensajes, CodigoDePrueba());
-    c.DBB = empresa;
-    c.credenciales = {QStringLiteral("SYSDBA"), QStringLiteral("x")};
-    ASSERT_TRUE(c.Conectar(c.LocalDB, true, true));
-    RegistroDvq registro(c);
-    if (config) {
-        registro.GuardaValor(valor, nombre, QStringLiteral("Config"), QStringLiteral("Zelvanto"));
-    } else {
-        registro.LeeRegistro({}, QStringLiteral("Zelvanto"), {}, nombre, valor, false);
-    }
-    c.LocalDB.cierra();
 }
 
 // A clock a test can set back or forward.
